@@ -1,0 +1,94 @@
+// The frame loop and the services every component reaches: time, scenes, routines,
+// delayed calls, the main-thread queue and the registered subsystems.
+//
+// One Engine is current at a time (`Engine::current()`). Order of one frame:
+// time → main-thread queue → services' BeforeUpdate (input) → Start → Update →
+// routines → delayed calls → services' AfterUpdate (tweens) → scene loads/unloads →
+// deferred destroys → services' Render → end-of-frame routines.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/EngineService.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+namespace SnapOpen::engine {
+
+class Engine {
+ public:
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  static Engine& current();
+  static bool exists();
+
+  // One frame on the manual clock: `dt` game seconds (before time scale).
+  void Step(float dt);
+  // Several frames of `dt` each.
+  void Advance(float seconds, float dt = 1.f / 60.f);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  SceneManager& scenes() { return scenes_; }
+  MainThreadQueue& mainThread() { return mainThread_; }
+  RoutineScheduler& routines() { return routines_; }
+  DelayedCalls& delayedCalls() { return delayed_; }
+
+  // Application focus: in the background game time stops and no component updates.
+  void SetFocus(bool hasFocus);
+  bool hasFocus() const { return focused_; }
+
+  template <class T, class... Args>
+  T& AddService(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    serviceIndex_[typeid(T)] = owned.get();
+    services_.push_back(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = serviceIndex_.find(typeid(T));
+    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  T& Service() const {
+    T* s = FindService<T>();
+    if (!s) throw std::logic_error("engine service not registered");
+    return *s;
+  }
+
+  void QueueDestroy(Node& node);
+
+ private:
+  Time time_;
+  MainThreadQueue mainThread_;
+  RoutineScheduler routines_;
+  DelayedCalls delayed_;
+  std::vector<std::unique_ptr<EngineService>> services_;
+  std::unordered_map<std::type_index, EngineService*> serviceIndex_;
+  SceneManager scenes_;  // after the services: scenes are torn down first
+  std::vector<std::weak_ptr<int>> destroyTokens_;
+  std::vector<Node*> destroyQueue_;
+  std::vector<std::pair<Component*, std::weak_ptr<int>>> snapshot_;
+  bool focused_ = true;
+  Engine* previous_ = nullptr;
+
+  void CollectLive();
+  void RunStarts();
+  void RunUpdates();
+  void DestroyPending();
+  void RaiseFocus(bool hasFocus);
+};
+
+}  // namespace SnapOpen::engine

@@ -1,0 +1,117 @@
+// Events with listeners that can be removed by the key they were added with.
+//
+// A listener that is a member function is keyed by its object and method, so
+// `onEnd.RemoveListener(this, &Tutorial::StartTutorial)` removes exactly what
+// `AddListener(this, &Tutorial::StartTutorial)` added. A lambda listener is keyed by
+// the id AddListener returns. Adding or removing listeners while the event is being
+// raised is safe: a listener removed mid-raise is not called later in that raise, a
+// listener added mid-raise is called from the next raise on. Listeners on an object
+// with a lifetime token (every Component, every Node) are dropped once it dies.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace SnapOpen::engine {
+
+struct ListenerKey {
+  const void* object = nullptr;
+  std::array<unsigned char, 16> method{};
+  std::uint64_t id = 0;
+  bool operator==(const ListenerKey&) const = default;
+};
+
+template <class... Args>
+class Event {
+ public:
+  using Listener = std::function<void(Args...)>;
+
+  ListenerKey AddListener(Listener fn) {
+    ListenerKey key;
+    key.id = ++nextId_;
+    Add(key, std::move(fn), {});
+    return key;
+  }
+
+  template <class T>
+  void AddListener(T* object, void (T::*method)(Args...)) {
+    std::weak_ptr<int> token;
+    bool tracked = false;
+    if constexpr (requires { object->lifetimeToken(); }) {
+      token = object->lifetimeToken();
+      tracked = true;
+    }
+    Add(KeyOf(object, method), [object, method](Args... a) { (object->*method)(a...); },
+        tracked ? std::optional<std::weak_ptr<int>>(token) : std::nullopt);
+  }
+
+  void RemoveListener(const ListenerKey& key) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if ((*it)->key == key) {
+        (*it)->removed = true;
+        entries_.erase(it);
+        return;
+      }
+    }
+  }
+
+  template <class T>
+  void RemoveListener(T* object, void (T::*method)(Args...)) {
+    RemoveListener(KeyOf(object, method));
+  }
+
+  void RemoveAllListeners() {
+    for (auto& e : entries_) e->removed = true;
+    entries_.clear();
+  }
+
+  void Invoke(Args... args) {
+    auto snapshot = entries_;
+    for (auto& e : snapshot) {
+      if (e->removed) continue;
+      if (e->token && e->token->expired()) {
+        RemoveListener(e->key);
+        continue;
+      }
+      e->fn(args...);
+    }
+  }
+
+  std::size_t listenerCount() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    ListenerKey key;
+    Listener fn;
+    std::optional<std::weak_ptr<int>> token;
+    bool removed = false;
+  };
+
+  template <class T, class M>
+  static ListenerKey KeyOf(T* object, M method) {
+    static_assert(sizeof(M) <= 16, "member pointer too large for a listener key");
+    ListenerKey key;
+    key.object = object;
+    std::memcpy(key.method.data(), &method, sizeof(M));
+    return key;
+  }
+
+  void Add(ListenerKey key, Listener fn, std::optional<std::weak_ptr<int>> token) {
+    auto e = std::make_shared<Entry>();
+    e->key = key;
+    e->fn = std::move(fn);
+    e->token = std::move(token);
+    entries_.push_back(std::move(e));
+  }
+
+  std::vector<std::shared_ptr<Entry>> entries_;
+  std::uint64_t nextId_ = 0;
+};
+
+}  // namespace SnapOpen::engine
