@@ -16,7 +16,7 @@ struct Vertex {
   glm::vec2 uv{0.f, 0.f};
 };
 
-// A run of triangles sharing one texture (0 = untextured).
+// A run of triangles sharing one texture (0 = untextured, else a Texture::id()).
 struct DrawBatch {
   std::uintptr_t texture = 0;
   std::vector<Vertex> vertices;  // three per triangle
