@@ -1,6 +1,7 @@
 // Base of every scene component: lifecycle hooks, routines and delayed calls by name.
 //
-// Awake runs when the component is added; OnEnable whenever it becomes active and
+// Awake runs when the component is added (for a scene being built, once the builder
+// has wired the whole scene); OnEnable whenever it becomes active and
 // enabled; Start once, on the first frame it is live, before its first Update. Its
 // routines stop when its node is deactivated or destroyed; its delayed calls are
 // cancelled when it is destroyed.
@@ -54,6 +55,7 @@ class Component {
  private:
   friend class Node;
   friend class Engine;
+  friend class Scene;
 
   Node* node_ = nullptr;
   bool enabled_ = true;

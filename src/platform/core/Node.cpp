@@ -131,6 +131,10 @@ void Node::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.node_ = this;
   components_.push_back(std::move(component));
+  if (scene_->building_) {
+    scene_->sleeping_.emplace_back(&c, c.lifetimeToken());
+    return;
+  }
   c.Awake();
   if (c.node_ && !destroyPending_) c.SetLive(c.isActiveAndEnabled());
 }

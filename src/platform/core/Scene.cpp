@@ -28,6 +28,21 @@ Node* Scene::Find(std::string_view name) const {
   return nullptr;
 }
 
+void Scene::WakeAll() {
+  building_ = false;
+  auto sleeping = std::move(sleeping_);
+  sleeping_.clear();
+  for (auto& [component, alive] : sleeping) {
+    if (alive.expired()) continue;
+    component->Awake();
+  }
+  for (auto& [component, alive] : sleeping) {
+    if (alive.expired()) continue;
+    Node& node = component->node();
+    if (!node.destroyPending()) component->SetLive(component->isActiveAndEnabled());
+  }
+}
+
 void Scene::DestroyAll() {
   for (auto& root : roots_) root->RunOnDestroy();
   while (!roots_.empty()) roots_.pop_back();

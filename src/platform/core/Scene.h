@@ -38,8 +38,13 @@ class Scene {
   int buildIndex_;
   Engine* engine_;
   std::vector<std::unique_ptr<Node>> roots_;
+  // While a builder runs, components wait to wake until the whole scene is wired,
+  // so that Awake sees every reference the builder sets.
+  bool building_ = false;
+  std::vector<std::pair<Component*, std::weak_ptr<int>>> sleeping_;
 
   void DestroyAll();
+  void WakeAll();
 };
 
 }  // namespace SnapOpen::engine

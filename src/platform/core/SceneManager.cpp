@@ -73,7 +73,9 @@ void SceneManager::ProcessPending() {
       scenes_.push_back(std::make_unique<Scene>(entry.name, p.buildIndex, engine_));
       Scene& scene = *scenes_.back();
       if (!active_) active_ = &scene;
+      scene.building_ = true;
       entry.builder(scene);
+      scene.WakeAll();
     } else if (Scene* scene = GetSceneByBuildIndex(p.buildIndex)) {
       Unload(*scene);
     }

@@ -1,0 +1,59 @@
+#include "app/GameOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+namespace SnapOpen {
+
+std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, int& exitCode) {
+  GameOptions o;
+  CLI::App app{"SnapOpen 2: tap when the needle is over the goal."};
+  std::string size, mode;
+  long level = 0;
+  unsigned seed = 0;
+  app.add_option("--data-dir", o.dataDir, "folder for saves and settings (default: the XDG data folder)");
+  auto* backend = app.add_option("--backend", o.backend, "URL of snapopen-server, e.g. http://127.0.0.1:7350");
+  app.add_flag("--offline", o.offline, "play without the backend")->excludes(backend);
+  app.add_flag("--headless", o.headless, "no window or sound; the clock advances 1/60 s a frame");
+  app.add_option("--size", size, "window or render size WxH (default 540x960)");
+  app.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--screenshot", o.screenshot, "write the last frame as PNG");
+  app.add_flag("--autoplay", o.autoplay, "tap each goal inside its window");
+  auto* modeOpt = app.add_option("--mode", mode, "Classic, Shifty, Memory, Sequence or Endless");
+  auto* levelOpt = app.add_option("--level", level, "level to start at")->check(CLI::Range(1L, 100000L));
+  auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator");
+  app.add_option("--input", o.input, "replay script: lines like '2.5 tap X Y', '4 click NAME', '9 quit'")
+      ->check(CLI::ExistingFile);
+  app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+  try {
+    app.parse(argc, argv);
+    if (!size.empty()) {
+      auto x = size.find('x');
+      std::size_t wEnd = 0, hEnd = 0;
+      if (x == std::string::npos) throw CLI::ValidationError("--size", "expected WxH, e.g. 540x960");
+      o.width = std::stoi(size.substr(0, x), &wEnd);
+      o.height = std::stoi(size.substr(x + 1), &hEnd);
+      if (wEnd != x || hEnd != size.size() - x - 1 || o.width < 16 || o.height < 16 || o.width > 8192 ||
+          o.height > 8192)
+        throw CLI::ValidationError("--size", "expected WxH between 16 and 8192, e.g. 540x960");
+    }
+    if (*modeOpt) {
+      o.mode = ParseGameMode(mode);
+      if (!o.mode) throw CLI::ValidationError("--mode", "unknown mode \"" + mode + "\" (Classic, Shifty, Memory, Sequence, Endless)");
+    }
+    if (*levelOpt) o.level = static_cast<int>(level);
+    if (*seedOpt) o.seed = seed;
+  } catch (const CLI::ParseError& e) {
+    exitCode = app.exit(e);
+    return std::nullopt;
+  } catch (const std::exception&) {
+    std::cerr << "--size: expected WxH, e.g. 540x960\n";
+    exitCode = 2;
+    return std::nullopt;
+  }
+  exitCode = 0;
+  return o;
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,32 @@
+// The game's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "lock/GameMode.h"
+
+namespace SnapOpen {
+
+struct GameOptions {
+  std::string dataDir;   // "" = the XDG data folder
+  std::string backend;   // "" = the configured one
+  bool offline = false;
+  bool headless = false;
+  int width = 540;
+  int height = 960;
+  long frames = -1;      // −1 = until quit
+  std::string screenshot;
+  bool autoplay = false;
+  std::optional<GameMode> mode;
+  std::optional<int> level;
+  std::optional<unsigned> seed;
+  std::string input;
+  std::string logLevel = "info";
+};
+
+// Parses argv. On --help or a bad argument returns nullopt after printing the help or a
+// clear message; `exitCode` then holds what the program should exit with.
+std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, int& exitCode);
+
+}  // namespace SnapOpen

@@ -1,0 +1,39 @@
+// The application-wide state every screen reads: what the player is doing right now.
+// The flags are static so that game-scene code can read them whether or not the menu
+// scene (and its MasterManager component) is loaded.
+#pragma once
+
+#include <optional>
+
+#include "hats/HatItem.h"
+#include "lock/GameMode.h"
+#include "platform/core/Component.h"
+
+namespace SnapOpen {
+
+class MasterManager : public engine::Component {
+ public:
+  static inline MasterManager* instance = nullptr;
+
+  static inline bool inGame = false;
+  static inline bool isMultiplayer = false;
+  static inline bool changingScenes = false;
+  static inline bool inInventory = false;
+  static inline bool isBuyingNewHat = false;
+  static inline bool isTransitioningToNewLevel = false;
+  static inline bool isInRewardPanel = false;
+  static inline int currentMultiplayersActive = 0;
+  static inline GameMode gameMode = GameMode::Classic;
+  static inline std::optional<HatItem> currentHat;
+
+  // Back to the state of a fresh start (tests and a new game session).
+  static void ResetFlags();
+
+ protected:
+  void Awake() override { instance = this; }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+};
+
+}  // namespace SnapOpen

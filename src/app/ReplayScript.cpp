@@ -1,0 +1,82 @@
+#include "app/ReplayScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace SnapOpen {
+
+namespace {
+[[noreturn]] void Fail(int line, const std::string& what) {
+  throw std::runtime_error("input script line " + std::to_string(line) + ": " + what);
+}
+
+std::string RestOfLine(std::istringstream& in) {
+  std::string rest;
+  std::getline(in, rest);
+  auto first = rest.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  auto last = rest.find_last_not_of(" \t\r");
+  return rest.substr(first, last - first + 1);
+}
+}  // namespace
+
+ReplayScript ReplayScript::Parse(std::istream& in) {
+  ReplayScript script;
+  std::string text;
+  int line = 0;
+  while (std::getline(in, text)) {
+    ++line;
+    std::istringstream words(text);
+    std::string first;
+    if (!(words >> first) || first[0] == '#') continue;
+    ReplayStep step;
+    step.line = line;
+    try {
+      std::size_t used = 0;
+      step.time = std::stod(first, &used);
+      if (used != first.size() || !std::isfinite(step.time) || step.time < 0) throw std::invalid_argument(first);
+    } catch (const std::exception&) {
+      Fail(line, "expected a time in seconds, found \"" + first + "\"");
+    }
+    std::string verb;
+    if (!(words >> verb)) Fail(line, "missing the action after the time");
+    if (verb == "tap") {
+      step.kind = ReplayStep::Kind::Tap;
+      if (!(words >> step.x >> step.y)) Fail(line, "tap needs X and Y in canvas units");
+      if (!RestOfLine(words).empty()) Fail(line, "unexpected text after tap X Y");
+    } else if (verb == "click" || verb == "key" || verb == "screenshot") {
+      step.kind = verb == "click" ? ReplayStep::Kind::Click
+                  : verb == "key" ? ReplayStep::Kind::Key
+                                  : ReplayStep::Kind::Screenshot;
+      step.argument = RestOfLine(words);
+      if (step.argument.empty()) Fail(line, verb + " needs an argument");
+      if (step.kind == ReplayStep::Kind::Key && step.argument != "Space" && step.argument != "Enter")
+        Fail(line, "unknown key \"" + step.argument + "\" (Space or Enter)");
+    } else if (verb == "quit") {
+      step.kind = ReplayStep::Kind::Quit;
+    } else {
+      Fail(line, "unknown action \"" + verb + "\"");
+    }
+    script.steps_.push_back(std::move(step));
+  }
+  std::stable_sort(script.steps_.begin(), script.steps_.end(),
+                   [](const ReplayStep& a, const ReplayStep& b) { return a.time < b.time; });
+  return script;
+}
+
+ReplayScript ReplayScript::Load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot open input script " + path);
+  return Parse(in);
+}
+
+std::vector<ReplayStep> ReplayScript::TakeDue(double time) {
+  std::vector<ReplayStep> due;
+  while (next_ < steps_.size() && steps_[next_].time <= time + 1e-9) due.push_back(steps_[next_++]);
+  return due;
+}
+
+}  // namespace SnapOpen

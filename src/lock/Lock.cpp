@@ -1,0 +1,243 @@
+#include "lock/Lock.h"
+
+#include <spdlog/spdlog.h>
+
+#include "app/MasterManager.h"
+#include "lock/GameManager.h"
+#include "lock/LockAnimator.h"
+#include "lock/LockUtils.h"
+#include "platform/core/Node.h"
+#include "platform/input/OnPressButton.h"
+#include "platform/tween/Tweens.h"
+
+namespace SnapOpen {
+
+using engine::Ease;
+using engine::RotateMode;
+using engine::Tweens;
+
+void Lock::Awake() {
+  if (!tutorialLock && animator) animator->popSequenceEnd.AddListener(this, &Lock::OnPopSequenceEnd);
+}
+
+void Lock::OnPopSequenceEnd() {
+  if (!justWon) return;
+  justWon = false;
+  if (MasterManager::isMultiplayer) return;
+  animator->NextLock(
+      [this] {
+        ResetLock(0);
+        onNextLevel.Invoke(currentLevel);
+      },
+      nullptr);
+}
+
+void Lock::Initialize(GameMode mode, int level, const HatItem* hat) {
+  gameMode = mode;
+  currentLevel = level;
+  MasterManager::isTransitioningToNewLevel = false;
+  if (animator) {
+    animator->Initialize(hat, mode);
+    ShowFace(mode == GameMode::Endless ? 0 : currentLevel);
+  }
+  if (lockButton) {
+    lockButton->onPointerDown.RemoveAllListeners();
+    lockButton->onPointerDown.AddListener(this, &Lock::CheckGoal);
+  }
+  currentCorrectTaps = 0;
+  ResetLock(0);
+  if (hat) MasterManager::currentHat = *hat;
+}
+
+void Lock::ChangeColor(const LockPalette& palette) {
+  if (animator) animator->ChangeLockPalette(palette);
+}
+
+bool Lock::StarsShown() const { return GameManager::instance && !GameManager::instance->isMultiplayer; }
+
+int Lock::FaceNumberAtRest() const { return gameMode == GameMode::Endless ? 0 : currentLevel; }
+
+void Lock::ShowFace(int number) {
+  if (animator) animator->UpdateFaceText(number);
+}
+
+Goal Lock::TableGoal(int index, float fromAngle) const {
+  if (index >= 0 && index < LockUtils::kGoalCount) return LockUtils::goalPositions[index];
+  return LockUtils::GenerateGoal(LockUtils::NormalizeAngle(fromAngle), index, isClockwise, LockUtils::kGoalCount, 0.f);
+}
+
+bool Lock::GoalBehind() const {
+  float d = LockUtils::DeltaAngle(dialAngle, goalAngle);
+  return isClockwise ? d >= 0.f : d <= 0.f;
+}
+
+void Lock::RecordAngles() {
+  dialAngle = LockUtils::NormalizeAngle(dialRotator->localEulerAngles.z);
+  goalAngle = LockUtils::NormalizeAngle(goalRotator->localEulerAngles.z);
+}
+
+void Lock::ResetLock(int currentTaps) {
+  isClockwise = GameManager::startCounterClockwise;
+  Goal goal = gameMode == GameMode::Shifty
+                  ? LockUtils::GenerateGoal(LockUtils::NormalizeAngle(dialAngle), currentCorrectTaps, isClockwise,
+                                            currentLevel, 45.f)
+                  : TableGoal(currentTaps, 0.f);
+  isStar = StarsShown() && goal.isStar;
+  goalRotator->localEulerAngles.z = goal.angle;
+  const float angle = goal.angle;
+  auto placeMarker = [this, angle] { goalVisual->localEulerAngles.z = angle; };
+  if (animator) {
+    animator->SetGoalPosition(placeMarker, isStar, false);
+  } else {
+    placeMarker();
+  }
+  dialRotator->localEulerAngles.z = 0.f;
+  RecordAngles();
+  weirdCheck = GoalBehind();
+  if (!canContinue) ShowFace(FaceNumberAtRest());
+}
+
+void Lock::CheckGoal() {
+  GameManager* game = GameManager::instance;
+  if (game && game->isMultiplayerCountdown && !tutorialLock) return;
+  if (isPlaying) {
+    if (LockUtils::IsCorrectTap(dialAngle, goalAngle)) {
+      CorrectTap();
+    } else {
+      EndRound(false);
+    }
+    return;
+  }
+  if (game && !game->showingContinue) game->TryStart();
+}
+
+void Lock::StartGame() {
+  if (MasterManager::inInventory || MasterManager::isBuyingNewHat || MasterManager::isTransitioningToNewLevel) return;
+  if (!canContinue) currentCorrectTaps = 0;
+  isClockwise = GameManager::startCounterClockwise;
+  currentSpeed = LockUtils::GetInitialDialSpeed(gameMode == GameMode::Endless ? 999 : currentLevel);
+  NewValues();
+  isPlaying = true;
+  canContinue = false;
+}
+
+void Lock::NewValues() {
+  const bool shifty = gameMode == GameMode::Shifty;
+  if (shifty && currentCorrectTaps <= 0) {
+    RotateGoal();
+    RotateVisual();
+    RotateDial();
+    return;
+  }
+  isClockwise = !isClockwise;
+  Goal goal = shifty ? LockUtils::GenerateGoal(LockUtils::NormalizeAngle(dialAngle), currentCorrectTaps, isClockwise,
+                                               currentLevel, 45.f)
+                     : TableGoal(currentCorrectTaps, dialAngle);
+  isStar = StarsShown() && goal.isStar;
+  goalRotator->localEulerAngles.z = goal.angle;
+  if (shifty) RotateGoal();
+
+  const bool show = shifty || ((currentCorrectTaps > 0 || tutorialLock) && !canContinue);
+  if (show) {
+    const float angle = goal.angle;
+    auto placeMarker = [this, angle, shifty] {
+      goalVisual->localEulerAngles.z = angle;
+      if (shifty) RotateVisual();
+    };
+    if (animator) {
+      animator->SetGoalPosition(placeMarker, isStar, true);
+    } else {
+      placeMarker();
+    }
+  }
+  goalAngle = LockUtils::NormalizeAngle(goalRotator->localEulerAngles.z);
+  dialAngle = LockUtils::NormalizeAngle(dialRotator->localEulerAngles.z);
+  weirdCheck = GoalBehind();
+  RotateDial();
+}
+
+void Lock::RotateDial() {
+  dialTween.Kill();
+  dialTween = Tweens::LocalRotate(*dialRotator, {0.f, 0.f, isClockwise ? -360.f : 360.f}, currentSpeed,
+                                  RotateMode::LocalAxisAdd)
+                  .SetEase(Ease::Linear)
+                  // One turn may end before a far goal is passed; the dial keeps going
+                  // so that the goal comes round and can still be missed.
+                  .OnComplete([this] {
+                    if (isPlaying) RotateDial();
+                  });
+}
+
+void Lock::RotateGoal() {
+  goalTween.Kill();
+  goalTween = Tweens::LocalRotate(*goalRotator, {0.f, 0.f, isClockwise ? 360.f : -360.f},
+                                  currentSpeed * LockUtils::stats.shiftySpeedMultiplier, RotateMode::LocalAxisAdd)
+                  .SetEase(Ease::Linear);
+}
+
+void Lock::RotateVisual() {
+  goalVisualTween.Kill();
+  goalVisualTween = Tweens::LocalRotate(*goalVisual, {0.f, 0.f, isClockwise ? 360.f : -360.f},
+                                        currentSpeed * LockUtils::stats.shiftySpeedMultiplier, RotateMode::LocalAxisAdd)
+                        .SetEase(Ease::Linear);
+}
+
+void Lock::KillTurns() {
+  dialTween.Kill();
+  goalTween.Kill();
+  goalVisualTween.Kill();
+}
+
+void Lock::Update(float) {
+  if (!isPlaying) return;
+  RecordAngles();
+  if (weirdCheck) {
+    weirdCheck = GoalBehind();
+    return;
+  }
+  if (LockUtils::IsPastGoal(dialAngle, goalAngle, isClockwise)) OnMiss();
+}
+
+void Lock::CorrectTap() {
+  onGoalGet.Invoke(isStar);
+  if (isStar && animator) animator->GetStar();
+  currentCorrectTaps += 1;
+  if (animator) animator->BendLock(goalAngle);
+  if (!MasterManager::isMultiplayer)
+    ShowFace(gameMode == GameMode::Endless ? currentCorrectTaps : currentLevel - currentCorrectTaps);
+  const bool complete = gameMode != GameMode::Endless && currentLevel - currentCorrectTaps <= 0;
+  if (!complete) {
+    currentSpeed = LockUtils::CalculateDialSpeed(currentSpeed, currentLevel, gameMode);
+    NewValues();
+    return;
+  }
+  MasterManager::isTransitioningToNewLevel = true;
+  EndRound(true);
+}
+
+void Lock::OnMiss() { EndRound(false); }
+
+void Lock::EndRound(bool winRound) {
+  isPlaying = false;
+  KillTurns();
+  const bool won = winRound;
+  if (won) {
+    justWon = true;
+    if (animator) animator->SnapOpen();
+    currentLevel += 1;
+  } else if (animator) {
+    animator->ShakeLock();
+  }
+  const int value = gameMode == GameMode::Endless ? currentCorrectTaps : currentLevel;
+  spdlog::debug("round ended {} with {}", won ? "won" : "lost", value);
+  onEndRound.Invoke(won, value);
+}
+
+void Lock::ContinueGame() {
+  canContinue = true;
+  LockUtils::GenerateGoals(gameMode == GameMode::Endless ? 999 : currentLevel, true, currentCorrectTaps);
+  isClockwise = GameManager::startCounterClockwise;
+  ResetLock(currentCorrectTaps);
+}
+
+}  // namespace SnapOpen
