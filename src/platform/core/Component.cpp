@@ -10,8 +10,16 @@ Component::~Component() = default;
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  SetLive(isActiveAndEnabled());
+  SetLive(ShouldBeLive());
 }
+
+void Component::Wake() {
+  awake_ = true;
+  Awake();
+  SetLive(ShouldBeLive());
+}
+
+bool Component::ShouldBeLive() const { return awake_ && enabled_ && node_ && node_->IsLive(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
 

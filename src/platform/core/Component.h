@@ -59,10 +59,14 @@ class Component {
 
   Node* node_ = nullptr;
   bool enabled_ = true;
+  bool awake_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable has run without a matching OnDisable
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
+  // Runs Awake, then OnEnable when live.
+  void Wake();
+  bool ShouldBeLive() const;
   void SetLive(bool live);
 };
 

@@ -25,10 +25,13 @@ bool DelayedCalls::IsPending(const Component& owner, std::string_view name) cons
 
 void DelayedCalls::Run(double now) {
   constexpr double kSlack = 1e-6;
+  // Calls added by the calls run here wait for the next frame, even when already due:
+  // a call that schedules itself with no delay must not loop forever.
+  const std::uint64_t end = nextOrder_;
   for (;;) {
     auto due = calls_.end();
     for (auto it = calls_.begin(); it != calls_.end(); ++it) {
-      if (it->fireAt > now + kSlack) continue;
+      if (it->fireAt > now + kSlack || it->order >= end) continue;
       if (due == calls_.end() || it->fireAt < due->fireAt ||
           (it->fireAt == due->fireAt && it->order < due->order))
         due = it;

@@ -18,7 +18,8 @@ class DelayedCalls {
   void Cancel(const Component& owner, std::string_view name);
   void CancelAll(const Component& owner);
   bool IsPending(const Component& owner, std::string_view name) const;
-  // Fires, in order of due time, every call due by `now`.
+  // Fires, in order of due time (then of adding), every call due by `now` that was
+  // added before this run began.
   void Run(double now);
   std::size_t count() const { return calls_.size(); }
 

@@ -33,8 +33,10 @@ void Engine::SetFocus(bool hasFocus) {
 }
 
 void Engine::RaiseFocus(bool hasFocus) {
-  CollectLive();
-  for (auto& [component, alive] : snapshot_)
+  // A list of its own: focus may change in the middle of the update pass.
+  std::vector<std::pair<Component*, std::weak_ptr<int>>> live;
+  CollectLive(live);
+  for (auto& [component, alive] : live)
     if (!alive.expired()) component->OnApplicationFocus(hasFocus);
 }
 
@@ -44,12 +46,12 @@ void Engine::QueueDestroy(Node& node) {
   node.RefreshLive();
 }
 
-void Engine::CollectLive() {
-  snapshot_.clear();
-  auto visit = [this](auto& self, Node& node) -> void {
+void Engine::CollectLive(std::vector<std::pair<Component*, std::weak_ptr<int>>>& out) const {
+  out.clear();
+  auto visit = [&out](auto& self, Node& node) -> void {
     if (!node.activeSelf() || node.destroyPending()) return;
     for (auto& c : node.components())
-      if (c->enabled()) snapshot_.emplace_back(c.get(), c->lifetimeToken());
+      if (c->enabled()) out.emplace_back(c.get(), c->lifetimeToken());
     for (std::size_t i = 0; i < node.childCount(); ++i) self(self, node.GetChild(i));
   };
   for (std::size_t s = 0; s < scenes_.sceneCount(); ++s) {
@@ -59,8 +61,9 @@ void Engine::CollectLive() {
 }
 
 void Engine::RunStarts() {
-  CollectLive();
+  CollectLive(snapshot_);
   for (auto& [component, alive] : snapshot_) {
+    if (!focused_) return;
     if (alive.expired() || component->started_ || !component->isActiveAndEnabled()) continue;
     component->started_ = true;
     component->Start();
@@ -68,8 +71,9 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-  CollectLive();
+  CollectLive(snapshot_);
   for (auto& [component, alive] : snapshot_) {
+    if (!focused_) return;  // lost in this pass: the rest wait until it comes back
     if (alive.expired() || !component->started_ || !component->isActiveAndEnabled() ||
         component->node().destroyPending())
       continue;
@@ -93,6 +97,7 @@ void Engine::DestroyPending() {
 }
 
 void Engine::Step(float dt) {
+  inFrame_ = true;
   if (dt < 0.f) dt = 0.f;
   float real = focused_ ? dt : 0.f;
   time_.unscaledDeltaTime = real;
@@ -102,18 +107,17 @@ void Engine::Step(float dt) {
 
   mainThread_.Drain();
   for (auto& s : services_) s->BeforeUpdate(*this);
-  if (focused_) {
-    RunStarts();
-    RunUpdates();
-    routines_.Resume(time_, false);
-    delayed_.Run(time_.time);
-  }
+  if (focused_) RunStarts();
+  if (focused_) RunUpdates();
+  if (focused_) routines_.Resume(time_, false);
+  if (focused_) delayed_.Run(time_.time);
   for (auto& s : services_) s->AfterUpdate(*this);
   scenes_.ProcessPending();
   DestroyPending();
   for (auto& s : services_) s->Render(*this);
   if (focused_) routines_.Resume(time_, true);
   ++time_.frameCount;
+  inFrame_ = false;
 }
 
 void Engine::Advance(float seconds, float dt) {

@@ -36,6 +36,8 @@ class Engine {
   void Step(float dt);
   // Several frames of `dt` each.
   void Advance(float seconds, float dt = 1.f / 60.f);
+  // True while a frame runs (inside Step), false between frames.
+  bool inFrame() const { return inFrame_; }
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -82,9 +84,10 @@ class Engine {
   std::vector<Node*> destroyQueue_;
   std::vector<std::pair<Component*, std::weak_ptr<int>>> snapshot_;
   bool focused_ = true;
+  bool inFrame_ = false;
   Engine* previous_ = nullptr;
 
-  void CollectLive();
+  void CollectLive(std::vector<std::pair<Component*, std::weak_ptr<int>>>& out) const;
   void RunStarts();
   void RunUpdates();
   void DestroyPending();

@@ -9,6 +9,7 @@
 // with a lifetime token (every Component, every Node) are dropped once it dies.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,8 @@ class Event {
   }
 
   void RemoveListener(const ListenerKey& key) {
+    // Dead listeners go first: a new object at a dead one's address shares its key.
+    PruneDead();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if ((*it)->key == key) {
         (*it)->removed = true;
@@ -72,18 +75,16 @@ class Event {
   }
 
   void Invoke(Args... args) {
+    PruneDead();
     auto snapshot = entries_;
-    for (auto& e : snapshot) {
-      if (e->removed) continue;
-      if (e->token && e->token->expired()) {
-        RemoveListener(e->key);
-        continue;
-      }
-      e->fn(args...);
-    }
+    for (auto& e : snapshot)
+      if (!e->removed && !e->Dead()) e->fn(args...);
   }
 
-  std::size_t listenerCount() const { return entries_.size(); }
+  std::size_t listenerCount() const {
+    auto live = std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->Dead(); });
+    return static_cast<std::size_t>(live);
+  }
 
  private:
   struct Entry {
@@ -91,7 +92,16 @@ class Event {
     Listener fn;
     std::optional<std::weak_ptr<int>> token;
     bool removed = false;
+    bool Dead() const { return token && token->expired(); }
   };
+
+  void PruneDead() {
+    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) {
+      if (!e->Dead()) return false;
+      e->removed = true;
+      return true;
+    });
+  }
 
   template <class T, class M>
   static ListenerKey KeyOf(T* object, M method) {
@@ -103,6 +113,7 @@ class Event {
   }
 
   void Add(ListenerKey key, Listener fn, std::optional<std::weak_ptr<int>> token) {
+    PruneDead();
     auto e = std::make_shared<Entry>();
     e->key = key;
     e->fn = std::move(fn);

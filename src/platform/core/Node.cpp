@@ -102,10 +102,19 @@ void Node::SetActive(bool active) {
   RefreshLive();
 }
 
+bool Node::IsLive() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->active_ || n->destroyPending_) return false;
+  return true;
+}
+
 void Node::RefreshLive() {
-  bool live = activeInHierarchy() && !destroyPending_;
-  for (auto& c : components_) c->SetLive(live && c->enabled_);
-  for (auto& child : children_) child->RefreshLive();
+  // By index: OnEnable and OnDisable may add components and children.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    c.SetLive(c.ShouldBeLive());
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshLive();
 }
 
 glm::mat4 Node::LocalMatrix() const {
@@ -135,8 +144,7 @@ void Node::Attach(std::unique_ptr<Component> component) {
     scene_->sleeping_.emplace_back(&c, c.lifetimeToken());
     return;
   }
-  c.Awake();
-  if (c.node_ && !destroyPending_) c.SetLive(c.isActiveAndEnabled());
+  c.Wake();
 }
 
 void Node::Destroy() {
@@ -146,14 +154,16 @@ void Node::Destroy() {
 }
 
 void Node::RunOnDestroy() {
-  for (auto& child : children_) child->RunOnDestroy();
-  for (auto& c : components_) {
-    c->SetLive(false);
+  // By index: the hooks may add components and children while they run.
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RunOnDestroy();
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    c.SetLive(false);
     if (Engine::exists()) {
-      Engine::current().routines().StopAll(*c);
-      Engine::current().delayedCalls().CancelAll(*c);
+      Engine::current().routines().StopAll(c);
+      Engine::current().delayedCalls().CancelAll(c);
     }
-    c->OnDestroy();
+    c.OnDestroy();
   }
 }
 

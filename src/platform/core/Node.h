@@ -2,7 +2,8 @@
 //
 // Rotation is Euler angles in degrees, applied about Z, then X, then Y, so a spin
 // about y projected orthographically looks like an object turning in space. Nodes
-// own their children and components; Destroy is deferred to the end of the frame.
+// own their children and components; Destroy disables the subtree at once and removes
+// it at the end of the frame.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -102,6 +103,7 @@ class Node {
  private:
   friend class Scene;
   friend class Engine;
+  friend class Component;
 
   std::string name_;
   Scene* scene_;
@@ -113,6 +115,8 @@ class Node {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
   void Attach(std::unique_ptr<Component> component);
+  // Active in the hierarchy, with neither itself nor an ancestor waiting to be destroyed.
+  bool IsLive() const;
   void RefreshLive();
   void SetScene(Scene& scene);
   std::unique_ptr<Node> Detach();

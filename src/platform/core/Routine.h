@@ -4,8 +4,10 @@
 //   Routine Countdown(Engine& e) { co_await WaitForSeconds(1.f); ... }
 //   component.StartRoutine(Countdown());
 //
-// A routine runs at once up to its first wait, then resumes from the frame loop. It
-// belongs to the component that started it and stops with it.
+// A routine runs at once up to its first wait, then resumes from the frame loop, never
+// in the same frame's routine pass as the one it began waiting in. An awaited routine
+// hands back to its parent the moment it ends. A routine belongs to the component
+// that started it and stops with it.
 #pragma once
 
 #include <coroutine>
@@ -82,14 +84,20 @@ namespace detail {
 double CurrentGameTime();
 double CurrentRealTime();
 std::uint64_t StartChildRoutine(Routine::Handle parent, Routine child);
+bool IsRoutineRunning(std::uint64_t id);
 }  // namespace detail
 
+// Awaiters that own members with destructors need a constructor: g++ 12 destroys an
+// aggregate awaiter made inside a co_await expression twice.
 struct Routine::ChildAwaiter {
+  explicit ChildAwaiter(Routine r) : child(std::move(r)) {}
   Routine child;
   bool await_ready() const noexcept { return !child.valid(); }
-  void await_suspend(Routine::Handle parent) {
-    parent.promise().wait.kind = WaitKind::Child;
-    parent.promise().wait.child = detail::StartChildRoutine(parent, std::move(child));
+  // A child that finishes without waiting lets the parent go straight on.
+  bool await_suspend(Routine::Handle parent) {
+    std::uint64_t id = detail::StartChildRoutine(parent, std::move(child));
+    parent.promise().wait = {WaitKind::Child, 0.0, {}, id};
+    return detail::IsRoutineRunning(id);
   }
   void await_resume() const noexcept {}
 };
@@ -115,6 +123,7 @@ struct WaitForSecondsRealtime {
 };
 
 struct WaitUntil {
+  WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
   void await_suspend(Routine::Handle h) { h.promise().wait = {WaitKind::Condition, 0.0, condition, 0}; }

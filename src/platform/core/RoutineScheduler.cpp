@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <spdlog/spdlog.h>
+#include <utility>
 
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/Component.h"
@@ -12,6 +13,8 @@ namespace SnapOpen::engine {
 namespace detail {
 double CurrentGameTime() { return Engine::current().time().time; }
 double CurrentRealTime() { return Engine::current().time().unscaledTime; }
+
+bool IsRoutineRunning(std::uint64_t id) { return Engine::current().routines().IsRunning(id); }
 
 std::uint64_t StartChildRoutine(Routine::Handle /*parent*/, Routine child) {
   auto& scheduler = Engine::current().routines();
@@ -32,11 +35,10 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, std::uint64_t parent) {
   if (!routine.valid()) return {};
-  Entry e{++nextId_, routine.Release(), &owner, owner.lifetimeToken(), parent};
-  std::uint64_t id = e.id;
-  entries_.push_back(e);
+  std::uint64_t id = ++nextId_;
+  entries_.push_back({id, routine.Release(), &owner, owner.lifetimeToken(), parent});
   // Run at once up to the first wait.
-  Step(entries_.back());
+  Step(id);
   return RoutineHandle{id};
 }
 
@@ -59,12 +61,8 @@ bool RoutineScheduler::IsRunning(std::uint64_t id) const {
 }
 
 void RoutineScheduler::Stop(std::uint64_t id) {
-  for (auto& e : entries_)
-    if ((e.id == id || e.parent == id) && !e.done) {
-      e.done = true;
-      if (e.id != id) Stop(e.id);
-    }
-  Sweep();
+  if (Entry* e = FindEntry(id)) e->done = true;
+  Sweep();  // stops the routines it awaits too
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
@@ -73,30 +71,40 @@ void RoutineScheduler::StopAll(const Component& owner) {
   Sweep();
 }
 
-void RoutineScheduler::Step(Entry& e) {
-  std::uint64_t id = e.id;
-  std::uint64_t outer = current_;
-  current_ = id;
-  e.handle.promise().wait = {};
-  Routine::Handle h = e.handle;
-  h.resume();  // may add entries: `e` is not valid past this line
+void RoutineScheduler::Step(std::uint64_t id) {
+  Entry* e = FindEntry(id);
+  // A routine that waits from inside a frame goes on in the next one; one started
+  // between frames, in the coming one.
+  const Engine& engine = Engine::current();
+  e->resumeFrom = engine.time().frameCount + (engine.inFrame() ? 1 : 0);
+  Routine::Handle h = e->handle;
+  h.promise().wait = {};
+  std::uint64_t outer = std::exchange(current_, id);
+  h.resume();  // may start routines: `e` is not valid past this line
   current_ = outer;
-  if (h.done()) {
-    if (auto ex = h.promise().exception) {
-      try {
-        std::rethrow_exception(ex);
-      } catch (const std::exception& err) {
-        spdlog::error("routine stopped by an error: {}", err.what());
-      } catch (...) {
-        spdlog::error("routine stopped by an unknown error");
-      }
+  if (!h.done()) return;
+
+  if (auto ex = h.promise().exception) {
+    try {
+      std::rethrow_exception(ex);
+    } catch (const std::exception& err) {
+      spdlog::error("routine stopped by an error: {}", err.what());
+    } catch (...) {
+      spdlog::error("routine stopped by an unknown error");
     }
-    if (Entry* self = FindEntry(id)) self->done = true;
+  }
+  e = FindEntry(id);
+  if (!e || e->done) return;
+  e->done = true;
+  // A parent awaiting this routine goes on at once, in the same frame.
+  if (Entry* parent = FindEntry(e->parent); parent && !parent->done) {
+    const WaitState& w = parent->handle.promise().wait;
+    if (w.kind == WaitKind::Child && w.child == id) Step(parent->id);
   }
 }
 
-bool RoutineScheduler::Ready(const Entry& e, const Time& time, bool endOfFrame) const {
-  const WaitState& w = e.handle.promise().wait;
+bool RoutineScheduler::Ready(Routine::Handle handle, const Time& time, bool endOfFrame) const {
+  const WaitState& w = handle.promise().wait;
   if (endOfFrame) return w.kind == WaitKind::EndOfFrame;
   constexpr double kSlack = 1e-6;  // absorbs rounding of summed frame times
   switch (w.kind) {
@@ -117,6 +125,8 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
   std::vector<std::uint64_t> ids;
   ids.reserve(entries_.size());
   for (auto& e : entries_) ids.push_back(e.id);
+  // Wait conditions may start and stop routines: nothing is freed until the pass ends.
+  resuming_ = true;
   for (std::uint64_t id : ids) {
     Entry* e = FindEntry(id);
     if (!e || e->done) continue;
@@ -125,8 +135,12 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
       continue;
     }
     if (!e->owner->node().activeInHierarchy()) continue;
-    if (Ready(*e, time, endOfFrame)) Step(*e);
+    if (!endOfFrame && e->resumeFrom > time.frameCount) continue;
+    if (!Ready(e->handle, time, endOfFrame)) continue;
+    e = FindEntry(id);
+    if (e && !e->done) Step(id);
   }
+  resuming_ = false;
   Sweep();
 }
 
@@ -144,7 +158,7 @@ void RoutineScheduler::Sweep() {
       }
     }
   }
-  if (current_ != 0) return;  // never free a frame that is running
+  if (current_ != 0 || resuming_) return;  // never free a frame that is running
   auto it = std::remove_if(entries_.begin(), entries_.end(), [](Entry& e) {
     if (!e.done) return false;
     e.handle.destroy();

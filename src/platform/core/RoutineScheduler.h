@@ -41,14 +41,16 @@ class RoutineScheduler {
     std::weak_ptr<int> ownerAlive;
     std::uint64_t parent;
     bool done = false;
+    long resumeFrom = 0;  // the first frame whose routine pass may resume it
   };
 
   std::vector<Entry> entries_;
   std::uint64_t nextId_ = 0;
   std::uint64_t current_ = 0;
+  bool resuming_ = false;
 
-  bool Ready(const Entry& e, const Time& time, bool endOfFrame) const;
-  void Step(Entry& e);
+  bool Ready(Routine::Handle handle, const Time& time, bool endOfFrame) const;
+  void Step(std::uint64_t id);
   Entry* FindEntry(std::uint64_t id);
   void Sweep();
 };

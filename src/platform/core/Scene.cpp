@@ -34,17 +34,16 @@ void Scene::WakeAll() {
   sleeping_.clear();
   for (auto& [component, alive] : sleeping) {
     if (alive.expired()) continue;
+    component->awake_ = true;
     component->Awake();
   }
-  for (auto& [component, alive] : sleeping) {
-    if (alive.expired()) continue;
-    Node& node = component->node();
-    if (!node.destroyPending()) component->SetLive(component->isActiveAndEnabled());
-  }
+  for (auto& [component, alive] : sleeping)
+    if (!alive.expired()) component->SetLive(component->ShouldBeLive());
 }
 
 void Scene::DestroyAll() {
-  for (auto& root : roots_) root->RunOnDestroy();
+  // By index: OnDestroy may create nodes.
+  for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->RunOnDestroy();
   while (!roots_.empty()) roots_.pop_back();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/SceneManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
@@ -17,13 +18,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
   if (!registry_.count(buildIndex))
     throw std::out_of_range("no scene is registered at build index " + std::to_string(buildIndex));
   auto op = std::make_shared<AsyncOperation>();
-  pending_.push_back({buildIndex, true, mode, op});
+  pending_.push_back({buildIndex, true, mode, op, DueFrame()});
   return op;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
-  pending_.push_back({buildIndex, false, LoadSceneMode::Additive, op});
+  pending_.push_back({buildIndex, false, LoadSceneMode::Additive, op, DueFrame()});
   return op;
 }
 
@@ -63,9 +64,17 @@ void SceneManager::Unload(Scene& scene) {
   owned.reset();
 }
 
+long SceneManager::DueFrame() const {
+  // Asked for during a frame: done in the next one. Between frames: in the coming one.
+  return engine_.time().frameCount + (engine_.inFrame() ? 1 : 0);
+}
+
 void SceneManager::ProcessPending() {
-  auto batch = std::move(pending_);
-  pending_.clear();
+  const long frame = engine_.time().frameCount;
+  auto firstLater =
+      std::find_if(pending_.begin(), pending_.end(), [frame](const Pending& p) { return p.dueFrame > frame; });
+  std::vector<Pending> batch(std::make_move_iterator(pending_.begin()), std::make_move_iterator(firstLater));
+  pending_.erase(pending_.begin(), firstLater);
   for (auto& p : batch) {
     if (p.load) {
       if (p.mode == LoadSceneMode::Single) UnloadAll();

@@ -25,7 +25,8 @@ class SceneManager {
 
   void Register(int buildIndex, std::string name, Builder builder);
 
-  // Finishes on a later frame; a Single load unloads every other scene first.
+  // Finishes on a later frame (the coming one when asked for between frames); a Single
+  // load unloads every other scene first.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
   // A scene made in code at once, for tools and tests; it becomes active if none is.
@@ -50,6 +51,7 @@ class SceneManager {
     bool load;
     LoadSceneMode mode;
     std::shared_ptr<AsyncOperation> operation;
+    long dueFrame;
   };
   struct Entry {
     std::string name;
@@ -63,6 +65,7 @@ class SceneManager {
   Scene* active_ = nullptr;
 
   void Unload(Scene& scene);
+  long DueFrame() const;
 };
 
 }  // namespace SnapOpen::engine

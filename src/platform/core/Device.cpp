@@ -1,0 +1,113 @@
+#include "platform/core/Device.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/random.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <spdlog/spdlog.h>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/core/AtomicFile.h"
+
+extern char** environ;
+
+namespace SnapOpen::engine {
+
+namespace {
+
+constexpr std::size_t kIdBytes = 16;
+
+bool IsIdentifier(std::string_view text) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  return text.size() == kIdBytes * 2 && std::all_of(text.begin(), text.end(), hex);
+}
+
+std::string NewIdentifier() {
+  std::array<unsigned char, kIdBytes> bytes{};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    ssize_t n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(std::string("no random source for the device identifier: ") +
+                               std::strerror(errno));
+    }
+    filled += static_cast<std::size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (unsigned char b : bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 0xF];
+  }
+  return id;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char p, char c) { return p == std::tolower(static_cast<unsigned char>(c)); });
+}
+
+bool IsWebLink(std::string_view url) {
+  std::string_view rest;
+  if (StartsWithNoCase(url, "https://"))
+    rest = url.substr(8);
+  else if (StartsWithNoCase(url, "http://"))
+    rest = url.substr(7);
+  else
+    return false;
+  // A link is sent percent-encoded: blanks and control characters mean it is not one.
+  return !rest.empty() &&
+         std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+}
+
+}  // namespace
+
+std::string Device::UniqueIdentifier(const std::filesystem::path& dataDir) {
+  const std::filesystem::path file = dataDir / "device-id";
+  if (auto stored = AtomicFile::Read(file)) {
+    std::string_view text = *stored;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    if (IsIdentifier(text)) return std::string(text);
+    spdlog::warn("device identifier in {} is malformed; making a new one", file.string());
+  }
+  std::string id = NewIdentifier();
+  if (!AtomicFile::Write(file, id + "\n"))
+    throw std::runtime_error("cannot store the device identifier in " + file.string());
+  return id;
+}
+
+bool Device::OpenUrl(std::string_view url) {
+  if (!IsWebLink(url)) {
+    spdlog::warn("not opening \"{}\": only http and https links open in the browser", url);
+    return false;
+  }
+  std::string program = "xdg-open";
+  std::string link(url);
+  char* argv[] = {program.data(), link.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int err = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) {
+    spdlog::error("could not start xdg-open: {}", std::strerror(err));
+    return false;
+  }
+  // Reap the helper in the background so that the game never waits for the browser.
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+
+}  // namespace SnapOpen::engine
