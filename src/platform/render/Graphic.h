@@ -11,27 +11,37 @@
 #include "platform/render/Color.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
+#include "platform/render/Rect.h"
 
 namespace SnapOpen::engine {
 
 struct DrawContext {
   DrawList& list;
-  glm::mat4 toScreen;  // node-local space → screen pixels
-  float alpha = 1.f;   // product of the enclosing canvas groups' alpha
+  glm::mat4 toScreen;              // node-local space → screen pixels
+  float alpha = 1.f;               // product of the enclosing canvas groups' alpha
+  Rect rect{};                     // the node's laid-out rectangle in its local space (user interface)
+  glm::vec2 screenSize{0.f, 0.f};  // the whole output, in pixels
 };
 
 class Graphic : public Component {
  public:
   Color color;
-  MaterialRef material;          // may be null
-  bool raycastTarget = false;    // catches pointer presses inside its bounds
+  MaterialRef material;        // may be null
+  bool raycastTarget = false;  // catches pointer presses inside its bounds
+  // World-space drawing order, before hierarchy order (higher draws later, on top).
+  // Under a canvas, hierarchy order alone decides.
+  int sortingOrder = 0;
 
   // The colour actually drawn: colour × the material's "_Tint" (when set) × alpha.
   Color FinalColor(float alpha) const;
+  // Any colour of this graphic through the same material tint and alpha.
+  Color Tinted(Color c, float alpha) const;
 
   virtual void Draw(DrawContext& context) = 0;
   // Node-local rectangle used for hit-testing: min and max corners.
   virtual void LocalBounds(glm::vec2& min, glm::vec2& max) const = 0;
+  // Whether a node-local point hits this graphic; the bounds unless a shape knows better.
+  virtual bool Raycast(glm::vec2 localPoint) const;
 };
 
 }  // namespace SnapOpen::engine

@@ -1,0 +1,197 @@
+#include "platform/input/InputRouter.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/input/OnPressButton.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/DrawOrder.h"
+#include "platform/render/Graphic.h"
+#include "platform/render/Window.h"
+
+namespace SnapOpen::engine {
+
+namespace {
+
+bool HasLiveHandler(const Node& node) {
+  for (auto& c : node.components())
+    if (c->isActiveAndEnabled() && dynamic_cast<IPointerHandler*>(c.get())) return true;
+  return false;
+}
+
+// The nearest node, from `node` up, with a live pointer handler.
+Node* HandlerNode(Node& node) {
+  for (Node* n = &node; n; n = n->parent())
+    if (HasLiveHandler(*n)) return n;
+  return nullptr;
+}
+
+// Calls `fn` on each live handler of `node`, safe against handlers that change the
+// node's components or switch each other off.
+template <class F>
+void ForEachHandler(Node& node, F fn) {
+  std::vector<std::pair<Component*, std::weak_ptr<int>>> handlers;
+  for (auto& c : node.components())
+    if (dynamic_cast<IPointerHandler*>(c.get())) handlers.emplace_back(c.get(), c->lifetimeToken());
+  for (auto& [component, alive] : handlers)
+    if (!alive.expired() && component->isActiveAndEnabled()) fn(*dynamic_cast<IPointerHandler*>(component));
+}
+
+bool IsPressKey(SDL_Keycode key) { return key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+
+}  // namespace
+
+InputRouter::InputRouter(Window* window) : window_(window) {
+  if (window_) windowListener_ = window_->events.AddListener([this](const SDL_Event& e) { HandleEvent(e); });
+}
+
+InputRouter::~InputRouter() {
+  if (window_) window_->events.RemoveListener(windowListener_);
+  for (auto* controller : controllers_) SDL_GameControllerClose(controller);
+}
+
+glm::vec2 InputRouter::screenSize() const { return window_ ? glm::vec2(window_->outputSize()) : screenSize_; }
+
+void InputRouter::InjectPointerDown(glm::vec2 screen, std::int64_t pointerId) {
+  pending_.push_back({Kind::Down, screen, false, pointerId});
+}
+
+void InputRouter::InjectPointerUp(glm::vec2 screen, std::int64_t pointerId) {
+  pending_.push_back({Kind::Up, screen, false, pointerId});
+}
+
+void InputRouter::InjectCanvasPointerDown(glm::vec2 reference, std::int64_t pointerId) {
+  pending_.push_back({Kind::Down, reference, true, pointerId});
+}
+
+void InputRouter::InjectCanvasPointerUp(glm::vec2 reference, std::int64_t pointerId) {
+  pending_.push_back({Kind::Up, reference, true, pointerId});
+}
+
+bool InputRouter::InjectKey(std::string_view name) {
+  SDL_Keycode key = name == "Enter" ? SDLK_RETURN : SDL_GetKeyFromName(std::string(name).c_str());
+  if (key == SDLK_UNKNOWN) return false;
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = key;
+  HandleEvent(event);
+  return true;
+}
+
+void InputRouter::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as finger events; SDL's mouse copies of them would press twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
+                          {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                          false,
+                          kMouse});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+      pending_.push_back({e.type == SDL_FINGERDOWN ? Kind::Down : Kind::Up,
+                          glm::vec2(e.tfinger.x, e.tfinger.y) * screenSize(), false, e.tfinger.fingerId});
+      break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && IsPressKey(e.key.keysym.sym)) pending_.push_back({Kind::Key, {}, false, kKeyboard});
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) pending_.push_back({Kind::Key, {}, false, kKeyboard});
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(controller);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      std::erase_if(controllers_, [&](SDL_GameController* c) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+        SDL_GameControllerClose(c);
+        return true;
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+void InputRouter::BeforeUpdate(Engine& engine) {
+  auto pending = std::move(pending_);
+  pending_.clear();
+  if (!engine.hasFocus()) return;
+  const glm::vec2 size = screenSize();
+  for (const Pending& p : pending) {
+    PointerEvent event{p.canvasUnits ? Canvas::ReferenceToScreen(p.position, size) : p.position, p.pointerId};
+    switch (p.kind) {
+      case Kind::Down:
+        Down(engine, event);
+        break;
+      case Kind::Up:
+        Up(engine, event);
+        break;
+      case Kind::Key:
+        PressKey(engine);
+        break;
+    }
+  }
+}
+
+Graphic* InputRouter::Raycast(Engine& engine, glm::vec2 screen) const {
+  auto items = DrawOrder::Collect(engine.scenes(), screenSize());
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->raycastable || !it->graphic->raycastTarget) continue;
+    std::optional<glm::vec2> local = DrawOrder::ScreenToLocal(it->frame.toScreen, screen);
+    if (local && it->graphic->Raycast(*local)) return it->graphic;
+  }
+  return nullptr;
+}
+
+std::optional<glm::vec2> InputRouter::ScreenPointOf(Engine& engine, const Node& node) const {
+  std::optional<NodeFrame> frame = DrawOrder::FrameOf(node, engine.scenes(), screenSize());
+  if (!frame) return std::nullopt;
+  glm::vec2 centre = frame->rect.center();
+  if (auto* graphic = node.GetComponent<Graphic>()) {
+    Rect bounds;
+    graphic->LocalBounds(bounds.min, bounds.max);
+    centre = bounds.center();
+  }
+  return glm::vec2(frame->toScreen * glm::vec4(centre, 0.f, 1.f));
+}
+
+void InputRouter::Down(Engine& engine, const PointerEvent& event) {
+  presses_.erase(event.pointerId);
+  Graphic* hit = Raycast(engine, event.position);
+  Node* target = hit ? HandlerNode(hit->node()) : nullptr;
+  if (!target) return;
+  presses_[event.pointerId] = {target, target->lifetimeToken()};
+  ForEachHandler(*target, [&](IPointerHandler& h) { h.OnPointerDown(event); });
+}
+
+void InputRouter::Up(Engine& engine, const PointerEvent& event) {
+  auto it = presses_.find(event.pointerId);
+  if (it == presses_.end()) return;
+  Press press = it->second;
+  presses_.erase(it);
+  if (press.alive.expired()) return;
+  ForEachHandler(*press.target, [&](IPointerHandler& h) { h.OnPointerUp(event); });
+  Graphic* hit = Raycast(engine, event.position);
+  if (hit && HandlerNode(hit->node()) == press.target)
+    ForEachHandler(*press.target, [&](IPointerHandler& h) { h.OnPointerClick(event); });
+}
+
+void InputRouter::PressKey(Engine& engine) {
+  auto items = DrawOrder::Collect(engine.scenes(), screenSize());
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->raycastable || !it->graphic->raycastTarget) continue;
+    Node* target = HandlerNode(it->graphic->node());
+    auto* button = target ? target->GetComponent<OnPressButton>() : nullptr;
+    if (!button || !button->acceptsKeys || !button->interactable || !button->isActiveAndEnabled()) continue;
+    button->OnPointerDown({glm::vec2(it->frame.toScreen * glm::vec4(it->frame.rect.center(), 0.f, 1.f)), kKeyboard});
+    return;
+  }
+}
+
+}  // namespace SnapOpen::engine

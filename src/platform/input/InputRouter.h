@@ -1,0 +1,99 @@
+// Routes pointer presses (mouse and touch alike) to the top-most interactive element
+// under the pointer: the graphic drawn last there that is a raycast target, in an
+// active node with the graphic enabled, under no canvas group that is non-interactable
+// or lets presses through. So screen-space canvases take presses before the world, a
+// higher sort order before a lower, and a later sibling before an earlier one. The
+// handlers (IPointerHandler components) of the hit node, or of its nearest ancestor
+// that has some, receive Down; the same handlers receive Up when that press lifts, and
+// Click if it lifts on the same element.
+//
+// Space, Enter and a gamepad's A press the top-most active OnPressButton that accepts
+// keys. Presses are queued as they arrive (from the window's SDL events or injected
+// by code) and dispatched in BeforeUpdate; while the game is in the background they
+// are dropped.
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/EngineService.h"
+#include "platform/core/Event.h"
+#include "platform/input/IPointerHandler.h"
+
+struct _SDL_GameController;
+union SDL_Event;
+
+namespace SnapOpen::engine {
+
+class Engine;
+class Graphic;
+class Node;
+class Window;
+
+class InputRouter : public EngineService {
+ public:
+  static constexpr std::int64_t kMouse = -1;
+  static constexpr std::int64_t kKeyboard = -2;
+
+  // With a window (which must outlive the router), reads its events and its size;
+  // without one, call SetScreenSize.
+  explicit InputRouter(Window* window = nullptr);
+  InputRouter(const InputRouter&) = delete;
+  InputRouter& operator=(const InputRouter&) = delete;
+  ~InputRouter() override;
+
+  void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
+  glm::vec2 screenSize() const;
+
+  // Screen pixels.
+  void InjectPointerDown(glm::vec2 screen, std::int64_t pointerId = 0);
+  void InjectPointerUp(glm::vec2 screen, std::int64_t pointerId = 0);
+  // Canvas reference units as on a 1080 × 1920 screenshot (origin top left, y down),
+  // mapped to the screen when dispatched.
+  void InjectCanvasPointerDown(glm::vec2 reference, std::int64_t pointerId = 0);
+  void InjectCanvasPointerUp(glm::vec2 reference, std::int64_t pointerId = 0);
+  // A key by its SDL name ("Space", "Return"; "Enter" works too); false if unknown.
+  bool InjectKey(std::string_view name);
+
+  // Mouse buttons, fingers, keys and gamepad buttons; other events are ignored.
+  void HandleEvent(const SDL_Event& event);
+
+  void BeforeUpdate(Engine& engine) override;
+
+  // The graphic a press at `screen` would hit now, or null.
+  Graphic* Raycast(Engine& engine, glm::vec2 screen) const;
+  // Where on screen to press to hit a node: the centre of its first graphic's bounds
+  // (of its rectangle for a user-interface node); none when it is not drawn.
+  std::optional<glm::vec2> ScreenPointOf(Engine& engine, const Node& node) const;
+
+ private:
+  enum class Kind { Down, Up, Key };
+  struct Pending {
+    Kind kind;
+    glm::vec2 position;
+    bool canvasUnits;
+    std::int64_t pointerId;
+  };
+  struct Press {
+    Node* target;
+    std::weak_ptr<int> alive;
+  };
+
+  Window* window_;
+  ListenerKey windowListener_;
+  glm::vec2 screenSize_{0.f};
+  std::vector<Pending> pending_;
+  std::map<std::int64_t, Press> presses_;
+  std::vector<_SDL_GameController*> controllers_;
+
+  void Down(Engine& engine, const PointerEvent& event);
+  void Up(Engine& engine, const PointerEvent& event);
+  void PressKey(Engine& engine);
+};
+
+}  // namespace SnapOpen::engine

@@ -1,0 +1,107 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawOrder.h"
+#include "platform/render/Graphic.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
+
+namespace SnapOpen::engine {
+
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+}  // namespace
+
+Renderer::Renderer(Window& window) : window_(window) {}
+
+Renderer::~Renderer() {
+  for (auto& [id, uploaded] : textures_) SDL_DestroyTexture(uploaded.texture);
+}
+
+void Renderer::BuildDrawList(Engine& engine, int width, int height, DrawList& list) {
+  list.Clear();
+  glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+  for (const DrawItem& item : DrawOrder::Collect(engine.scenes(), size)) {
+    DrawContext context{list, item.frame.toScreen, item.alpha, item.frame.rect, size};
+    item.graphic->Draw(context);
+  }
+}
+
+Color Renderer::BackgroundColor(Engine& engine) {
+  Camera* camera = Camera::Main(engine.scenes());
+  return camera ? camera->backgroundColor : Color{0.f, 0.f, 0.f, 1.f};
+}
+
+void Renderer::Render(Engine& engine) {
+  glm::ivec2 size = window_.outputSize();
+  BuildDrawList(engine, size.x, size.y, list_);
+  window_.BeginFrame(BackgroundColor(engine));
+  Submit(list_);
+  window_.EndFrame();
+  ReleaseUnused();
+}
+
+SDL_Texture* Renderer::TextureFor(std::uintptr_t id) {
+  // A batch names its texture by address; it is alive while the frame is built and drawn.
+  const auto& source = *reinterpret_cast<const Texture*>(id);
+  Uploaded& up = textures_[id];
+  up.used = true;
+  if (source.width <= 0 || source.height <= 0 ||
+      source.pixels.size() < static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height))
+    return nullptr;
+  bool fresh = !up.texture || up.width != source.width || up.height != source.height;
+  if (fresh) {
+    if (up.texture) SDL_DestroyTexture(up.texture);
+    up.texture = SDL_CreateTexture(window_.renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, source.width,
+                                   source.height);
+    if (!up.texture) return nullptr;
+    SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
+    up.width = source.width;
+    up.height = source.height;
+  }
+  if (fresh || up.version != source.version) {
+    SDL_UpdateTexture(up.texture, nullptr, source.pixels.data(), source.width * 4);
+    up.version = source.version;
+    ++uploads_;
+  }
+  return up.texture;
+}
+
+void Renderer::Submit(const DrawList& list) {
+  SDL_Renderer* sdl = window_.renderer();
+  for (const DrawBatch& batch : list.batches()) {
+    if (batch.vertices.empty()) continue;
+    SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
+    if (batch.texture && !texture) continue;
+    vertices_.resize(batch.vertices.size());
+    for (std::size_t i = 0; i < batch.vertices.size(); ++i) {
+      const Vertex& v = batch.vertices[i];
+      vertices_[i] = {{v.position.x, v.position.y},
+                      {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
+                      {v.uv.x, v.uv.y}};
+    }
+    SDL_RenderGeometry(sdl, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+  }
+}
+
+void Renderer::ReleaseUnused() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (!it->second.used) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+}
+
+}  // namespace SnapOpen::engine

@@ -1,0 +1,62 @@
+// Draws every loaded scene into the window once a frame. Building the frame's draw
+// list (BuildDrawList) is a pure step with no SDL, so tests and benchmarks can measure
+// it alone; Render then clears to the main camera's background colour, submits each
+// batch with SDL_RenderGeometry and shows the frame. Textures are uploaded the first
+// time a batch uses them and again whenever their version changes; one not drawn in a
+// frame is let go. The window must outlive the renderer.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/EngineService.h"
+#include "platform/render/Color.h"
+#include "platform/render/DrawList.h"
+
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace SnapOpen::engine {
+
+class Engine;
+class Window;
+
+class Renderer : public EngineService {
+ public:
+  explicit Renderer(Window& window);
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer() override;
+
+  void Render(Engine& engine) override;
+
+  // The frame for an output of `width` × `height` pixels, into `list` (cleared first).
+  static void BuildDrawList(Engine& engine, int width, int height, DrawList& list);
+  // The main camera's background colour, black without a camera.
+  static Color BackgroundColor(Engine& engine);
+
+  const DrawList& lastFrame() const { return list_; }
+  std::size_t textureUploads() const { return uploads_; }
+
+ private:
+  struct Uploaded {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+    bool used = false;
+  };
+
+  Window& window_;
+  DrawList list_;
+  std::vector<SDL_Vertex> vertices_;
+  std::unordered_map<std::uintptr_t, Uploaded> textures_;
+  std::size_t uploads_ = 0;
+
+  SDL_Texture* TextureFor(std::uintptr_t id);
+  void Submit(const DrawList& list);
+  void ReleaseUnused();
+};
+
+}  // namespace SnapOpen::engine
