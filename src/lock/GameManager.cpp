@@ -49,7 +49,13 @@ void GameManager::StartPlayer() {
 }
 
 void GameManager::TryStart() {
-  if (playerLock) playerLock->StartGame();
+  if (!playerLock) return;
+  if (awaitingRetry_ && !playerLock->canContinue) {
+    TryRestart();
+    return;
+  }
+  awaitingRetry_ = false;
+  playerLock->StartGame();
 }
 
 void GameManager::TryRestart() {
@@ -57,6 +63,7 @@ void GameManager::TryRestart() {
       isMultiplayer)
     return;
   showingContinue = false;
+  awaitingRetry_ = false;
   if (playerLock) playerLock->ResetLock(0);
 }
 
@@ -71,7 +78,7 @@ void GameManager::EndRound(bool winRound, int tapNum) {
     currentLevel += 1;
   } else {
     spdlog::info("{} level {} lost, score {}", GameModeName(gameMode), currentLevel, tapNum);
-    Invoke("TryRestart", standaloneRetryDelay, [this] { TryRestart(); });
+    awaitingRetry_ = true;
   }
   tempStarAdd = 0;
   LockUtils::GenerateGoals(gameMode == GameMode::Endless ? 999 : currentLevel + 5, false, 0);

@@ -28,9 +28,6 @@ class GameManager : public engine::Component {
   int tempStarAdd = 0;
   bool showingContinue = false;
   bool isMultiplayerCountdown = false;
-  // Without the in-game screens (the scene run on its own) a lost round is reset after
-  // this pause, so the next touch retries.
-  float standaloneRetryDelay = 0.8f;
 
   void InitializeGame(GameMode gameMode, bool isMultiplayer, bool ignoreProgress);
   void InitializeGame();
@@ -44,6 +41,10 @@ class GameManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  // Without the in-game screens to offer a retry, the touch after a loss retries.
+  bool awaitingRetry_ = false;
 };
 
 }  // namespace SnapOpen

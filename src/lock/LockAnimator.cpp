@@ -29,7 +29,7 @@ void LockAnimator::Initialize(const HatItem* spawnHat, GameMode mode) {
 void LockAnimator::UpdateFaceText(int num) {
   if (!numText) return;
   numTween.Kill();
-  numText->SetText(std::to_string(num));
+  numText->text = std::to_string(num);
   engine::Node& node = numText->node();
   node.localScale = glm::vec3(1.f);
   numTween = Tweens::PunchScale(node, numPunch, 0.2f, 10, 1.f);

@@ -13,6 +13,9 @@ struct LockPalette {
 
   // Paints the game's own lock, when a game is running.
   void SetColor() const;
+
+  // Body, face, ring, goal marker, classic hat.
+  static LockPalette Default();
 };
 
 }  // namespace SnapOpen

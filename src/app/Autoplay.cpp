@@ -1,0 +1,36 @@
+#include "app/Autoplay.h"
+
+#include "app/MasterManager.h"
+#include "lock/GameManager.h"
+#include "lock/Lock.h"
+#include "lock/LockUtils.h"
+
+namespace SnapOpen {
+
+void Autoplay::Update(float deltaTime) {
+  if (pressed_) {
+    pressed_ = false;  // the previous press has been dispatched this frame
+    return;
+  }
+  GameManager* game = GameManager::instance;
+  Lock* lock = game ? game->playerLock : nullptr;
+  if (!lock || !press) return;
+  if (lock->isPlaying) {
+    readyFor_ = 0.f;
+    if (LockUtils::IsCorrectTap(lock->dialAngle, lock->goalAngle)) {
+      press();
+      pressed_ = true;
+    }
+    return;
+  }
+  const bool busy = MasterManager::isTransitioningToNewLevel || MasterManager::isBuyingNewHat ||
+                    MasterManager::inInventory || game->showingContinue || lock->justWon;
+  readyFor_ = busy ? 0.f : readyFor_ + deltaTime;
+  if (readyFor_ >= startDelay) {
+    readyFor_ = 0.f;
+    press();
+    pressed_ = true;
+  }
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,26 @@
+// Plays the player's lock unattended: starts each round after a short pause and taps
+// when the recorded needle angle is inside the goal's window — through the same key
+// press a player would use, so it wins only by the game's own rules.
+#pragma once
+
+#include <functional>
+
+#include "platform/core/Component.h"
+
+namespace SnapOpen {
+
+class Autoplay : public engine::Component {
+ public:
+  // How the autoplayer presses: the game sends a key press to the lock's button.
+  std::function<void()> press;
+  float startDelay = 0.6f;
+
+ protected:
+  void Update(float deltaTime) override;
+
+ private:
+  float readyFor_ = 0.f;
+  bool pressed_ = false;  // a press is on its way to the next frame
+};
+
+}  // namespace SnapOpen

@@ -1,0 +1,187 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <spdlog/spdlog.h>
+#include <stdexcept>
+
+#include "app/Autoplay.h"
+#include "app/MasterManager.h"
+#include "app/ReplayScript.h"
+#include "lock/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/input/InputRouter.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/render/text/FontLibrary.h"
+#include "platform/tween/TweenManager.h"
+#include "scenes/GameScene.h"
+
+namespace SnapOpen {
+
+namespace {
+
+constexpr float kHeadlessFrame = 1.f / 60.f;
+
+void ConfigureLogging(const std::string& level) {
+  spdlog::set_pattern("%^%l%$ %v");
+  spdlog::set_level(spdlog::level::from_str(level));
+}
+
+std::uint32_t SeedFromClock() {
+  return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// Carries out the replay script's steps as their time comes.
+class ScriptRunner {
+ public:
+  ScriptRunner(ReplayScript script, engine::Engine& engine, engine::InputRouter& input, engine::Window& window)
+      : script_(std::move(script)), engine_(engine), input_(input), window_(window) {}
+
+  // Returns false when a step failed (the run then stops with an error).
+  bool RunDue() {
+    for (const ReplayStep& step : script_.TakeDue(engine_.time().time)) {
+      switch (step.kind) {
+        case ReplayStep::Kind::Tap:
+          input_.InjectCanvasPointerDown({step.x, step.y});
+          input_.InjectCanvasPointerUp({step.x, step.y});
+          break;
+        case ReplayStep::Kind::Click:
+          if (!Click(step)) return false;
+          break;
+        case ReplayStep::Kind::Key:
+          input_.InjectKey(step.argument);
+          break;
+        case ReplayStep::Kind::Screenshot:
+          pendingShots_.push_back(step);
+          break;
+        case ReplayStep::Kind::Quit:
+          quit_ = true;
+          break;
+      }
+    }
+    return true;
+  }
+
+  // Screenshots are taken once the frame they name has been drawn.
+  bool SaveShots() {
+    for (const ReplayStep& step : pendingShots_) {
+      if (!window_.SavePng(step.argument)) {
+        error_ = "input script line " + std::to_string(step.line) + ": cannot write " + step.argument;
+        return false;
+      }
+    }
+    pendingShots_.clear();
+    return true;
+  }
+
+  bool quit() const { return quit_; }
+
+  // A press and release where the player would touch the node: on its drawn centre.
+  bool Click(const ReplayStep& step) {
+    engine::Node* node = engine_.scenes().FindNode(step.argument);
+    auto point = node ? input_.ScreenPointOf(engine_, *node) : std::nullopt;
+    if (!point) {
+      error_ = "input script line " + std::to_string(step.line) + ": no active, drawn node named \"" +
+               step.argument + "\"";
+      return false;
+    }
+    input_.InjectPointerDown(*point);
+    input_.InjectPointerUp(*point);
+    return true;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  ReplayScript script_;
+  engine::Engine& engine_;
+  engine::InputRouter& input_;
+  engine::Window& window_;
+  std::vector<ReplayStep> pendingShots_;
+  bool quit_ = false;
+  std::string error_;
+};
+
+}  // namespace
+
+int GameApp::Run() {
+  ConfigureLogging(options_.logLevel);
+  if (options_.headless) {
+    // No display or sound device is needed; respect what the caller chose.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  std::optional<ReplayScript> script;
+  if (!options_.input.empty()) script = ReplayScript::Load(options_.input);
+
+  engine::Random::InitState(options_.seed.value_or(SeedFromClock()));
+  MasterManager::ResetFlags();
+
+  // The window outlives the engine: services hold on to it.
+  engine::Window window(engine::WindowSettings{"SnapOpen 2", options_.width, options_.height, options_.headless});
+  engine::Engine engine;
+  const auto dataDir = engine::Paths::DataDir(options_.dataDir);
+  engine.AddService<engine::Prefs>(dataDir / "prefs.json");
+  auto& input = engine.AddService<engine::InputRouter>(&window);
+  engine.AddService<engine::TweenManager>();
+  engine.AddService<engine::FontLibrary>();
+  engine.AddService<engine::Renderer>(window);
+
+  GameSceneSettings sceneSettings;
+  if (options_.mode) sceneSettings.mode = *options_.mode;
+  if (options_.level) sceneSettings.level = *options_.level;
+  engine.scenes().Register(kGameSceneIndex, "Game", [sceneSettings](engine::Scene& scene) {
+    BuildGameScene(scene, sceneSettings);
+  });
+
+  engine::Scene& tools = engine.scenes().CreateScene("Tools");
+  if (options_.autoplay) {
+    auto& autoplay = tools.CreateNode("Autoplay").AddComponent<Autoplay>();
+    autoplay.press = [&input] { input.InjectKey("Space"); };
+  }
+  engine.scenes().LoadSceneAsync(kGameSceneIndex, engine::LoadSceneMode::Additive);
+
+  std::optional<ScriptRunner> runner;
+  if (script) runner.emplace(std::move(*script), engine, input, window);
+
+  auto last = std::chrono::steady_clock::now();
+  long frame = 0;
+  int status = 0;
+  while (!window.quitRequested() && (options_.frames < 0 || frame < options_.frames)) {
+    window.PollEvents(engine);
+    float dt = kHeadlessFrame;
+    if (!options_.headless) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+      last = now;
+    }
+    if (runner && !runner->RunDue()) {
+      status = 3;
+      break;
+    }
+    engine.Step(dt);
+    ++frame;
+    if (runner && (!runner->SaveShots() || runner->quit())) {
+      status = runner->error().empty() ? 0 : 3;
+      break;
+    }
+    if (!options_.headless) {
+      // Ask for 60 frames a second without spinning when vsync is off.
+      auto spent = std::chrono::steady_clock::now() - last;
+      auto budget = std::chrono::microseconds(16600);
+      if (spent < budget) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
+    }
+  }
+  if (runner && !runner->error().empty()) spdlog::error("{}", runner->error());
+  if (!options_.screenshot.empty() && !window.SavePng(options_.screenshot)) {
+    spdlog::error("cannot write the screenshot {}", options_.screenshot);
+    status = status ? status : 4;
+  }
+  return status;
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,23 @@
+// The game scene (build index 1): camera, background, the player's lock ("Local Lock")
+// and the game controller.
+#pragma once
+
+#include "lock/GameMode.h"
+
+namespace SnapOpen {
+
+namespace engine {
+class Scene;
+}
+
+inline constexpr int kGameSceneIndex = 1;
+
+// The values the scene starts a game with when it is opened on its own.
+struct GameSceneSettings {
+  GameMode mode = GameMode::Classic;
+  int level = 1;
+};
+
+void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings);
+
+}  // namespace SnapOpen

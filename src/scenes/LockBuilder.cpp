@@ -1,0 +1,120 @@
+#include "scenes/LockBuilder.h"
+
+#include <memory>
+
+#include "lock/Lock.h"
+#include "lock/LockAnimator.h"
+#include "lock/LockPalette.h"
+#include "platform/core/Node.h"
+#include "platform/input/OnPressButton.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/render/text/Text.h"
+
+namespace SnapOpen {
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+using engine::ShapeRenderer;
+
+// Lock geometry in world units; the face centre is the pivot of dial and goal.
+constexpr float kBodyWidth = 0.30f;
+constexpr float kBodyHeight = 0.25f;
+constexpr float kBodyCentreY = -0.03f;
+constexpr float kRingRadius = 0.095f;
+
+ShapeRenderer& AddShape(Node& node, ShapeRenderer::Shape shape, Color color, int order) {
+  auto& s = node.AddComponent<ShapeRenderer>();
+  s.shape = std::move(shape);
+  s.color = color;
+  s.sortingOrder = order;
+  return s;
+}
+
+// A tinted part: white-ish base colour shaded by a gradient, coloured by the palette.
+ShapeRenderer& AddTintedPart(Node& node, ShapeRenderer::Shape shape, int order, LockAnimator& animator) {
+  auto& s = AddShape(node, std::move(shape), Color{1.f, 1.f, 1.f, 1.f}, order);
+  s.gradient = engine::Gradient::Vertical;
+  s.gradientColor = Color{0.82f, 0.82f, 0.86f, 1.f};
+  s.material = std::make_shared<engine::Material>();
+  animator.lockMats.push_back(&s);
+  return s;
+}
+
+}  // namespace
+
+Lock& BuildLock(Node& parent, const LockBuildOptions& options) {
+  Node& root = parent.CreateChild(options.name);
+  Node& body = root.CreateChild("Lock Object");
+  auto& animator = root.AddComponent<LockAnimator>();
+  animator.lockParent = &body;
+  animator.isInGameLock = true;
+
+  Node& hatHolder = body.CreateChild("Hat Holder");
+  hatHolder.localPosition = {0.f, kBodyCentreY + kBodyHeight / 2.f, 0.f};
+  animator.hatHolder = &hatHolder;
+  // The plain shackle, until a hat is put on in its place.
+  Node& shackle = hatHolder.CreateChild("Shackle");
+  AddShape(shackle, ShapeRenderer::Arc{0.085f, 0.03f, 0.f, 180.f, false}, Color::FromHex("#C9D1E8"), 5);
+  Node& leftLeg = shackle.CreateChild("Left Leg");
+  AddShape(leftLeg, ShapeRenderer::Capsule{{-0.07f, -0.08f}, {-0.07f, 0.f}, 0.03f}, Color::FromHex("#C9D1E8"), 5);
+  Node& rightLeg = shackle.CreateChild("Right Leg");
+  AddShape(rightLeg, ShapeRenderer::Capsule{{0.07f, -0.08f}, {0.07f, 0.f}, 0.03f}, Color::FromHex("#C9D1E8"), 5);
+  shackle.localPosition = {0.f, 0.06f, 0.f};
+
+  Node& shell = body.CreateChild("Body");
+  shell.localPosition = {0.f, kBodyCentreY, 0.f};
+  AddTintedPart(shell, ShapeRenderer::RoundedRect{{kBodyWidth, kBodyHeight}, 0.05f}, 10, animator);
+
+  Node& face = body.CreateChild("Face");
+  face.localPosition = {0.f, kBodyCentreY, 0.f};
+  AddTintedPart(face, ShapeRenderer::Circle{kRingRadius + 0.012f}, 11, animator);
+  Node& ring = face.CreateChild("Ring");
+  AddTintedPart(ring, ShapeRenderer::Ring{kRingRadius, 0.016f}, 12, animator);
+
+  // The goal the rules test and the marker the player sees, both turned about the face centre.
+  Node& goal = face.CreateChild("Goal");
+  Node& marker = face.CreateChild("Goal Marker");
+  Node& goalFace = marker.CreateChild("Goal Face");
+  goalFace.localPosition = {0.f, kRingRadius - 0.008f, 0.f};
+  AddTintedPart(goalFace, ShapeRenderer::Circle{0.02f}, 13, animator);
+  Node& star = goalFace.CreateChild("Star");
+  auto& starShape = AddShape(star, ShapeRenderer::Star{5, 0.016f, 0.007f}, Color::FromHex("#FFE066"), 14);
+  starShape.SetEnabled(false);
+  animator.goalFace = &goalFace;
+  animator.starSprite = &starShape;
+
+  Node& dial = face.CreateChild("Dial");
+  Node& needle = dial.CreateChild("Needle");
+  AddShape(needle, ShapeRenderer::Capsule{{0.f, 0.045f}, {0.f, kRingRadius - 0.006f}, 0.014f}, Color::FromHex("#FFFFFF"), 15);
+
+  Node& number = face.CreateChild("Number");
+  auto& text = number.AddComponent<engine::Text>();
+  text.size = glm::vec2{0.09f, 0.07f};
+  text.fontSize = 0.06f;
+  text.horizontalAlignment = engine::HorizontalAlignment::Center;
+  text.verticalAlignment = engine::VerticalAlignment::Middle;
+  text.color = Color::FromHex("#FFFFFF");
+  text.sortingOrder = 16;
+  animator.numText = &text;
+
+  auto& lock = root.AddComponent<Lock>();
+  lock.dialRotator = &dial;
+  lock.goalRotator = &goal;
+  lock.goalVisual = &marker;
+  lock.animator = &animator;
+
+  if (options.pressable) {
+    Node& area = root.CreateChild("Lock Button");
+    auto& hit = AddShape(area, ShapeRenderer::Circle{0.3f}, Color{0.f, 0.f, 0.f, 0.f}, -100);
+    hit.raycastTarget = true;
+    auto& button = area.AddComponent<engine::OnPressButton>();
+    button.acceptsKeys = options.acceptsKeys;
+    lock.lockButton = &button;
+  }
+  animator.ChangeLockPalette(LockPalette::Default());
+  return lock;
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,24 @@
+// Builds a playable lock in the world: the pivots the rules turn, the drawn parts the
+// animator moves and tints, and the press area that feeds taps.
+#pragma once
+
+#include <string>
+
+namespace SnapOpen {
+
+namespace engine {
+class Node;
+}
+
+class Lock;
+
+struct LockBuildOptions {
+  std::string name = "Lock";
+  bool pressable = true;     // a press area over the lock, and Space/Enter/gamepad A
+  bool acceptsKeys = true;
+};
+
+// Creates the lock under `parent` (its first child is the animated body) and returns it.
+Lock& BuildLock(engine::Node& parent, const LockBuildOptions& options);
+
+}  // namespace SnapOpen
