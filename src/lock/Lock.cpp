@@ -202,6 +202,7 @@ void Lock::CorrectTap() {
   onGoalGet.Invoke(isStar);
   if (isStar && animator) animator->GetStar();
   currentCorrectTaps += 1;
+  spdlog::debug("correct tap {} at level {}", currentCorrectTaps, currentLevel);
   if (animator) animator->BendLock(goalAngle);
   if (!MasterManager::isMultiplayer)
     ShowFace(gameMode == GameMode::Endless ? currentCorrectTaps : currentLevel - currentCorrectTaps);

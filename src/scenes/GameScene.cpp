@@ -4,7 +4,6 @@
 #include "lock/Lock.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Canvas.h"
 #include "platform/render/GradientQuad.h"
 #include "scenes/LockBuilder.h"
 
@@ -18,14 +17,12 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   camera.orthographicSize = 0.38f;
   camera.backgroundColor = Color::FromHex("#241B4A");
 
-  engine::Node& background = scene.CreateNode("Background Canvas");
-  auto& canvas = background.AddComponent<engine::Canvas>();
-  canvas.sortOrder = -100;
-  engine::Node& gradient = background.CreateChild("Gradient");
-  gradient.rect.Fill();
-  auto& quad = gradient.AddComponent<engine::GradientQuad>();
+  // The backdrop is drawn first, behind the world; canvases go on top of the world.
+  engine::Node& background = scene.CreateNode("Background");
+  auto& quad = background.AddComponent<engine::GradientQuad>();
   quad.topColor = Color::FromHex("#5B3FA8");
   quad.color = Color::FromHex("#1E1640");
+  quad.sortingOrder = -1000;
 
   engine::Node& world = scene.CreateNode("World");
   Lock& lock = BuildLock(world, LockBuildOptions{"Local Lock"});

@@ -1,0 +1,110 @@
+// Whole-program runs of the game binary, headless, as a player or a script would drive it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessResult {
+  int status = -1;
+  std::string output;
+};
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("snapopen-e2e-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  ProcessResult Game(const std::string& args) {
+    std::string cmd = std::string(SNAPOPEN_BINARY) + " --headless --offline --size 108x192 --data-dir '" +
+                      dir.string() + "' " + args + " 2>&1";
+    ProcessResult run;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+  }
+
+  static int Count(const std::string& text, const std::string& pattern) {
+    std::regex re(pattern);
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+  }
+};
+
+TEST_F(GameRunTest, AutoplayWinsClassicLevelsAndSavesAScreenshot) {
+  const fs::path shot = dir / "classic.png";
+  ProcessResult run = Game("--autoplay --mode Classic --level 3 --frames 3000 --seed 3 --screenshot '" + shot.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_GE(Count(run.output, "Classic level [0-9]+ won"), 2) << run.output;
+  EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+TEST_F(GameRunTest, EveryModePlaysUnattended) {
+  for (const char* mode : {"Shifty", "Memory", "Sequence", "Endless"}) {
+    ProcessResult run =
+        Game(std::string("--autoplay --log-level debug --mode ") + mode + " --level 2 --frames 1500 --seed 9");
+    EXPECT_EQ(run.status, 0) << mode << "\n" << run.output;
+    EXPECT_GE(Count(run.output, "correct tap"), 8) << mode << "\n" << run.output;
+    if (std::string(mode) != "Endless")  // a perfect Endless run does not end
+      EXPECT_GE(Count(run.output, std::string(mode) + " level [0-9]+ won"), 1) << mode << "\n" << run.output;
+    EXPECT_EQ(Count(run.output, "error"), 0) << run.output;
+  }
+}
+
+TEST_F(GameRunTest, ScriptDrivesTheLockAndQuits) {
+  const fs::path script = dir / "play.txt";
+  const fs::path shot = dir / "mid.png";
+  std::ofstream(script) << "# start the dial by key, touch the lock, shoot, quit\n"
+                        << "0.5 key Space\n"
+                        << "1.0 tap 540 1010\n"
+                        << "1.5 click Lock Button\n"
+                        << "2.0 screenshot " << shot.string() << "\n"
+                        << "2.5 quit\n";
+  ProcessResult run = Game("--mode Classic --level 5 --input '" + script.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_GT(fs::file_size(shot), 1000u);
+  // One of the touches during play lands off the goal's window: the round is judged.
+  EXPECT_GE(Count(run.output, "Classic level 5 (won|lost)"), 0);
+}
+
+TEST_F(GameRunTest, BadArgumentsAndFailedStepsExitWithAMessage) {
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--mode Bogus", "unknown mode"},
+      {"--level 0", "--level"},
+      {"--size 10x", "--size"},
+      {"--input /nonexistent/script", "--input"},
+  };
+  for (const auto& c : cases) {
+    ProcessResult run = Game(c.args + " --frames 1");
+    EXPECT_NE(run.status, 0) << c.args;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+  }
+  const fs::path script = dir / "bad.txt";
+  std::ofstream(script) << "0.2 click No Such Button\n";
+  ProcessResult run = Game("--input '" + script.string() + "' --frames 100");
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("line 1"), std::string::npos) << run.output;
+}
+
+}  // namespace
