@@ -1,0 +1,32 @@
+// The backend's tunable limits. Every one is a setting (flag and environment) with a
+// safe default; a rate of 0 turns that rate limit off.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace SnapOpen::server {
+
+struct ApiSettings {
+  std::int64_t sessionIdleSeconds = 24 * 3600;
+  std::int64_t idempotencyRetentionSeconds = 24 * 3600;
+
+  // Per-call caps of what a client may add to itself.
+  std::int64_t maxStarsPerCall = 5000;
+  std::int64_t maxGemsPerCall = 500;
+  std::int64_t maxPointsPerCall = 1000;
+  std::int64_t maxHatsPerCall = 10;
+  // Clients hold balances in 32-bit integers.
+  std::int64_t maxBalance = 2147483647;
+
+  // Requests per second, with bursts of twice the rate.
+  double ratePerTicket = 20;
+  double ratePerAddress = 200;
+
+  std::size_t maxUserDataKeys = 100;
+  std::size_t maxUserDataValueBytes = 16 * 1024;
+  std::size_t maxDisplayNameLength = 24;  // characters
+  std::size_t maxEventsPerCall = 50;
+};
+
+}  // namespace SnapOpen::server

@@ -1,0 +1,57 @@
+// The backend's HTTP API as a function from request to answer: routing, tickets,
+// rate limits, idempotency keys, error bodies, metrics and the request log. Knows
+// nothing of sockets, so tests can call Handle directly.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "api/AccountService.h"
+#include "api/ApiSettings.h"
+#include "api/Clock.h"
+#include "api/EconomyService.h"
+#include "api/Metrics.h"
+#include "api/PlayerDataService.h"
+#include "api/RateLimiter.h"
+#include "api/Router.h"
+#include "http/HttpMessage.h"
+#include "store/Store.h"
+
+namespace SnapOpen::server {
+
+class BackendApi {
+ public:
+  BackendApi(Store& store, ApiSettings settings, Clock clock = SystemMilliseconds);
+
+  HttpResponse Handle(const HttpRequest& request);
+
+  // While draining, /readyz answers 503 so a load balancer stops sending traffic.
+  void SetDraining(bool draining) { draining_ = draining; }
+  // Where /metrics learns the number of open connections.
+  void SetConnectionCounter(std::function<std::size_t()> counter) { connections_ = std::move(counter); }
+
+ private:
+  void AddRoutes();
+  HttpResponse Dispatch(const HttpRequest& request, std::string& route, std::string& playerId);
+  // Runs `work` in one write transaction; with an Idempotency-Key header a repeat
+  // replays the first answer and a different body under the same key is a 409.
+  HttpResponse Idempotent(const RouteCall& call, const std::function<nlohmann::json(StoreTransaction&)>& work);
+  HttpResponse Ready();
+
+  Store& store_;
+  ApiSettings settings_;
+  Clock clock_;
+  Metrics metrics_;
+  RateLimiter perTicket_;
+  RateLimiter perAddress_;
+  AccountService accounts_;
+  EconomyService economy_;
+  PlayerDataService playerData_;
+  Router router_;
+  std::atomic<bool> draining_{false};
+  std::function<std::size_t()> connections_;
+};
+
+}  // namespace SnapOpen::server

@@ -1,0 +1,178 @@
+#include "api/EconomyService.h"
+
+#include "api/ApiError.h"
+#include "api/JsonInput.h"
+#include "api/Tokens.h"
+
+namespace SnapOpen::server {
+
+namespace {
+
+constexpr const char* kGemCurrency = "GM";
+constexpr const char* kPointsStatistic = "MultiplayerPoints";
+
+nlohmann::json ItemJson(const ItemRecord& item) {
+  return {{"itemId", item.itemId},
+          {"itemInstanceId", item.instanceId},
+          {"itemClass", item.itemClass},
+          {"customData", item.customData}};
+}
+
+const CatalogItem& KnownItem(const Catalog& catalog, const std::string& itemId) {
+  const auto* item = catalog.Find(itemId);
+  if (!item) throw ApiError::NotFound("item_not_found", "the catalogue has no item \"" + itemId + "\"");
+  return *item;
+}
+
+const CatalogItem& KnownHat(const Catalog& catalog, const std::string& itemId) {
+  const auto& item = KnownItem(catalog, itemId);
+  if (item.itemClass != "Hat") throw ApiError::BadRequest("\"" + itemId + "\" is not a hat");
+  return item;
+}
+
+// The gem price of a battle-pass tier of the current pass, or nothing.
+std::optional<std::int64_t> TierPrice(StoreTransaction& tx, const std::string& tierItemId) {
+  const auto titleData = tx.TitleData();
+  const auto pass = titleData.find("currentBattlePass");
+  if (pass == titleData.end()) return std::nullopt;
+  const auto json = nlohmann::json::parse(pass->second, nullptr, false);
+  if (!json.is_object() || !json.contains("locks") || !json["locks"].is_array()) return std::nullopt;
+  for (const auto& tier : json["locks"])
+    if (tier.is_object() && tier.value("itemId", "") == tierItemId && tier.contains("price") &&
+        tier["price"].is_number_integer())
+      return tier["price"].get<std::int64_t>();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::int64_t EconomyService::CapFor(const std::string& currency) const {
+  return currency == "SR" ? settings_.maxStarsPerCall : settings_.maxGemsPerCall;
+}
+
+std::int64_t EconomyService::Charge(StoreTransaction& tx, const std::string& playerId, const std::string& currency,
+                                    std::int64_t amount, const std::string& reason) {
+  auto balance = tx.AddToBalance(playerId, currency, -amount, settings_.maxBalance, reason, clock_());
+  if (!balance)
+    throw ApiError::Rule("insufficient_funds", "the balance of " + currency + " is lower than the price of " +
+                                                   std::to_string(amount));
+  return *balance;
+}
+
+std::int64_t EconomyService::Credit(StoreTransaction& tx, const std::string& playerId, const std::string& currency,
+                                    std::int64_t amount, const std::string& reason) {
+  auto balance = tx.AddToBalance(playerId, currency, amount, settings_.maxBalance, reason, clock_());
+  if (!balance)
+    throw ApiError::Rule("balance_limit", "adding " + std::to_string(amount) + " would take the " + currency +
+                                              " balance past its limit of " + std::to_string(settings_.maxBalance));
+  return *balance;
+}
+
+nlohmann::json EconomyService::Grant(StoreTransaction& tx, const std::string& playerId, const CatalogItem& item,
+                                     std::map<std::string, std::string> customData) {
+  ItemRecord record{Tokens::RandomHex(8), item.itemId, item.itemClass, std::move(customData), clock_()};
+  tx.GrantItem(playerId, record);
+  return ItemJson(record);
+}
+
+nlohmann::json EconomyService::Inventory(StoreTransaction& tx, const std::string& playerId) {
+  const auto catalog = catalog_.Get(tx);
+  nlohmann::json items = nlohmann::json::array();
+  for (const auto& item : tx.Items(playerId)) items.push_back(ItemJson(item));
+  nlohmann::json currencies = nlohmann::json::object();
+  for (const auto& code : catalog->Currencies()) currencies[code] = 0;
+  for (const auto& [code, amount] : tx.Balances(playerId)) currencies[code] = amount;
+  return {{"items", std::move(items)}, {"currencies", std::move(currencies)}};
+}
+
+nlohmann::json EconomyService::Purchase(StoreTransaction& tx, const std::string& playerId,
+                                        const nlohmann::json& body) {
+  const auto itemId = JsonInput::String(body, "itemId", 64);
+  const auto price = JsonInput::Integer(body, "price", 1, settings_.maxBalance);
+  const auto currency = JsonInput::String(body, "currency", 16);
+  const auto catalog = catalog_.Get(tx);
+  const auto& item = KnownItem(*catalog, itemId);
+  const auto listed = item.prices.find(currency);
+  if (listed == item.prices.end())
+    throw ApiError::Rule("not_for_sale", "\"" + itemId + "\" is not sold for " + currency);
+  if (listed->second != price)
+    throw ApiError::Rule("price_mismatch", "\"" + itemId + "\" costs " + std::to_string(listed->second) + " " +
+                                               currency + ", not " + std::to_string(price) +
+                                               "; refresh the catalogue and try again");
+  Charge(tx, playerId, currency, price, "purchase " + itemId);
+
+  nlohmann::json items = nlohmann::json::array();
+  if (item.dropTable) {
+    // A container opens at once: it is reported, not kept, and its drop is granted.
+    items.push_back({{"itemId", item.itemId},
+                     {"itemInstanceId", Tokens::RandomHex(8)},
+                     {"itemClass", item.itemClass},
+                     {"customData", nlohmann::json::object()}});
+    items.push_back(Grant(tx, playerId, catalog->Roll(item, Tokens::UniformBelow), {}));
+  } else {
+    items.push_back(Grant(tx, playerId, item, {}));
+  }
+  return {{"items", std::move(items)}};
+}
+
+nlohmann::json EconomyService::RunFunction(StoreTransaction& tx, const std::string& playerId, const std::string& name,
+                                           const nlohmann::json& args) {
+  if (name == "GrantHats") return GrantHats(tx, playerId, args);
+  if (name == "BuyGemHat") return BuyGemHat(tx, playerId, args);
+  if (name == "UpdateStatistic") return UpdateStatistic(tx, playerId, args);
+  if (name == "UpdateUserCurrency") return UpdateUserCurrency(tx, playerId, args);
+  throw ApiError::NotFound("function_not_found", "there is no server function \"" + name + "\"");
+}
+
+nlohmann::json EconomyService::GrantHats(StoreTransaction& tx, const std::string& playerId,
+                                         const nlohmann::json& args) {
+  const auto& ids = JsonInput::Array(args, "itemIds", 1, static_cast<std::size_t>(settings_.maxHatsPerCall));
+  const auto catalog = catalog_.Get(tx);
+  std::vector<const CatalogItem*> hats;
+  for (const auto& id : ids) {
+    if (!id.is_string()) throw ApiError::BadRequest("every entry of \"itemIds\" must be a string");
+    hats.push_back(&KnownHat(*catalog, id.get<std::string>()));
+  }
+  nlohmann::json items = nlohmann::json::array();
+  for (const auto* hat : hats) items.push_back(Grant(tx, playerId, *hat, {}));
+  return {{"items", std::move(items)}};
+}
+
+nlohmann::json EconomyService::BuyGemHat(StoreTransaction& tx, const std::string& playerId,
+                                         const nlohmann::json& args) {
+  const auto hatId = JsonInput::String(args, "hatId", 64);
+  const auto hatLevel = JsonInput::Integer(args, "hatLevel", 1, 3);
+  const auto price = JsonInput::Integer(args, "price", 1, settings_.maxGemsPerCall);
+  const auto catalog = catalog_.Get(tx);
+  const auto& hat = KnownHat(*catalog, hatId);
+  // The client names the tier; the price must be the one the current pass asks.
+  const std::string tier = hatId + "_" + std::to_string(hatLevel);
+  const auto tierPrice = TierPrice(tx, tier);
+  if (!tierPrice) throw ApiError::Rule("not_in_battle_pass", "the current battle pass has no tier \"" + tier + "\"");
+  if (*tierPrice != price)
+    throw ApiError::Rule("price_mismatch", "the tier \"" + tier + "\" costs " + std::to_string(*tierPrice) +
+                                               " gems, not " + std::to_string(price));
+  const auto balance = Charge(tx, playerId, kGemCurrency, price, "BuyGemHat " + tier);
+  auto item = Grant(tx, playerId, hat, {{"hatLevel", std::to_string(hatLevel)}});
+  return {{"items", nlohmann::json::array({std::move(item)})}, {"currencies", {{kGemCurrency, balance}}}};
+}
+
+nlohmann::json EconomyService::UpdateStatistic(StoreTransaction& tx, const std::string& playerId,
+                                               const nlohmann::json& args) {
+  const auto position = JsonInput::Integer(args, "position", 1, settings_.maxPointsPerCall);
+  const auto value = tx.AddToStatistic(playerId, kPointsStatistic, position, clock_());
+  return {{"name", kPointsStatistic}, {"value", value}};
+}
+
+nlohmann::json EconomyService::UpdateUserCurrency(StoreTransaction& tx, const std::string& playerId,
+                                                  const nlohmann::json& args) {
+  const auto currency = JsonInput::String(args, "rewardType", 16);
+  const auto catalog = catalog_.Get(tx);
+  if (!catalog->HasCurrency(currency))
+    throw ApiError::BadRequest("\"" + currency + "\" is not a currency of this game");
+  const auto amount = JsonInput::Integer(args, "rewardAmount", 1, CapFor(currency));
+  const auto balance = Credit(tx, playerId, currency, amount, "UpdateUserCurrency");
+  return {{"currency", currency}, {"balance", balance}};
+}
+
+}  // namespace SnapOpen::server

@@ -1,0 +1,46 @@
+// Inventory, currencies and everything that moves them: catalogue purchases and the
+// server functions. Each operation runs inside the caller's write transaction, so a
+// charge and its grant commit together, with a ledger row for every balance change.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "api/ApiSettings.h"
+#include "api/CatalogCache.h"
+#include "api/Clock.h"
+#include "store/Store.h"
+
+namespace SnapOpen::server {
+
+class EconomyService {
+ public:
+  EconomyService(const ApiSettings& settings, Clock clock) : settings_(settings), clock_(std::move(clock)) {}
+
+  nlohmann::json Inventory(StoreTransaction& tx, const std::string& playerId);
+  // {"items": [...]}: for a container, the container first and what it dropped second.
+  nlohmann::json Purchase(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& body);
+  // A server function by name; 404 for an unknown one.
+  nlohmann::json RunFunction(StoreTransaction& tx, const std::string& playerId, const std::string& name,
+                             const nlohmann::json& args);
+
+ private:
+  nlohmann::json GrantHats(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
+  nlohmann::json BuyGemHat(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
+  nlohmann::json UpdateStatistic(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
+  nlohmann::json UpdateUserCurrency(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
+
+  nlohmann::json Grant(StoreTransaction& tx, const std::string& playerId, const CatalogItem& item,
+                       std::map<std::string, std::string> customData);
+  std::int64_t Charge(StoreTransaction& tx, const std::string& playerId, const std::string& currency,
+                      std::int64_t amount, const std::string& reason);
+  std::int64_t Credit(StoreTransaction& tx, const std::string& playerId, const std::string& currency,
+                      std::int64_t amount, const std::string& reason);
+  std::int64_t CapFor(const std::string& currency) const;
+
+  const ApiSettings& settings_;
+  Clock clock_;
+  CatalogCache catalog_;
+};
+
+}  // namespace SnapOpen::server

@@ -1,0 +1,46 @@
+#include "api/Metrics.h"
+
+#include <sstream>
+
+namespace SnapOpen::server {
+
+void Metrics::Record(const std::string& route, int status, double seconds) {
+  std::lock_guard lock(mutex_);
+  ++requests_[{route, status}];
+  Histogram& h = latency_[route];
+  for (std::size_t i = 0; i < kBuckets.size(); ++i)
+    if (seconds <= kBuckets[i]) ++h.counts[i];
+  ++h.count;
+  h.sum += seconds;
+}
+
+std::string Metrics::Render(std::int64_t liveSessions, std::size_t openConnections) const {
+  std::ostringstream out;
+  std::lock_guard lock(mutex_);
+  out << "# HELP snapopen_http_requests_total Requests answered, by route and status.\n"
+         "# TYPE snapopen_http_requests_total counter\n";
+  for (const auto& [key, count] : requests_)
+    out << "snapopen_http_requests_total{route=\"" << key.first << "\",status=\"" << key.second << "\"} " << count
+        << "\n";
+  out << "# HELP snapopen_http_request_duration_seconds Time to answer a request, by route.\n"
+         "# TYPE snapopen_http_request_duration_seconds histogram\n";
+  for (const auto& [route, h] : latency_) {
+    for (std::size_t i = 0; i < kBuckets.size(); ++i)
+      out << "snapopen_http_request_duration_seconds_bucket{route=\"" << route << "\",le=\"" << kBuckets[i] << "\"} "
+          << h.counts[i] << "\n";
+    out << "snapopen_http_request_duration_seconds_bucket{route=\"" << route << "\",le=\"+Inf\"} " << h.count << "\n"
+        << "snapopen_http_request_duration_seconds_sum{route=\"" << route << "\"} " << h.sum << "\n"
+        << "snapopen_http_request_duration_seconds_count{route=\"" << route << "\"} " << h.count << "\n";
+  }
+  out << "# HELP snapopen_live_sessions Session tickets used within the idle time.\n"
+         "# TYPE snapopen_live_sessions gauge\n"
+         "snapopen_live_sessions "
+      << liveSessions << "\n"
+      << "# HELP snapopen_open_connections Open HTTP connections.\n"
+         "# TYPE snapopen_open_connections gauge\n"
+         "snapopen_open_connections "
+      << openConnections << "\n";
+  return out.str();
+}
+
+}  // namespace SnapOpen::server

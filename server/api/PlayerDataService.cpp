@@ -1,0 +1,135 @@
+#include "api/PlayerDataService.h"
+
+#include "api/ApiError.h"
+#include "api/JsonInput.h"
+
+namespace SnapOpen::server {
+
+namespace {
+
+nlohmann::json UserDataJson(const std::map<std::string, std::string>& data) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, value] : data) out[key] = {{"value", value}};
+  return out;
+}
+
+nlohmann::json BoardJson(const std::vector<LeaderboardRecord>& rows) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& row : rows)
+    out.push_back({{"displayName", row.displayName ? nlohmann::json(*row.displayName) : nlohmann::json(nullptr)},
+                   {"position", row.position},
+                   {"value", row.value},
+                   {"playerId", row.playerId}});
+  return out;
+}
+
+}  // namespace
+
+void PlayerDataService::RequireStatistic(StoreTransaction& tx, const std::string& name) {
+  if (!catalog_.Get(tx)->HasStatistic(name))
+    throw ApiError::NotFound("statistic_not_found", "there is no statistic \"" + name + "\"");
+}
+
+nlohmann::json PlayerDataService::TitleData() {
+  return store_.Read([](StoreTransaction& tx) { return nlohmann::json(tx.TitleData()); });
+}
+
+nlohmann::json PlayerDataService::UserData(const std::string& playerId) {
+  return store_.Read([&](StoreTransaction& tx) { return UserDataJson(tx.UserData(playerId)); });
+}
+
+nlohmann::json PlayerDataService::UpdateUserData(const std::string& playerId, const nlohmann::json& body) {
+  const auto& data = JsonInput::Object(body, "data");
+  if (data.empty()) throw ApiError::BadRequest("\"data\" must name at least one key");
+  for (const auto& [key, value] : data.items()) {
+    if (!JsonInput::IsIdentifier(key, 64))
+      throw ApiError::BadRequest("the user-data key \"" + key.substr(0, 64) +
+                                 "\" must be 1 to 64 letters, digits, _ . or -");
+    if (!value.is_string() && !value.is_null())
+      throw ApiError::BadRequest("the value of \"" + key + "\" must be a string (or null to remove the key)");
+    if (value.is_string() && value.get_ref<const std::string&>().size() > settings_.maxUserDataValueBytes)
+      throw ApiError::BadRequest("the value of \"" + key + "\" is longer than " +
+                                 std::to_string(settings_.maxUserDataValueBytes) + " bytes");
+  }
+  const std::int64_t now = clock_();
+  return store_.Write([&](StoreTransaction& tx) {
+    for (const auto& [key, value] : data.items()) {
+      if (value.is_null()) tx.DeleteUserData(playerId, key);
+      else tx.SetUserData(playerId, key, value.get<std::string>(), now);
+    }
+    auto stored = tx.UserData(playerId);
+    if (stored.size() > settings_.maxUserDataKeys)
+      throw ApiError::Rule("too_many_keys", "a player may keep at most " + std::to_string(settings_.maxUserDataKeys) +
+                                                " user-data keys; remove some first");
+    return UserDataJson(stored);
+  });
+}
+
+nlohmann::json PlayerDataService::Statistics(const std::string& playerId, const std::vector<std::string>& names) {
+  return store_.Read([&](StoreTransaction& tx) {
+    std::map<std::string, std::int64_t> values;
+    for (const auto& stat : tx.Statistics(playerId)) values[stat.name] = stat.value;
+    nlohmann::json out = nlohmann::json::array();
+    if (names.empty()) {
+      for (const auto& [name, value] : values) out.push_back({{"name", name}, {"value", value}});
+      return out;
+    }
+    for (const auto& name : names) {
+      RequireStatistic(tx, name);
+      out.push_back({{"name", name}, {"value", values.count(name) ? values[name] : 0}});
+    }
+    return out;
+  });
+}
+
+nlohmann::json PlayerDataService::Leaderboard(const std::string& statistic, std::int64_t start, std::int64_t max) {
+  return store_.Read([&](StoreTransaction& tx) {
+    RequireStatistic(tx, statistic);
+    return BoardJson(tx.Leaderboard(statistic, start, max));
+  });
+}
+
+nlohmann::json PlayerDataService::LeaderboardAround(const std::string& statistic, const std::string& playerId,
+                                                    std::int64_t max) {
+  return store_.Read([&](StoreTransaction& tx) {
+    RequireStatistic(tx, statistic);
+    const std::int64_t size = tx.LeaderboardSize(statistic);
+    // A player not on the board yet stands below its last entry.
+    const std::int64_t position = tx.Position(statistic, playerId).value_or(size);
+    const std::int64_t start = std::max<std::int64_t>(0, std::min(position - (max - 1) / 2, size - max));
+    return BoardJson(tx.Leaderboard(statistic, start, max));
+  });
+}
+
+nlohmann::json PlayerDataService::AddEvents(const std::string& playerId, const nlohmann::json& body) {
+  const auto& events = JsonInput::Array(body, "events", 1, settings_.maxEventsPerCall);
+  struct Event {
+    std::string name, params;
+    std::optional<std::string> time;
+  };
+  std::vector<Event> parsed;
+  for (const auto& event : events) {
+    if (!event.is_object()) throw ApiError::BadRequest("every entry of \"events\" must be an object");
+    Event e;
+    e.name = JsonInput::String(event, "name", 64);
+    if (JsonInput::PrintableLength(e.name) < 0) throw ApiError::BadRequest("an event name holds control characters");
+    const auto params = event.find("params");
+    if (params != event.end() && !params->is_null() && !params->is_object())
+      throw ApiError::BadRequest("the \"params\" of an event must be an object");
+    e.params = params != event.end() && params->is_object() ? params->dump() : "{}";
+    const auto time = event.find("time");
+    if (time != event.end() && !time->is_null()) {
+      if (time->is_string() && time->get_ref<const std::string&>().size() <= 64) e.time = time->get<std::string>();
+      else if (time->is_number()) e.time = time->dump();
+      else throw ApiError::BadRequest("the \"time\" of an event must be a short string or a number");
+    }
+    parsed.push_back(std::move(e));
+  }
+  const std::int64_t now = clock_();
+  store_.Write([&](StoreTransaction& tx) {
+    for (const auto& e : parsed) tx.AddEvent(playerId, e.name, e.params, e.time, now);
+  });
+  return {{"stored", parsed.size()}};
+}
+
+}  // namespace SnapOpen::server

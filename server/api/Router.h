@@ -1,0 +1,49 @@
+// Matches a method and path against route patterns such as
+// "/api/v1/functions/{name}" and captures the {placeholders}. A path that matches
+// with another method is told apart from one that matches nothing (405 versus 404).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/HttpMessage.h"
+
+namespace SnapOpen::server {
+
+struct RouteCall {
+  const HttpRequest& request;
+  std::map<std::string, std::string> params;  // from the path pattern
+  std::map<std::string, std::string> query;
+  std::string playerId;  // empty on routes without a ticket
+};
+
+struct Route {
+  std::string method;
+  std::string pattern;  // also the route's label in metrics and logs
+  bool needsTicket = true;
+  std::function<HttpResponse(const RouteCall&)> handler;
+};
+
+class Router {
+ public:
+  struct Match {
+    const Route* route = nullptr;                // null when nothing matched
+    std::map<std::string, std::string> params;
+    std::vector<std::string> allowedMethods;     // set when only the method is wrong
+  };
+
+  void Add(Route route);
+  Match Find(std::string_view method, std::string_view path) const;
+
+  // "/a/b?x=1&y=%20" -> path "/a/b" and query {x: "1", y: " "}; false on bad escapes.
+  static bool SplitTarget(std::string_view target, std::string& path, std::map<std::string, std::string>& query);
+  static bool PercentDecode(std::string_view in, std::string& out);
+
+ private:
+  std::vector<Route> routes_;
+};
+
+}  // namespace SnapOpen::server

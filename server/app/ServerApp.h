@@ -1,0 +1,43 @@
+// The whole backend in one object, for main() and for tests that run it in-process:
+// Start opens and migrates the store, loads missing seed data and listens; Stop
+// drains the requests in flight and closes the store.
+//
+//   ServerApp app;
+//   std::uint16_t port = app.Start(config);  // config.listen "127.0.0.1:0" picks a port
+//   ...
+//   app.Stop();
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/ServerConfig.h"
+
+namespace SnapOpen::server {
+
+class BackendApi;
+class HttpServer;
+class Store;
+
+class ServerApp {
+ public:
+  ServerApp();
+  ~ServerApp();
+  ServerApp(const ServerApp&) = delete;
+  ServerApp& operator=(const ServerApp&) = delete;
+
+  // Throws with a message for the operator when the store or the address cannot be used.
+  std::uint16_t Start(const ServerConfig& config);
+  void Stop();
+  bool Running() const { return http_ != nullptr; }
+  // The open store, for tests and tools; valid between Start and Stop.
+  Store& GetStore() { return *store_; }
+
+ private:
+  ServerConfig config_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<BackendApi> api_;
+  std::unique_ptr<HttpServer> http_;
+};
+
+}  // namespace SnapOpen::server

@@ -1,0 +1,86 @@
+#include "app/ServerConfig.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "api/JsonLog.h"
+
+namespace SnapOpen::server {
+
+namespace {
+
+std::filesystem::path DataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "snapopen-server";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "snapopen-server";
+  return std::filesystem::current_path() / "snapopen-server-data";
+}
+
+}  // namespace
+
+void ServerConfig::AddStoreOptions(CLI::App& app, ServerConfig& config) {
+  app.add_option("--db", config.db, "sqlite:PATH or postgresql://... (default: SQLite in the data folder)")
+      ->envname("SNAPOPEN_DB");
+  app.add_option("--log-level", config.logLevel, "trace, debug, info, warn, error or off")
+      ->envname("SNAPOPEN_LOG_LEVEL")
+      ->check([](const std::string& level) { return JsonLog::IsLevel(level) ? "" : "unknown log level " + level; });
+  app.add_option("--assets", config.assetsDir, "folder with title-data/ seed files")->envname("SNAPOPEN_ASSETS");
+}
+
+void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
+  AddStoreOptions(app, config);
+  auto& a = config.api;
+  app.add_option("--listen", config.listen, "HOST:PORT to listen on (port 0 picks one)")->envname("SNAPOPEN_LISTEN");
+  app.add_option("--io-threads", config.ioThreads, "network threads")->envname("SNAPOPEN_IO_THREADS")
+      ->check(CLI::Range(1, 64));
+  app.add_option("--worker-threads", config.workerThreads, "request threads (and store connections)")
+      ->envname("SNAPOPEN_WORKER_THREADS")->check(CLI::Range(1, 256));
+  app.add_option("--max-body-bytes", config.bodyLimit, "largest request body accepted")
+      ->envname("SNAPOPEN_MAX_BODY_BYTES")->check(CLI::Range(256, 16 * 1024 * 1024));
+  app.add_option("--keep-alive-seconds", config.keepAliveSeconds, "idle time before a connection is closed")
+      ->envname("SNAPOPEN_KEEP_ALIVE_SECONDS")->check(CLI::Range(1, 3600));
+  app.add_option("--session-idle-seconds", a.sessionIdleSeconds, "idle time after which a session ticket expires")
+      ->envname("SNAPOPEN_SESSION_IDLE_SECONDS")->check(CLI::Range(60, 90 * 24 * 3600));
+  app.add_option("--max-stars-per-call", a.maxStarsPerCall, "most SR one UpdateUserCurrency call may add")
+      ->envname("SNAPOPEN_MAX_STARS_PER_CALL")->check(CLI::Range(1, 1000000));
+  app.add_option("--max-gems-per-call", a.maxGemsPerCall, "most gems one call may add or spend")
+      ->envname("SNAPOPEN_MAX_GEMS_PER_CALL")->check(CLI::Range(1, 1000000));
+  app.add_option("--max-points-per-call", a.maxPointsPerCall, "most MultiplayerPoints one call may add")
+      ->envname("SNAPOPEN_MAX_POINTS_PER_CALL")->check(CLI::Range(1, 1000000));
+  app.add_option("--max-hats-per-call", a.maxHatsPerCall, "most hats one GrantHats call may grant")
+      ->envname("SNAPOPEN_MAX_HATS_PER_CALL")->check(CLI::Range(1, 100));
+  app.add_option("--rate-per-ticket", a.ratePerTicket, "requests per second per session (0: no limit)")
+      ->envname("SNAPOPEN_RATE_PER_TICKET")->check(CLI::Range(0.0, 100000.0));
+  app.add_option("--rate-per-address", a.ratePerAddress, "requests per second per address (0: no limit)")
+      ->envname("SNAPOPEN_RATE_PER_ADDRESS")->check(CLI::Range(0.0, 100000.0));
+}
+
+std::string ServerConfig::StoreUrl() const {
+  if (!db.empty()) return db;
+  const auto dir = DataDir();
+  std::filesystem::create_directories(dir);
+  return "sqlite:" + (dir / "snapopen-server.db").string();
+}
+
+std::string ServerConfig::AssetsDir() const {
+  if (!assetsDir.empty()) return assetsDir;
+  if (std::filesystem::exists(std::filesystem::path(SNAPOPEN_SERVER_SOURCE_ASSETS) / "title-data"))
+    return SNAPOPEN_SERVER_SOURCE_ASSETS;
+  return SNAPOPEN_SERVER_INSTALLED_ASSETS;
+}
+
+void ServerConfig::SplitListen(const std::string& listen, std::string& host, std::uint16_t& port) {
+  const auto colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == listen.size())
+    throw std::invalid_argument("--listen must be HOST:PORT, for example 127.0.0.1:7350");
+  host = listen.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const std::string digits = listen.substr(colon + 1);
+  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 5 || std::stoi(digits) > 65535)
+    throw std::invalid_argument("the port in --listen must be a number from 0 to 65535");
+  port = static_cast<std::uint16_t>(std::stoi(digits));
+}
+
+}  // namespace SnapOpen::server

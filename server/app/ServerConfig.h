@@ -1,0 +1,39 @@
+// Everything an operator can set, each as a flag and as an environment variable
+// (SNAPOPEN_LISTEN, SNAPOPEN_DB, ...), with defaults that run on a laptop as they are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "api/ApiSettings.h"
+
+namespace CLI {
+class App;
+}
+
+namespace SnapOpen::server {
+
+struct ServerConfig {
+  std::string listen = "127.0.0.1:7350";
+  std::string db;  // empty: an SQLite file in the server's data folder
+  std::string logLevel = "info";
+  std::string assetsDir;  // holds title-data/; empty: the build's or the installed assets
+  int ioThreads = 2;
+  int workerThreads = 8;
+  std::size_t bodyLimit = 64 * 1024;
+  int keepAliveSeconds = 60;
+  int shutdownGraceSeconds = 10;
+  ApiSettings api;
+
+  // Registers the options on `app` (the root command and `admin` share --db and --log-level).
+  static void AddServerOptions(CLI::App& app, ServerConfig& config);
+  static void AddStoreOptions(CLI::App& app, ServerConfig& config);
+
+  // The store URL to open, creating the default data folder when it is used.
+  std::string StoreUrl() const;
+  std::string AssetsDir() const;
+  // "host:port" or "[v6]:port"; throws std::invalid_argument on anything else.
+  static void SplitListen(const std::string& listen, std::string& host, std::uint16_t& port);
+};
+
+}  // namespace SnapOpen::server

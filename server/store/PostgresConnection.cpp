@@ -1,0 +1,125 @@
+#include "store/PostgresConnection.h"
+
+#include <pqxx/pqxx>
+
+namespace SnapOpen::server {
+
+namespace {
+
+// Runs a libpqxx call and turns its failures into SqlError, marking the ones that a
+// new attempt of the transaction can get past.
+template <class F>
+auto Guard(F&& f) {
+  try {
+    return f();
+  } catch (const pqxx::broken_connection& e) {
+    throw SqlError(std::string("PostgreSQL connection lost: ") + e.what(), true);
+  } catch (const pqxx::sql_error& e) {
+    const std::string& state = e.sqlstate();
+    throw SqlError(std::string("PostgreSQL: ") + e.what(), state == "40001" || state == "40P01");
+  } catch (const pqxx::in_doubt_error& e) {
+    throw SqlError(std::string("PostgreSQL commit in doubt: ") + e.what(), false);
+  } catch (const pqxx::failure& e) {
+    throw SqlError(std::string("PostgreSQL: ") + e.what(), false);
+  }
+}
+
+}  // namespace
+
+struct PostgresConnection::Handles {
+  std::unique_ptr<pqxx::connection> connection;
+  std::unique_ptr<pqxx::transaction_base> transaction;
+};
+
+PostgresConnection::PostgresConnection(std::string url) : url_(std::move(url)), pq_(std::make_unique<Handles>()) {
+  Connect();
+}
+
+PostgresConnection::~PostgresConnection() {
+  pq_->transaction.reset();
+  pq_->connection.reset();
+}
+
+void PostgresConnection::Connect() {
+  Guard([&] {
+    pq_->connection = std::make_unique<pqxx::connection>(url_);
+    return 0;
+  });
+}
+
+SqlRows PostgresConnection::Query(std::string_view sql, const SqlParams& params) {
+  std::vector<std::string> texts(params.size());
+  std::vector<const char*> values(params.size(), nullptr);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (const auto* s = std::get_if<std::string>(&params[i])) {
+      values[i] = s->c_str();
+    } else if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+      texts[i] = std::to_string(*n);
+      values[i] = texts[i].c_str();
+    }
+  }
+  if (!pq_->transaction && (!pq_->connection || !pq_->connection->is_open())) Connect();
+  return Guard([&] {
+    pqxx::result result;
+    const std::string text(sql);
+    if (pq_->transaction) {
+      result = pq_->transaction->exec_params(text, pqxx::prepare::make_dynamic_params(values));
+    } else {
+      pqxx::nontransaction once(*pq_->connection);
+      result = once.exec_params(text, pqxx::prepare::make_dynamic_params(values));
+    }
+    SqlRows rows;
+    rows.reserve(result.size());
+    for (const auto& row : result) {
+      std::vector<std::optional<std::string>> cells;
+      cells.reserve(row.size());
+      for (const auto& field : row) {
+        if (field.is_null()) cells.emplace_back();
+        else cells.emplace_back(std::string(field.c_str(), field.size()));
+      }
+      rows.emplace_back(std::move(cells));
+    }
+    return rows;
+  });
+}
+
+void PostgresConnection::Begin(bool write) {
+  if (!pq_->connection || !pq_->connection->is_open()) Connect();
+  Guard([&] {
+    if (write) pq_->transaction = std::make_unique<pqxx::work>(*pq_->connection);
+    else pq_->transaction = std::make_unique<pqxx::read_transaction>(*pq_->connection);
+    return 0;
+  });
+}
+
+void PostgresConnection::Commit() {
+  auto transaction = std::move(pq_->transaction);
+  Guard([&] {
+    transaction->commit();
+    return 0;
+  });
+}
+
+void PostgresConnection::Rollback() {
+  auto transaction = std::move(pq_->transaction);
+  if (!transaction) return;
+  try {
+    transaction->abort();
+  } catch (const std::exception&) {
+    // The connection is gone; the server has rolled the transaction back already.
+  }
+}
+
+void PostgresConnection::Script(std::string_view sql) {
+  Guard([&] {
+    if (pq_->transaction) {
+      pq_->transaction->exec(std::string(sql));
+    } else {
+      pqxx::nontransaction once(*pq_->connection);
+      once.exec(std::string(sql));
+    }
+    return 0;
+  });
+}
+
+}  // namespace SnapOpen::server

@@ -1,0 +1,26 @@
+// The store in a PostgreSQL database, for several backend nodes over one database.
+// Transactions run at READ COMMITTED; the money paths rely on conditional updates and
+// row locks, not on the isolation level.
+#pragma once
+
+#include <string>
+
+#include "store/Store.h"
+
+namespace SnapOpen::server {
+
+class PostgresStore : public Store {
+ public:
+  PostgresStore(std::string url, std::size_t connections);
+  std::string Describe() const override;
+  void Close() override;
+
+ protected:
+  ConnectionPool::Lease Acquire(bool write) override;
+
+ private:
+  std::string url_;
+  ConnectionPool pool_;
+};
+
+}  // namespace SnapOpen::server

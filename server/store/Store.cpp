@@ -1,0 +1,58 @@
+#include "store/Store.h"
+
+#include <chrono>
+#include <thread>
+
+#include "store/PostgresStore.h"
+#include "store/SqliteStore.h"
+
+namespace SnapOpen::server {
+
+std::unique_ptr<Store> Store::Open(const std::string& url, std::size_t connections) {
+  if (url.starts_with("sqlite:")) {
+    std::string path = url.substr(7);
+    if (path.empty()) throw SqlError("the SQLite URL has no path: use sqlite:PATH", false);
+    return std::make_unique<SqliteStore>(path, connections);
+  }
+  if (url.starts_with("postgresql://") || url.starts_with("postgres://"))
+    return std::make_unique<PostgresStore>(url, connections);
+  throw SqlError("unknown store URL \"" + url + "\": use sqlite:PATH or postgresql://...", false);
+}
+
+void Store::Run(bool write, const std::function<void(StoreTransaction&)>& work) {
+  constexpr int kAttempts = 6;
+  for (int attempt = 1;; ++attempt) {
+    auto connection = Acquire(write);
+    try {
+      connection->Begin(write);
+      StoreTransaction tx(*connection);
+      work(tx);
+      connection->Commit();
+      return;
+    } catch (const SqlError& e) {
+      connection->Rollback();
+      if (!e.Retryable() || attempt == kAttempts) throw;
+    } catch (...) {
+      connection->Rollback();
+      throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
+  }
+}
+
+int Store::Migrate(std::int64_t now) { return Migrations::Apply(*Acquire(true), now); }
+
+MigrationState Store::Migration() { return Migrations::State(*Acquire(false)); }
+
+std::vector<AppliedMigration> Store::AppliedMigrations() { return Migrations::Applied(*Acquire(false)); }
+
+bool Store::Ping() {
+  try {
+    auto connection = Acquire(false);
+    return connection->Query("SELECT 1").at(0).Int(0) == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace SnapOpen::server

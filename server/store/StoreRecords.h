@@ -1,0 +1,69 @@
+// Plain records that the store reads and writes. Times are milliseconds since the
+// Unix epoch.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace SnapOpen::server {
+
+struct PlayerRecord {
+  std::string id;
+  std::string deviceId;
+  std::optional<std::string> displayName;
+  std::int64_t createdAt = 0;
+};
+
+struct SessionRecord {
+  std::string playerId;
+  std::int64_t lastSeen = 0;
+};
+
+struct ItemRecord {
+  std::string instanceId;
+  std::string itemId;
+  std::string itemClass;
+  std::map<std::string, std::string> customData;
+  std::int64_t grantedAt = 0;
+};
+
+struct LedgerRecord {
+  std::string currency;
+  std::int64_t delta = 0;
+  std::string reason;
+  std::int64_t at = 0;
+};
+
+struct StatisticRecord {
+  std::string name;
+  std::int64_t value = 0;
+};
+
+struct LeaderboardRecord {
+  std::string playerId;
+  std::optional<std::string> displayName;
+  std::int64_t value = 0;
+  std::int64_t position = 0;
+};
+
+// The first answer given for an idempotency key, replayed for its repeats.
+struct StoredAnswer {
+  std::string requestHash;
+  int status = 0;
+  std::string body;
+};
+
+struct CatalogRecord {
+  std::int64_t revision = 0;
+  std::string document;
+};
+
+struct MigrationState {
+  std::int64_t current = 0;  // highest version applied to the database
+  std::int64_t latest = 0;   // highest version this build knows
+  bool IsCurrent() const { return current == latest; }
+};
+
+}  // namespace SnapOpen::server

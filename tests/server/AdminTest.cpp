@@ -1,0 +1,70 @@
+// `snapopen-server admin ...` as an operator runs it, against a store the server used.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "server/support/TestServer.h"
+
+namespace SnapOpen::server {
+namespace {
+
+struct Run {
+  int status;
+  std::string out;
+};
+
+// Arguments are fixed test strings and temporary paths without spaces or quotes.
+Run Admin(const std::string& url, const std::string& args) {
+  const std::string command = std::string(SNAPOPEN_SERVER_BINARY) + " admin --db " + url + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(AdminTest, ManagesTitleDataCatalogueAndPlayers) {
+  TestServer server;
+  auto player = server.PlayerWithStars("admin-device", 700);
+  player.client.Post("/api/v1/functions/GrantHats", {{"itemIds", {"top_hat"}}});
+  const std::string url = server.Database().Url();
+  const auto folder = server.Database().Folder();
+
+  std::ofstream(folder / "pass.json") << R"({"title": "Week 2", "week": 2, "locks": []})";
+  std::ofstream(folder / "broken.json") << R"({"title": )";
+  EXPECT_EQ(Admin(url, "title-data set currentBattlePass " + (folder / "pass.json").string()).status, 0);
+  auto refused = Admin(url, "title-data set lockInfo " + (folder / "broken.json").string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("not valid JSON"), std::string::npos) << refused.out;
+  auto titles = player.client.Get("/api/v1/title-data").Json();
+  EXPECT_EQ(nlohmann::json::parse(titles["currentBattlePass"].get<std::string>())["week"], 2);
+
+  std::ofstream(folder / "catalog.json") << R"({"currencies": ["SR"], "statistics": [], "items": [{"itemId": "x"}]})";
+  EXPECT_EQ(Admin(url, "catalog load " + (folder / "catalog.json").string()).status, 1);
+  auto loaded = Admin(url, "--json catalog load " + std::string(SNAPOPEN_SERVER_ASSETS) + "/title-data/catalog.json");
+  EXPECT_EQ(loaded.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(loaded.out)["revision"], 2);
+
+  auto list = Admin(url, "player list --json");
+  ASSERT_EQ(list.status, 0) << list.out;
+  EXPECT_EQ(nlohmann::json::parse(list.out)[0]["playerId"], player.playerId);
+  auto show = Admin(url, "player show " + player.playerId + " --json");
+  ASSERT_EQ(show.status, 0) << show.out;
+  auto shown = nlohmann::json::parse(show.out);
+  EXPECT_EQ(shown["balances"]["SR"], 700);
+  EXPECT_EQ(shown["ledgerSums"]["SR"], 700);
+  EXPECT_EQ(shown["items"][0]["itemId"], "top_hat");
+  EXPECT_EQ(Admin(url, "player show NOBODY").status, 1);
+
+  auto status = Admin(url, "migrate status --json");
+  ASSERT_EQ(status.status, 0) << status.out;
+  EXPECT_EQ(nlohmann::json::parse(status.out)["pending"], 0);
+  EXPECT_NE(Admin(url, "player").status, 0);  // a group without its command is a usage error
+}
+
+}  // namespace
+}  // namespace SnapOpen::server

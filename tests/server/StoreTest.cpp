@@ -1,0 +1,191 @@
+// The store's contract, run on SQLite and on PostgreSQL (when a test cluster runs).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "server/support/TestDatabase.h"
+#include "store/Store.h"
+
+namespace SnapOpen::server {
+namespace {
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    database_ = std::make_unique<TestDatabase>(GetParam());
+    if (!database_->Available()) GTEST_SKIP() << "SNAPOPEN_TEST_PG_URL is not set";
+    store_ = Store::Open(database_->Url(), 4);
+    store_->Migrate(1000);
+  }
+  void TearDown() override {
+    if (store_) store_->Close();
+    store_.reset();
+    database_.reset();
+  }
+
+  void AddPlayer(const std::string& id) {
+    store_->Write([&](StoreTransaction& tx) { ASSERT_TRUE(tx.CreatePlayer({id, "device-" + id, std::nullopt, 1})); });
+  }
+
+  std::unique_ptr<TestDatabase> database_;
+  std::unique_ptr<Store> store_;
+};
+
+TEST_P(StoreTest, MigrationsRunOnceAndReportTheirState) {
+  EXPECT_EQ(store_->Migrate(2000), 0);
+  const auto state = store_->Migration();
+  EXPECT_TRUE(state.IsCurrent());
+  EXPECT_EQ(state.current, Migrations::Latest());
+  ASSERT_EQ(store_->AppliedMigrations().size(), static_cast<std::size_t>(Migrations::Latest()));
+  EXPECT_EQ(store_->AppliedMigrations()[0].appliedAt, 1000);
+  EXPECT_TRUE(store_->Ping());
+}
+
+TEST_P(StoreTest, PlayersAreUniqueByIdAndDevice) {
+  AddPlayer("P1");
+  store_->Write([&](StoreTransaction& tx) {
+    EXPECT_FALSE(tx.CreatePlayer({"P2", "device-P1", std::nullopt, 2}));  // device taken
+    EXPECT_FALSE(tx.CreatePlayer({"P1", "other", std::nullopt, 2}));      // id taken
+    tx.SetDisplayName("P1", "ÅSA");
+  });
+  auto player = store_->Read([&](StoreTransaction& tx) { return tx.FindPlayerByDevice("device-P1"); });
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->id, "P1");
+  EXPECT_EQ(player->displayName, "ÅSA");
+}
+
+TEST_P(StoreTest, BalanceChangesStayInRangeAndMatchTheLedger) {
+  AddPlayer("P1");
+  store_->Write([&](StoreTransaction& tx) {
+    EXPECT_EQ(tx.AddToBalance("P1", "SR", 700, 1000, "grant", 5), 700);
+    EXPECT_EQ(tx.AddToBalance("P1", "SR", -500, 1000, "spend", 6), 200);
+    EXPECT_EQ(tx.AddToBalance("P1", "SR", -201, 1000, "overdraw", 7), std::nullopt);
+    EXPECT_EQ(tx.AddToBalance("P1", "SR", 801, 1000, "past the cap", 8), std::nullopt);
+    EXPECT_EQ(tx.AddToBalance("P1", "GM", -1, 1000, "nothing there", 9), std::nullopt);
+  });
+  store_->Read([&](StoreTransaction& tx) {
+    EXPECT_EQ(tx.Balances("P1").at("SR"), 200);
+    EXPECT_EQ(tx.LedgerSum("P1", "SR"), 200);
+    EXPECT_EQ(tx.Ledger("P1").size(), 2u);  // refused changes leave no row
+  });
+}
+
+TEST_P(StoreTest, AThrowingTransactionLeavesNothingBehind) {
+  AddPlayer("P1");
+  EXPECT_THROW(store_->Write([&](StoreTransaction& tx) {
+    tx.AddToBalance("P1", "SR", 100, 1000, "grant", 1);
+    tx.GrantItem("P1", {"I1", "top_hat", "Hat", {}, 1});
+    throw std::runtime_error("grant failed half-way");
+  }),
+               std::runtime_error);
+  store_->Read([&](StoreTransaction& tx) {
+    EXPECT_TRUE(tx.Balances("P1").empty());
+    EXPECT_TRUE(tx.Ledger("P1").empty());
+    EXPECT_TRUE(tx.Items("P1").empty());
+  });
+}
+
+TEST_P(StoreTest, ConcurrentSpendsNeverOverdraw) {
+  AddPlayer("P1");
+  store_->Write([&](StoreTransaction& tx) { tx.AddToBalance("P1", "SR", 1000, 100000, "grant", 1); });
+  std::atomic<int> succeeded{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i)
+        if (store_->Write([&](StoreTransaction& tx) { return tx.AddToBalance("P1", "SR", -70, 100000, "spend", 2); }))
+          ++succeeded;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(succeeded.load(), 1000 / 70);
+  store_->Read([&](StoreTransaction& tx) {
+    EXPECT_EQ(tx.Balances("P1").at("SR"), 1000 - 70 * (1000 / 70));
+    EXPECT_EQ(tx.LedgerSum("P1", "SR"), tx.Balances("P1").at("SR"));
+  });
+}
+
+TEST_P(StoreTest, ItemsKeepGrantOrderAndCustomData) {
+  AddPlayer("P1");
+  store_->Write([&](StoreTransaction& tx) {
+    tx.GrantItem("P1", {"B", "wizard_hat", "Hat", {{"hatLevel", "2"}}, 1});
+    tx.GrantItem("P1", {"A", "top_hat", "Hat", {}, 1});
+  });
+  auto items = store_->Read([&](StoreTransaction& tx) { return tx.Items("P1"); });
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].itemId, "wizard_hat");
+  EXPECT_EQ(items[0].customData.at("hatLevel"), "2");
+  EXPECT_EQ(items[1].itemId, "top_hat");
+}
+
+TEST_P(StoreTest, LeaderboardOrdersByValueThenByWhoGotThereFirst) {
+  for (auto id : {"A", "B", "C", "D"}) AddPlayer(id);
+  store_->Write([&](StoreTransaction& tx) {
+    tx.AddToStatistic("A", "MultiplayerPoints", 10, 100);
+    tx.AddToStatistic("B", "MultiplayerPoints", 30, 101);
+    tx.AddToStatistic("C", "MultiplayerPoints", 20, 102);
+    tx.AddToStatistic("D", "MultiplayerPoints", 10, 99);  // ties with A, earlier
+    EXPECT_EQ(tx.AddToStatistic("A", "MultiplayerPoints", 5, 103), 15);
+  });
+  store_->Read([&](StoreTransaction& tx) {
+    auto board = tx.Leaderboard("MultiplayerPoints", 0, 10);
+    std::vector<std::string> order;
+    for (const auto& row : board) order.push_back(row.playerId);
+    EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "A", "D"}));
+    EXPECT_EQ(board[2].position, 2);
+    EXPECT_EQ(tx.Leaderboard("MultiplayerPoints", 3, 10).at(0).position, 3);
+    EXPECT_EQ(tx.Position("MultiplayerPoints", "D"), 3);
+    EXPECT_EQ(tx.Position("MultiplayerPoints", "nobody"), std::nullopt);
+    EXPECT_EQ(tx.LeaderboardSize("MultiplayerPoints"), 4);
+  });
+}
+
+TEST_P(StoreTest, IdempotencyKeysAreClaimedOncePerPlayer) {
+  AddPlayer("P1");
+  AddPlayer("P2");
+  store_->Write([&](StoreTransaction& tx) {
+    EXPECT_TRUE(tx.ClaimIdempotencyKey("P1", "k", "hash", 1));
+    tx.StoreAnswer("P1", "k", 200, "{\"ok\":1}");
+    EXPECT_FALSE(tx.ClaimIdempotencyKey("P1", "k", "other", 2));
+    EXPECT_TRUE(tx.ClaimIdempotencyKey("P2", "k", "hash", 2));  // keys are per player
+  });
+  auto answer = store_->Read([&](StoreTransaction& tx) { return tx.FindAnswer("P1", "k"); });
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->requestHash, "hash");
+  EXPECT_EQ(answer->body, "{\"ok\":1}");
+  EXPECT_EQ(store_->Write([](StoreTransaction& tx) { return tx.DeleteAnswersOlderThan(2); }), 1);
+}
+
+TEST_P(StoreTest, SessionsUserDataTitleDataAndCatalogue) {
+  AddPlayer("P1");
+  store_->Write([&](StoreTransaction& tx) {
+    tx.CreateSession("h1", "P1", 100);
+    tx.CreateSession("h2", "P1", 100);
+    tx.TouchSession("h2", 500);
+    EXPECT_EQ(tx.DeleteSessionsIdleSince(200), 1);
+    tx.SetUserData("P1", "currentLevels", "{\"values\":[1,1,1,1,1]}", 1);
+    tx.SetUserData("P1", "currentLevels", "{\"values\":[2,1,1,1,1]}", 2);
+    tx.SetUserData("P1", "gone", "x", 2);
+    tx.DeleteUserData("P1", "gone");
+    tx.SetTitleData("lockInfo", "{}", 1);
+    tx.SetCatalog("{\"v\":1}", 1);
+    tx.SetCatalog("{\"v\":2}", 2);
+    tx.AddEvent("P1", "level_start", "{}", std::nullopt, 3);
+  });
+  store_->Read([&](StoreTransaction& tx) {
+    EXPECT_EQ(tx.FindSession("h1"), std::nullopt);
+    EXPECT_EQ(tx.FindSession("h2")->lastSeen, 500);
+    EXPECT_EQ(tx.CountSessionsActiveSince(400), 1);
+    EXPECT_EQ(tx.UserData("P1"), (std::map<std::string, std::string>{{"currentLevels", "{\"values\":[2,1,1,1,1]}"}}));
+    EXPECT_EQ(tx.TitleData().at("lockInfo"), "{}");
+    EXPECT_EQ(tx.Catalog()->revision, 2);
+    EXPECT_EQ(tx.Catalog()->document, "{\"v\":2}");
+    EXPECT_EQ(tx.CountEvents("P1"), 1);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace SnapOpen::server
