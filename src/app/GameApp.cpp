@@ -6,9 +6,11 @@
 #include <spdlog/spdlog.h>
 #include <stdexcept>
 
+#include "app/AssetsDir.h"
 #include "app/Autoplay.h"
 #include "app/MasterManager.h"
 #include "app/ReplayScript.h"
+#include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
@@ -134,6 +136,7 @@ int GameApp::Run() {
   GameSceneSettings sceneSettings;
   if (options_.mode) sceneSettings.mode = *options_.mode;
   if (options_.level) sceneSettings.level = *options_.level;
+  sceneSettings.hats = HatDatabase::Load(AssetsDir());
   engine.scenes().Register(kGameSceneIndex, "Game", [sceneSettings](engine::Scene& scene) {
     BuildGameScene(scene, sceneSettings);
   });

@@ -12,7 +12,7 @@ void MasterManager::ResetFlags() {
   isInRewardPanel = false;
   currentMultiplayersActive = 0;
   gameMode = GameMode::Classic;
-  currentHat.reset();
+  currentHat = nullptr;
 }
 
 }  // namespace SnapOpen

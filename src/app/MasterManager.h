@@ -3,8 +3,6 @@
 // scene (and its MasterManager component) is loaded.
 #pragma once
 
-#include <optional>
-
 #include "hats/HatItem.h"
 #include "lock/GameMode.h"
 #include "platform/core/Component.h"
@@ -24,7 +22,8 @@ class MasterManager : public engine::Component {
   static inline bool isInRewardPanel = false;
   static inline int currentMultiplayersActive = 0;
   static inline GameMode gameMode = GameMode::Classic;
-  static inline std::optional<HatItem> currentHat;
+  // The catalogue entry the player wears (entries are shared: compare addresses).
+  static inline HatItem* currentHat = nullptr;
 
   // Back to the state of a fresh start (tests and a new game session).
   static void ResetFlags();

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/MasterManager.h"
+#include "hats/HatDatabase.h"
 #include "lock/Lock.h"
 #include "lock/LockUtils.h"
 #include "platform/core/Node.h"
@@ -38,7 +39,11 @@ void GameManager::InitializeGame(GameMode mode, bool multiplayer, bool /*ignoreP
   isMultiplayer = multiplayer;
   if (lockCam) lockCam->orthographicSize = multiplayer ? 0.44f : 0.38f;
   LockUtils::GenerateGoals(mode == GameMode::Endless ? 999 : currentLevel, false, 0);
-  if (playerLock) playerLock->Initialize(mode, currentLevel, MasterManager::currentHat ? &*MasterManager::currentHat : nullptr);
+  if (playerLock) {
+    HatItem* hat = nullptr;
+    if (hats) hat = MasterManager::instance && MasterManager::currentHat ? MasterManager::currentHat : &hats->GetHatItem("classic_hat");
+    playerLock->Initialize(mode, currentLevel, hat);
+  }
   spdlog::info("{} mode, level {}", GameModeName(mode), currentLevel);
 }
 

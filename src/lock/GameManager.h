@@ -12,6 +12,7 @@ class Camera;
 class Node;
 }  // namespace engine
 
+class HatDatabase;
 class Lock;
 
 class GameManager : public engine::Component {
@@ -21,6 +22,7 @@ class GameManager : public engine::Component {
   static inline bool startCounterClockwise = false;
 
   Lock* playerLock = nullptr;
+  HatDatabase* hats = nullptr;
   engine::Camera* lockCam = nullptr;
   GameMode gameMode = GameMode::Classic;
   int currentLevel = 1;

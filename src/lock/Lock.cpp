@@ -9,6 +9,7 @@
 #include "platform/core/Node.h"
 #include "platform/input/OnPressButton.h"
 #include "platform/tween/Tweens.h"
+#include "services/SoundManager.h"
 
 namespace SnapOpen {
 
@@ -26,13 +27,14 @@ void Lock::OnPopSequenceEnd() {
   if (MasterManager::isMultiplayer) return;
   animator->NextLock(
       [this] {
+        animator->UnPopHat();
         ResetLock(0);
         onNextLevel.Invoke(currentLevel);
       },
       nullptr);
 }
 
-void Lock::Initialize(GameMode mode, int level, const HatItem* hat) {
+void Lock::Initialize(GameMode mode, int level, HatItem* hat) {
   gameMode = mode;
   currentLevel = level;
   MasterManager::isTransitioningToNewLevel = false;
@@ -46,7 +48,7 @@ void Lock::Initialize(GameMode mode, int level, const HatItem* hat) {
   }
   currentCorrectTaps = 0;
   ResetLock(0);
-  if (hat) MasterManager::currentHat = *hat;
+  if (hat) MasterManager::currentHat = hat;
 }
 
 void Lock::ChangeColor(const LockPalette& palette) {
@@ -200,7 +202,17 @@ void Lock::Update(float) {
 
 void Lock::CorrectTap() {
   onGoalGet.Invoke(isStar);
-  if (isStar && animator) animator->GetStar();
+  SoundManager* sound = SoundManager::instance;
+  if (sound && !IsOpponentLock() && !tutorialLock) {
+    const bool plain = (GameManager::instance && GameManager::instance->isMultiplayer) || gameMode == GameMode::Endless;
+    // Rises through the level: 0.25 on its first tap towards 1.25 on its last.
+    const float pitch = plain ? 1.f : static_cast<float>(currentCorrectTaps) / static_cast<float>(currentLevel) + 0.25f;
+    sound->PlaySound("tap", 0, pitch, false, 1.f);
+  }
+  if (isStar) {
+    if (sound) sound->PlaySound("collectStar", 0, 1.f, false, 1.f);
+    if (animator) animator->GetStar();
+  }
   currentCorrectTaps += 1;
   spdlog::debug("correct tap {} at level {}", currentCorrectTaps, currentLevel);
   if (animator) animator->BendLock(goalAngle);
@@ -226,8 +238,9 @@ void Lock::EndRound(bool winRound) {
     justWon = true;
     if (animator) animator->SnapOpen();
     currentLevel += 1;
-  } else if (animator) {
-    animator->ShakeLock();
+  } else {
+    if (SoundManager::instance) SoundManager::instance->PlaySound("lose", 0, 1.f, false, 1.f);
+    if (animator) animator->ShakeLock();
   }
   const int value = gameMode == GameMode::Endless ? currentCorrectTaps : currentLevel;
   spdlog::debug("round ended {} with {}", won ? "won" : "lost", value);

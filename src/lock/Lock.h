@@ -50,7 +50,7 @@ class Lock : public engine::Component {
   bool canContinue = false;
   bool weirdCheck = false;
 
-  void Initialize(GameMode gameMode, int currentLevel, const HatItem* hat);
+  void Initialize(GameMode gameMode, int currentLevel, HatItem* hat);
   void ChangeColor(const LockPalette& palette);
   void StartGame();
   void ContinueGame();
@@ -65,6 +65,8 @@ class Lock : public engine::Component {
 
   // A correct tap: events, count, face number, then the next goal or the win.
   void CorrectTap();
+  // Opponent locks of a match tap silently; they say so here.
+  virtual bool IsOpponentLock() const { return false; }
 
  private:
   void NewValues();

@@ -5,25 +5,37 @@
 #include <string>
 
 #include "app/MasterManager.h"
+#include "hats/Hat.h"
+#include "hats/HatModels.h"
 #include "lock/LockPalette.h"
 #include "platform/core/Node.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/Tweens.h"
+#include "services/SoundManager.h"
 
 namespace SnapOpen {
 
 using engine::Ease;
 using engine::Tweens;
 
-void LockAnimator::Initialize(const HatItem* spawnHat, GameMode mode) {
-  if (spawnHat) {
-    lastHat = *spawnHat;
-  } else if (MasterManager::currentHat) {
-    lastHat = MasterManager::currentHat;
-  }
+void LockAnimator::Initialize(HatItem* spawnHat, GameMode mode) {
+  HatItem* hat = spawnHat ? spawnHat : MasterManager::currentHat;
   gameMode = mode;
+  if (!hat || !hatHolder) return;
+  lastHat = hat;
+  if (hatHolder->childCount() > 0) hatHolder->GetChild(0).Destroy();
+  hatAnimator = &HatModels::Build(*hat, *hatHolder);
+  // The new model goes first, where the old one was; that one leaves at the end of the frame.
+  hatAnimator->node().SetSiblingIndex(0);
+  hatAnimator->Initialize(hat->rarity);
+  if (lockMats.size() == 5) lockMats.erase(lockMats.begin() + 4);
+  if (hat->id == "classic_hat") {
+    lockMats.push_back(hatAnimator->render);
+    if (MasterManager::inInventory) SetInventoryLockTopPalette();
+  }
 }
 
 void LockAnimator::UpdateFaceText(int num) {
@@ -54,9 +66,27 @@ void LockAnimator::SetGoalPosition(Callback callback, bool isStar, bool hide) {
   seq.SetTarget(*goalFace);
 }
 
+namespace {
+void Tint(engine::Graphic* part, engine::Color color) {
+  if (!part) return;
+  if (!part->material) part->material = std::make_shared<engine::Material>();
+  part->material->SetColor("_Tint", color);
+}
+}  // namespace
+
 void LockAnimator::ChangeLockPalette(const LockPalette& palette) {
-  for (std::size_t i = 0; i < lockMats.size() && i < palette.colors.size(); ++i)
-    if (lockMats[i] && lockMats[i]->material) lockMats[i]->material->SetColor("_Tint", palette.colors[i]);
+  for (std::size_t i = 0; i < lockMats.size() && i < palette.colors.size(); ++i) Tint(lockMats[i], palette.colors[i]);
+}
+
+void LockAnimator::SetInventoryLockPalette() {
+  using engine::Color;
+  const Color tints[] = {Color::FromBytes(24, 24, 87), Color::FromBytes(43, 190, 177), Color::FromBytes(241, 28, 138)};
+  for (std::size_t i = 0; i < 3 && i < lockMats.size(); ++i) Tint(lockMats[i], tints[i]);
+  if (lockMats.size() > 4) Tint(lockMats[4], Color::FromBytes(72, 70, 177));
+}
+
+void LockAnimator::SetInventoryLockTopPalette() {
+  if (lockMats.size() > 4) Tint(lockMats[4], engine::Color::FromBytes(72, 70, 177));
 }
 
 void LockAnimator::HideGoal() {
@@ -85,7 +115,8 @@ void LockAnimator::ShakeLock() {
 }
 
 float LockAnimator::EndPause() {
-  return MasterManager::currentHat && MasterManager::currentHat->rarity == ItemRarity::Rare ? 1.3f : 0.3f;
+  const HatItem* hat = MasterManager::currentHat;
+  return hat && hat->rarity == ItemRarity::Rare ? 1.3f : 0.3f;
 }
 
 void LockAnimator::SnapOpen() {
@@ -104,6 +135,7 @@ void LockAnimator::SnapOpen() {
     seq.Join(Tweens::PunchScale(*lockParent, {0.f, -0.5f, 0.f}, 0.5f, 10, 1.f));
     seq.Append(Tweens::MoveY(*lockParent, -0.075f, rotationDuration * 0.5f).SetRelative().SetEase(Ease::OutElastic));
   }
+  seq.AppendCallback([this] { PopHat(); });
   seq.AppendInterval(pause);
   seq.AppendCallback([this] { popSequenceEnd.Invoke(); });
   seq.SetTarget(*this);
@@ -130,5 +162,52 @@ void LockAnimator::NextLock(Callback onNew, Callback onComplete) {
 }
 
 void LockAnimator::ResetBool_isTransitioningToNewLevel() { MasterManager::isTransitioningToNewLevel = false; }
+
+void LockAnimator::PopHat() {
+  if (hatAnimator) hatAnimator->Pop();
+  if (SoundManager::instance) SoundManager::instance->PlaySound("win", 0, 1.f, false, 1.f);
+}
+
+void LockAnimator::UnPopHat() {
+  if (hatAnimator) hatAnimator->UnPop();
+}
+
+void LockAnimator::AnimateLockOpening() {
+  if (isAnimating) return;
+  const float pause = EndPause();
+  isAnimating = true;
+  auto seq = Tweens::Sequence();
+  seq.AppendCallback([this] {
+    popSequenceStart.Invoke();
+    PopHat();
+  });
+  seq.AppendInterval(pause);
+  seq.AppendCallback([this] {
+    if (lockParent) {
+      // A squash and bounce of a display lock resting at scale 2000.
+      Tweens::Scale(*lockParent, 1200.f, 0.2f).SetDelay(0.8f).SetEase(Ease::InBack);
+      Tweens::Scale(*lockParent, 2200.f, 0.2f).SetDelay(1.f).SetEase(Ease::InOutQuad);
+      Tweens::Scale(*lockParent, 2000.f, 0.1f).SetDelay(1.2f).SetEase(Ease::InOutQuad);
+    }
+    Invoke("ResetLock", 1.f, [this] { ResetLock(); });
+  });
+  seq.SetTarget(*this);
+}
+
+void LockAnimator::ResetLock() {
+  isAnimating = false;
+  UnPopHat();
+}
+
+void LockAnimator::AnimateDial(engine::Node& dial) {
+  Tweens::Complete(dial);
+  Tweens::PunchScale(dial, glm::vec3(1.f / 3.f), 0.3f, 10, 1.f);
+}
+
+void LockAnimator::SetNewLockTop(HatItem* h, bool animate) {
+  MasterManager::currentHat = h;
+  Initialize(h, MasterManager::gameMode);
+  if (!isInGameLock && animate) AnimateLockOpening();
+}
 
 }  // namespace SnapOpen

@@ -33,6 +33,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   game.lockCam = &camera;
   game.gameMode = settings.mode;
   game.currentLevel = settings.level;
+  game.hats = settings.hats.get();
 }
 
 }  // namespace SnapOpen

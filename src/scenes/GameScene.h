@@ -2,6 +2,8 @@
 // and the game controller.
 #pragma once
 
+#include <memory>
+
 #include "lock/GameMode.h"
 
 namespace SnapOpen {
@@ -10,12 +12,15 @@ namespace engine {
 class Scene;
 }
 
+class HatDatabase;
+
 inline constexpr int kGameSceneIndex = 1;
 
 // The values the scene starts a game with when it is opened on its own.
 struct GameSceneSettings {
   GameMode mode = GameMode::Classic;
   int level = 1;
+  std::shared_ptr<HatDatabase> hats;  // the shared catalogue
 };
 
 void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings);

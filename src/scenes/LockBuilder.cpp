@@ -54,14 +54,6 @@ Lock& BuildLock(Node& parent, const LockBuildOptions& options) {
   Node& hatHolder = body.CreateChild("Hat Holder");
   hatHolder.localPosition = {0.f, kBodyCentreY + kBodyHeight / 2.f, 0.f};
   animator.hatHolder = &hatHolder;
-  // The plain shackle, until a hat is put on in its place.
-  Node& shackle = hatHolder.CreateChild("Shackle");
-  AddShape(shackle, ShapeRenderer::Arc{0.085f, 0.03f, 0.f, 180.f, false}, Color::FromHex("#C9D1E8"), 5);
-  Node& leftLeg = shackle.CreateChild("Left Leg");
-  AddShape(leftLeg, ShapeRenderer::Capsule{{-0.07f, -0.08f}, {-0.07f, 0.f}, 0.03f}, Color::FromHex("#C9D1E8"), 5);
-  Node& rightLeg = shackle.CreateChild("Right Leg");
-  AddShape(rightLeg, ShapeRenderer::Capsule{{0.07f, -0.08f}, {0.07f, 0.f}, 0.03f}, Color::FromHex("#C9D1E8"), 5);
-  shackle.localPosition = {0.f, 0.06f, 0.f};
 
   Node& shell = body.CreateChild("Body");
   shell.localPosition = {0.f, kBodyCentreY, 0.f};

@@ -1,0 +1,69 @@
+// The hat catalogue: every hat the game knows, in a fixed order, with "classic_hat" at
+// position 1. Loaded once from assets/hats.json and shared by the whole game; entries
+// are never added or removed, and only their rarity changes (in memory) at run time.
+//
+// Lookups by id accept the battle pass's levelled ids ("rocket_hat_2") and fall back
+// to the classic hat for anything unknown, empty or missing, silently.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hats/HatItem.h"
+
+namespace SnapOpen {
+
+// A catalogue file that cannot be read or breaks the catalogue's rules.
+class HatCatalogueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class HatDatabase {
+ public:
+  static constexpr std::string_view kClassicId = "classic_hat";
+  static constexpr std::string_view kFileName = "hats.json";
+
+  // Throws HatCatalogueError unless there are at least two hats, "classic_hat" is at
+  // position 1, ids are unique and every model is one HatModels draws.
+  explicit HatDatabase(std::vector<HatItem> hats);
+  // Hats are compared by identity, so the catalogue is never copied.
+  HatDatabase(const HatDatabase&) = delete;
+  HatDatabase& operator=(const HatDatabase&) = delete;
+  HatDatabase(HatDatabase&&) = default;  // items keep their addresses
+  HatDatabase& operator=(HatDatabase&&) = default;
+
+  // `origin` names the text in error messages (a file path).
+  static HatDatabase FromJson(std::string_view text, const std::string& origin = std::string(kFileName));
+  // assets/hats.json from the given assets folder.
+  static std::shared_ptr<HatDatabase> Load(const std::filesystem::path& assetsDir);
+
+  const std::vector<HatItem>& hatList() const { return hatList_; }
+  std::size_t size() const { return hatList_.size(); }
+
+  // The hat at a position of the list (std::out_of_range outside it).
+  HatItem& GetHatItem(int hatNum);
+  // The hat of that id (exact, case-sensitive). An id that is not in the list but has
+  // three or more underscore-separated pieces is read as levelled: "x_hat_2" is
+  // "x_hat"; failing that its first piece names the hat ("a_b_c" is "a_hat"). No
+  // match, or no id at all, gives the classic hat.
+  HatItem& GetHatItem(std::string_view hatName);
+  HatItem& GetHatItem(const std::string& hatName) { return GetHatItem(std::string_view(hatName)); }
+  HatItem& GetHatItem(const char* hatName);
+  HatItem& GetHatItem(const std::optional<std::string>& hatName);
+  // Uniform over the whole list, classic included, from the engine's global generator.
+  HatItem& GetRandom();
+  HatItem& GetClassic() { return hatList_.at(1); }
+
+ private:
+  std::vector<HatItem> hatList_;
+
+  HatItem* Find(std::string_view id);
+};
+
+}  // namespace SnapOpen
