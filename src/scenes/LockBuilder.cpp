@@ -7,6 +7,7 @@
 #include "lock/LockPalette.h"
 #include "platform/core/Node.h"
 #include "platform/input/OnPressButton.h"
+#include "platform/render/FrontFaceCull.h"
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 
@@ -23,6 +24,8 @@ constexpr float kBodyWidth = 0.30f;
 constexpr float kBodyHeight = 0.25f;
 constexpr float kBodyCentreY = -0.03f;
 constexpr float kRingRadius = 0.095f;
+constexpr float kBodyDepth = 0.06f;
+constexpr int kBodySlices = 8;
 
 ShapeRenderer& AddShape(Node& node, ShapeRenderer::Shape shape, Color color, int order) {
   auto& s = node.AddComponent<ShapeRenderer>();
@@ -55,9 +58,18 @@ Lock& BuildLock(Node& parent, const LockBuildOptions& options) {
   hatHolder.localPosition = {0.f, kBodyCentreY + kBodyHeight / 2.f, 0.f};
   animator.hatHolder = &hatHolder;
 
+  // The body is a slab: darker slices behind the front give it a side when it turns.
   Node& shell = body.CreateChild("Body");
   shell.localPosition = {0.f, kBodyCentreY, 0.f};
-  AddTintedPart(shell, ShapeRenderer::RoundedRect{{kBodyWidth, kBodyHeight}, 0.05f}, 10, animator);
+  const ShapeRenderer::RoundedRect slab{{kBodyWidth, kBodyHeight}, 0.05f};
+  auto& front = AddTintedPart(shell, slab, 10, animator);
+  for (int i = 1; i <= kBodySlices; ++i) {
+    Node& slice = shell.CreateChild("Body Slice " + std::to_string(i));
+    slice.localPosition.z = -kBodyDepth * static_cast<float>(i) / kBodySlices;
+    const float shade = i == kBodySlices ? 0.78f : 0.62f;
+    auto& side = AddShape(slice, slab, Color{shade, shade, shade * 0.96f, 1.f}, 10 - i);
+    side.material = front.material;
+  }
 
   Node& face = body.CreateChild("Face");
   face.localPosition = {0.f, kBodyCentreY, 0.f};
@@ -90,6 +102,8 @@ Lock& BuildLock(Node& parent, const LockBuildOptions& options) {
   text.color = Color::FromHex("#FFFFFF");
   text.sortingOrder = 16;
   animator.numText = &text;
+
+  body.AddComponent<engine::FrontFaceCull>().frontParts = {&face};
 
   auto& lock = root.AddComponent<Lock>();
   lock.dialRotator = &dial;
