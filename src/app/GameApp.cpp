@@ -22,6 +22,10 @@
 #include "platform/render/text/FontLibrary.h"
 #include "platform/tween/TweenManager.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
+#include "platform/audio/AudioDevice.h"
+#include "services/SoundBank.h"
+#include <future>
 
 namespace SnapOpen {
 
@@ -117,6 +121,8 @@ int GameApp::Run() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
+  // The clips are synthesised while the window and services come up.
+  auto clips = std::async(std::launch::async, [] { return SoundBank::CreateClips(); });
   std::optional<ReplayScript> script;
   if (!options_.input.empty()) script = ReplayScript::Load(options_.input);
 
@@ -130,6 +136,7 @@ int GameApp::Run() {
   engine.AddService<engine::Prefs>(dataDir / "prefs.json");
   auto& input = engine.AddService<engine::InputRouter>(&window);
   engine.AddService<engine::TweenManager>();
+  engine.AddService<engine::AudioDevice>(engine::AudioDevice::Options{.enabled = !options_.headless});
   engine.AddService<engine::FontLibrary>();
   engine.AddService<engine::Renderer>(window);
 
@@ -140,6 +147,11 @@ int GameApp::Run() {
   engine.scenes().Register(kGameSceneIndex, "Game", [sceneSettings](engine::Scene& scene) {
     BuildGameScene(scene, sceneSettings);
   });
+
+  engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips](engine::Scene& scene) {
+    BuildMenuScene(scene, MenuSceneSettings{clips.get()});
+  });
+  engine.scenes().LoadSceneAsync(kMenuSceneIndex, engine::LoadSceneMode::Additive);
 
   engine::Scene& tools = engine.scenes().CreateScene("Tools");
   if (options_.autoplay) {
