@@ -26,6 +26,12 @@ struct HatItem;
 
 class HatModels {
  public:
+  // The shackle, in the holder's space: its legs' centre lines, the centre of its arch
+  // (whose top is 0.07 above), and the seat where a hat sits on the arch.
+  static constexpr float kLegX = 0.07f;
+  static constexpr float kArchY = 0.09f;
+  static constexpr float kSeatY = 0.125f;
+
   static constexpr int kShackleOrder = 5;
   static constexpr int kHatOrder = 12;
   static constexpr int kSparkleOrder = 14;

@@ -49,11 +49,17 @@ void HatPose::OnParameter(const std::string& name) {
   }
 }
 
-void HatPose::PlayPop() {
+void HatPose::StopAll() const {
   for (const Rest* part : {&shackle_, &hat_, &body_})
     if (part->node) Tweens::Kill(*part->node);
-  const float d = duration;
+  for (const Reveal& r : reveals_) Tweens::Kill(*r.rest.node);
+  for (const Spinner& s : spinners_) Tweens::Kill(*s.rest.node);
+  for (const Wobble& w : wobbles_) Tweens::Kill(*w.rest.node);
+}
 
+void HatPose::PlayPop() {
+  StopAll();
+  const float d = duration;
   if (engine::Node* s = shackle_.node) {
     Tweens::LocalMoveY(*s, shackle_.position.y + lift, d * 0.7f).SetEase(Ease::OutBack);
     Tweens::LocalRotate(*s, shackle_.euler + glm::vec3(0.f, 0.f, swing), d).SetDelay(d * 0.25f).SetEase(Ease::OutBack);
@@ -70,50 +76,36 @@ void HatPose::PlayPop() {
           .SetDelay(d * 0.2f)
           .SetEase(Ease::OutCubic);
   }
-  for (const Reveal& r : reveals_) {
-    Tweens::Kill(*r.rest.node);
+  // Reveals own their part's scale, spinners and wobbles its angles.
+  for (const Reveal& r : reveals_)
     Tweens::Scale(*r.rest.node, r.rest.scale, d).SetDelay(r.delay).SetEase(Ease::OutBack);
-  }
-  for (const Spinner& s : spinners_) {
-    Tweens::Kill(*s.rest.node);
+  for (const Spinner& s : spinners_)
     Tweens::LocalRotate(*s.rest.node, s.turn, s.seconds, RotateMode::LocalAxisAdd)
         .SetDelay(d * 0.3f)
         .SetEase(Ease::Linear)
         .SetLoops(-1);
-  }
   for (const Wobble& w : wobbles_) {
-    Tweens::Kill(*w.rest.node);
     w.rest.node->localEulerAngles = w.rest.euler;
     Tweens::PunchRotation(*w.rest.node, {0.f, 0.f, w.degrees}, d * 2.2f, 6, 0.6f).SetDelay(w.delay);
   }
 }
 
 void HatPose::PlayRest() {
+  StopAll();
   const float d = duration * 0.8f;
-  for (const Rest* part : {&shackle_, &hat_, &body_})
-    if (part->node) {
-      Tweens::Kill(*part->node);
-      Settle(*part, d);
-    }
-  for (const Reveal& r : reveals_) {
-    Tweens::Kill(*r.rest.node);
-    Tweens::Scale(*r.rest.node, glm::vec3(0.f), d * 0.7f).SetEase(Ease::InBack);
+  for (const Rest* part : {&shackle_, &hat_, &body_}) {
+    if (!part->node) continue;
+    Tweens::LocalMove(*part->node, part->position, d).SetEase(Ease::InOutQuad);
+    Tweens::Scale(*part->node, part->scale, d).SetEase(Ease::InOutQuad);
+    Settle(*part, d);
   }
-  for (const Spinner& s : spinners_) {
-    Tweens::Kill(*s.rest.node);
-    Settle(s.rest, d);
-  }
-  for (const Wobble& w : wobbles_) {
-    Tweens::Kill(*w.rest.node);
-    Settle(w.rest, d);
-  }
+  for (const Reveal& r : reveals_) Tweens::Scale(*r.rest.node, glm::vec3(0.f), d * 0.7f).SetEase(Ease::InBack);
+  for (const Spinner& s : spinners_) Settle(s.rest, d);
+  for (const Wobble& w : wobbles_) Settle(w.rest, d);
 }
 
 void HatPose::Settle(const Rest& part, float seconds) {
-  engine::Node& n = *part.node;
-  Tweens::LocalMove(n, part.position, seconds).SetEase(Ease::InOutQuad);
-  Tweens::LocalRotate(n, part.euler, seconds).SetEase(Ease::InOutQuad);
-  Tweens::Scale(n, part.scale, seconds).SetEase(Ease::InOutQuad);
+  Tweens::LocalRotate(*part.node, part.euler, seconds).SetEase(Ease::InOutQuad);
 }
 
 }  // namespace SnapOpen

@@ -73,8 +73,9 @@ class HatPose : public engine::Component {
   void OnParameter(const std::string& name);
   void PlayPop();
   void PlayRest();
+  void StopAll() const;
   static Rest RestOf(engine::Node& node);
-  // Every part back to rest over `seconds`, from wherever it is.
+  // A part's angles back to rest over `seconds`, from wherever they are.
   static void Settle(const Rest& part, float seconds);
 };
 

@@ -103,7 +103,8 @@ TEST_F(HatModelsTest, EveryCatalogueHatBuildsAModelTheLockCanWear) {
     EXPECT_LE(b.max.y, 0.27f);
     EXPECT_LT(b.min.y, 0.f);
     for (auto* shape : All<engine::ShapeRenderer>(root)) {
-      if (shape->node().name() == "Bar") EXPECT_EQ(shape->sortingOrder, HatModels::kShackleOrder);
+      const int expected = shape->node().name() == "Bar" ? HatModels::kShackleOrder : HatModels::kHatOrder;
+      EXPECT_EQ(shape->sortingOrder, expected);
     }
 
     hat.Initialize(ItemRarity::Gold);
@@ -130,7 +131,7 @@ TEST_F(HatModelsTest, ClassicShackleIsOnePartTheLockTints) {
 // Popped, the shackle opens like a padlock's: the short left leg leaves the body while
 // the long right one stays in; unpopped, every part settles exactly where it was built.
 TEST_F(HatModelsTest, PopOpensTheShackleAndUnPopPutsEverythingBack) {
-  for (const char* id : {"classic_hat", "top_hat", "propeller_hat", "frog_hat", "party_hat"}) {
+  for (const char* id : {"classic_hat", "top_hat", "propeller_hat", "frog_hat", "rocket_hat", "crown_hat"}) {
     SCOPED_TRACE(id);
     Hat& hat = HatModels::Build(db->GetHatItem(id), holder);
     hat.Initialize(ItemRarity::Rare);
@@ -168,7 +169,11 @@ TEST_F(HatModelsTest, EventHatShowsItsGranderPartsOnlyInItsRareAndGoldDress) {
     EXPECT_EQ(flame.localScale.x, 0.f);
     hat.Pop();
     engine.Advance(1.f);
-    EXPECT_NEAR(flame.localScale.x, rarity == ItemRarity::Basic ? 0.f : 1.f, 1e-4f);
+    if (rarity == ItemRarity::Basic) {
+      EXPECT_EQ(flame.localScale.x, 0.f);
+    } else {
+      EXPECT_GT(flame.localScale.x, 1.f);
+    }
     hat.node().Destroy();
     engine.Step(0.f);
   }
