@@ -26,6 +26,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
 
   engine::Node& world = scene.CreateNode("World");
   Lock& lock = BuildLock(world, LockBuildOptions{"Local Lock"});
+  // A little below the centre: the hat and the pop need room above.
+  lock.node().localPosition.y = -0.05f;
 
   engine::Node& controller = scene.CreateNode("Game Manager");
   auto& game = controller.AddComponent<GameManager>();
