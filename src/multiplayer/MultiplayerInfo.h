@@ -1,0 +1,36 @@
+// Room size and the reward paid for each placing of a match; the backend serves it as the
+// title-data JSON "multiplayerInfo".
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace SnapOpen {
+
+struct MultiplayerInfo {
+  struct LeaderboardPayout {
+    struct Positions {
+      int x = 1;  // first placing paid, inclusive
+      int y = 1;  // last placing paid, inclusive
+    };
+    Positions positions;
+    int pointPayout = 0;
+    int gemPayout = 0;
+  };
+
+  std::uint8_t maxPlayersPerRoom = 10;
+  std::vector<LeaderboardPayout> payouts;
+
+  // The row that pays `placing`, if any.
+  std::optional<LeaderboardPayout> PayoutFor(int placing) const;
+
+  // Reads the title-data text; throws std::invalid_argument naming what is wrong.
+  static MultiplayerInfo FromJson(const nlohmann::json& record);
+  // The rewards used until the backend's arrive (and by a player who never connects).
+  static MultiplayerInfo Default();
+};
+
+}  // namespace SnapOpen
