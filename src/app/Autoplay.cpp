@@ -23,8 +23,18 @@ void Autoplay::Update(float deltaTime) {
     }
     return;
   }
+  if (game->showingContinue) {
+    // The choices after a loss: take "retry" once they have had time to appear.
+    readyFor_ += deltaTime;
+    if (readyFor_ >= startDelay + 1.5f && retry) {
+      readyFor_ = 0.f;
+      retry();
+      pressed_ = true;
+    }
+    return;
+  }
   const bool busy = MasterManager::isTransitioningToNewLevel || MasterManager::isBuyingNewHat ||
-                    MasterManager::inInventory || game->showingContinue || lock->justWon;
+                    MasterManager::inInventory || lock->justWon;
   readyFor_ = busy ? 0.f : readyFor_ + deltaTime;
   if (readyFor_ >= startDelay) {
     readyFor_ = 0.f;

@@ -13,6 +13,8 @@ class Autoplay : public engine::Component {
  public:
   // How the autoplayer presses: the game sends a key press to the lock's button.
   std::function<void()> press;
+  // How it chooses "retry" after a loss: the game presses the retry button.
+  std::function<void()> retry;
   float startDelay = 0.6f;
 
  protected:

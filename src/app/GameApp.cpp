@@ -12,6 +12,7 @@
 #include "app/ReplayScript.h"
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
+#include "lock/Theme.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prefs.h"
@@ -144,6 +145,7 @@ int GameApp::Run() {
   if (options_.mode) sceneSettings.mode = *options_.mode;
   if (options_.level) sceneSettings.level = *options_.level;
   sceneSettings.hats = HatDatabase::Load(AssetsDir());
+  sceneSettings.theme = std::make_shared<const Theme>(Theme::Load(AssetsDir()));
   engine.scenes().Register(kGameSceneIndex, "Game", [sceneSettings](engine::Scene& scene) {
     BuildGameScene(scene, sceneSettings);
   });
@@ -157,6 +159,13 @@ int GameApp::Run() {
   if (options_.autoplay) {
     auto& autoplay = tools.CreateNode("Autoplay").AddComponent<Autoplay>();
     autoplay.press = [&input] { input.InjectKey("Space"); };
+    autoplay.retry = [&input, &engine] {
+      engine::Node* retry = engine.scenes().FindNode("Retry Button");
+      if (auto point = retry ? input.ScreenPointOf(engine, *retry) : std::nullopt) {
+        input.InjectPointerDown(*point);
+        input.InjectPointerUp(*point);
+      }
+    };
   }
   engine.scenes().LoadSceneAsync(kGameSceneIndex, engine::LoadSceneMode::Additive);
 

@@ -6,6 +6,7 @@
 #include "hats/HatItem.h"
 #include "lock/GameMode.h"
 #include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace SnapOpen {
 
@@ -28,11 +29,18 @@ class MasterManager : public engine::Component {
   // Back to the state of a fresh start (tests and a new game session).
   static void ResetFlags();
 
+  // Into the game scene and a game of `mode`; ignored while a start is under way.
+  void StartGame(int mode, bool multiplayer);
+  // Back to the menu; ignored while the hat inventory is open or a hat is being bought.
+  void BackToMenu(bool playAgain);
+
  protected:
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Routine StartGameRoutine(GameMode mode, bool multiplayer);
+  engine::Routine BackToMenuRoutine(bool playAgain);
 };
 
 }  // namespace SnapOpen

@@ -4,20 +4,36 @@
 
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
+#include "lock/GradientBackground.h"
+#include "lock/InGameUI.h"
 #include "lock/Lock.h"
 #include "lock/LockUtils.h"
+#include "lock/ProgressBar.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
+#include "player/PlayerManager.h"
+#include "services/SoundManager.h"
 
 namespace SnapOpen {
 
 using engine::Ease;
+using engine::Haptics;
 using engine::Tweens;
+
+namespace {
+int ProfileCounter(GameMode mode) {
+  PlayerManager* player = PlayerManager::instance;
+  return player ? player->currentLevels.values.at(static_cast<std::size_t>(mode)) : 0;
+}
+}  // namespace
 
 void GameManager::Awake() {
   instance = this;
   if (!playerLock) return;
+  if (gameUI) playerLock->onNextLevel.AddListener(gameUI, &InGameUI::TransitionBackground);
   playerLock->onGoalGet.AddListener(this, &GameManager::TapGoal);
   playerLock->onEndRound.AddListener(this, &GameManager::EndRound);
   engine::Node& lockNode = playerLock->node();
@@ -33,59 +49,107 @@ void GameManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void GameManager::InitializeGame(GameMode mode, bool multiplayer, bool /*ignoreProgress*/) {
+void GameManager::Haptic(int pattern) {
+  if (auto* haptics = engine::Engine::current().FindService<Haptics>())
+    haptics->Play(pattern == 0 ? Haptics::Pattern::Success : Haptics::Pattern::MediumImpact);
+}
+
+void GameManager::InitializeGame(GameMode mode, bool multiplayer, bool ignoreProgress) {
   MasterManager::gameMode = mode;
   gameMode = mode;
   isMultiplayer = multiplayer;
   if (lockCam) lockCam->orthographicSize = multiplayer ? 0.44f : 0.38f;
+  if (!ignoreProgress && PlayerManager::instance) currentLevel = ProfileCounter(mode);
+  if (gameUI && gameUI->starProgress) gameUI->starProgress->UpdateProgressBar(currentLevel);
   LockUtils::GenerateGoals(mode == GameMode::Endless ? 999 : currentLevel, false, 0);
   if (playerLock) {
     HatItem* hat = nullptr;
-    if (hats) hat = MasterManager::instance && MasterManager::currentHat ? MasterManager::currentHat : &hats->GetHatItem("classic_hat");
+    if (hats) {
+      hat = MasterManager::instance && PlayerManager::instance ? &hats->GetHatItem(PlayerManager::instance->currentHat)
+                                                                : &hats->GetHatItem("classic_hat");
+    }
     playerLock->Initialize(mode, currentLevel, hat);
+  }
+  if (gameUI) {
+    gameUI->Initialize(mode, multiplayer);
+    gameUI->TransitionBackground(currentLevel);
+    gameUI->UpdateLevelText(mode, currentLevel);
   }
   spdlog::info("{} mode, level {}", GameModeName(mode), currentLevel);
 }
 
 void GameManager::InitializeGame() { InitializeGame(gameMode, isMultiplayer, true); }
 
+void GameManager::DebugSetLevel(int level) {
+  if (PlayerManager* player = PlayerManager::instance)
+    player->currentLevels.values.at(static_cast<std::size_t>(gameMode)) = level;
+  InitializeGame(gameMode, false, false);
+}
+
 void GameManager::StartPlayer() {
   if (playerLock) playerLock->StartGame();
 }
 
 void GameManager::TryStart() {
-  if (!playerLock) return;
-  if (awaitingRetry_ && !playerLock->canContinue) {
-    TryRestart();
-    return;
-  }
-  awaitingRetry_ = false;
-  playerLock->StartGame();
+  if (playerLock) playerLock->StartGame();
 }
 
 void GameManager::TryRestart() {
   if (MasterManager::inInventory || MasterManager::isBuyingNewHat || MasterManager::isTransitioningToNewLevel ||
       isMultiplayer)
     return;
+  if (gameUI) {
+    gameUI->ShowContinue(false);
+    gameUI->ShowLose(false);
+  }
   showingContinue = false;
-  awaitingRetry_ = false;
   if (playerLock) playerLock->ResetLock(0);
 }
 
 void GameManager::TapGoal(bool isStar) {
+  const bool endless = gameMode == GameMode::Endless && !isMultiplayer;
+  if (!endless && GradientBackground::instance && playerLock)
+    GradientBackground::instance->TapSpeedUpParticle(playerLock->currentCorrectTaps, currentLevel);
+  Haptic(1);
   if (isStar) tempStarAdd += 1;
 }
 
+void GameManager::SlideInBuyHatPrompt() {
+  if (!buyHatPopUp) return;
+  engine::Node& prompt = *buyHatPopUp;
+  Tweens::Scale(prompt, 1.2f, 0.1f).SetEase(Ease::InOutQuad);
+  Tweens::Scale(prompt, 0.9f, 0.1f).SetDelay(0.1f).SetEase(Ease::InOutQuad);
+  Tweens::Scale(prompt, 1.f, 0.05f).SetDelay(0.2f).SetEase(Ease::InOutQuad);
+  Tweens::AnchorPosX(prompt, 52.f, 0.2f).SetDelay(0.2f).SetEase(Ease::InOutQuad);
+}
+
 void GameManager::EndRound(bool winRound, int tapNum) {
-  if (isMultiplayer) return;
+  if (isMultiplayer) return;  // the match takes a round's end from here
+  SlideInBuyHatPrompt();
   if (winRound) {
+    if (SoundManager::instance) SoundManager::instance->PlaySound("win2", 0, 1.f, false, 1.f);
+    if (GradientBackground::instance) GradientBackground::instance->WinSlowDownParticle();
+    Haptic(0);
     spdlog::info("{} level {} won, score {}", GameModeName(gameMode), currentLevel, tapNum);
     currentLevel += 1;
+    const bool firstReach = gameMode != GameMode::Endless && currentLevel % 5 == 0 && ProfileCounter(gameMode) < currentLevel;
+    if (firstReach && gameUI) gameUI->InitPayout();
+    if (PlayerManager::instance) PlayerManager::instance->UpdateHighScore(gameMode, tapNum);
+    if (gameMode != GameMode::Endless && gameUI && gameUI->starProgress)
+      gameUI->starProgress->UpdateProgressBar(ProfileCounter(gameMode));
+    if (gameUI) gameUI->UpdateLevelText(gameMode, currentLevel);
   } else {
+    if (GradientBackground::instance) GradientBackground::instance->GameOverSlowDownParticle();
     spdlog::info("{} level {} lost, score {}", GameModeName(gameMode), currentLevel, tapNum);
-    awaitingRetry_ = true;
+    if (gameUI) {
+      gameUI->ShowLose(true);
+      gameUI->ShowContinue(true);
+    }
   }
-  tempStarAdd = 0;
+  if (tempStarAdd != 0) {
+    if (PlayerManager::instance) PlayerManager::instance->AddStars(2 * tempStarAdd);
+    tempStarAdd = 0;
+  }
   LockUtils::GenerateGoals(gameMode == GameMode::Endless ? 999 : currentLevel + 5, false, 0);
 }
 

@@ -1,5 +1,7 @@
-// The controller of the game scene: sets the player's lock up for a mode and level,
-// listens to its events, moves the level on after a win and readies a retry after a loss.
+// The controller of the game scene: prepares the player's lock for the mode and level,
+// listens to its events, pays the stars of a round into the profile, moves the level
+// counters on, drives the in-game screens and the background, and asks for fresh goals
+// after every round.
 #pragma once
 
 #include "lock/GameMode.h"
@@ -13,6 +15,7 @@ class Node;
 }  // namespace engine
 
 class HatDatabase;
+class InGameUI;
 class Lock;
 
 class GameManager : public engine::Component {
@@ -22,8 +25,10 @@ class GameManager : public engine::Component {
   static inline bool startCounterClockwise = false;
 
   Lock* playerLock = nullptr;
+  InGameUI* gameUI = nullptr;
   HatDatabase* hats = nullptr;
   engine::Camera* lockCam = nullptr;
+  engine::Node* buyHatPopUp = nullptr;
   GameMode gameMode = GameMode::Classic;
   int currentLevel = 1;
   bool isMultiplayer = false;
@@ -33,6 +38,7 @@ class GameManager : public engine::Component {
 
   void InitializeGame(GameMode gameMode, bool isMultiplayer, bool ignoreProgress);
   void InitializeGame();
+  void DebugSetLevel(int level);
   void StartPlayer();
   void TryStart();
   void TryRestart();
@@ -45,8 +51,8 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  // Without the in-game screens to offer a retry, the touch after a loss retries.
-  bool awaitingRetry_ = false;
+  void SlideInBuyHatPrompt();
+  void Haptic(int pattern);
 };
 
 }  // namespace SnapOpen

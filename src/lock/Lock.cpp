@@ -9,6 +9,7 @@
 #include "platform/core/Node.h"
 #include "platform/input/OnPressButton.h"
 #include "platform/tween/Tweens.h"
+#include "player/PlayerManager.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
@@ -233,7 +234,12 @@ void Lock::OnMiss() { EndRound(false); }
 void Lock::EndRound(bool winRound) {
   isPlaying = false;
   KillTurns();
-  const bool won = winRound;
+  // An Endless run that beats the stored best ends with the lock popping open.
+  const PlayerManager* player = PlayerManager::instance;
+  const bool newBest = player && gameMode == GameMode::Endless &&
+                       !(GameManager::instance && GameManager::instance->isMultiplayer) &&
+                       currentCorrectTaps > player->currentLevels.values.at(static_cast<std::size_t>(GameMode::Endless));
+  const bool won = winRound || newBest;
   if (won) {
     justWon = true;
     if (animator) animator->SnapOpen();

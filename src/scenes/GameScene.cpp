@@ -3,8 +3,13 @@
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
 #include "platform/core/Scene.h"
+#include "lock/ExtraEffectsCanvas.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GradientQuad.h"
+#include "platform/render/CanvasGroup.h"
+#include "lock/InGameUI.h"
+#include "lock/Theme.h"
+#include "scenes/BackgroundBuilder.h"
+#include "scenes/InGameUIBuilder.h"
 #include "scenes/LockBuilder.h"
 
 namespace SnapOpen {
@@ -17,17 +22,18 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   camera.orthographicSize = 0.38f;
   camera.backgroundColor = Color::FromHex("#241B4A");
 
-  // The backdrop is drawn first, behind the world; canvases go on top of the world.
-  engine::Node& background = scene.CreateNode("Background");
-  auto& quad = background.AddComponent<engine::GradientQuad>();
-  quad.topColor = Color::FromHex("#5B3FA8");
-  quad.color = Color::FromHex("#1E1640");
-  quad.sortingOrder = -1000;
+  // Below the centre: the hat and the pop need room above, the title above them.
+  constexpr float kLockY = -0.09f;
+  constexpr float kLockScale = 0.8f;
+  BackgroundParts background = BuildBackground(scene, *settings.theme, {0.f, kLockY + kLockScale * kFaceCentreY});
 
+  // The lock's own scale is animated (a pop on arrival), so the size is set one level up.
   engine::Node& world = scene.CreateNode("World");
+  world.localScale = glm::vec3(kLockScale);
   Lock& lock = BuildLock(world, LockBuildOptions{"Local Lock"});
-  // A little below the centre: the hat and the pop need room above.
-  lock.node().localPosition.y = -0.05f;
+  lock.node().localPosition.y = kLockY / kLockScale;
+  InGameUIParts screens = BuildInGameUI(scene, *settings.theme, settings.hats.get());
+  background.effects.gameCanvas = screens.ui.node().GetComponent<engine::CanvasGroup>();
 
   engine::Node& controller = scene.CreateNode("Game Manager");
   auto& game = controller.AddComponent<GameManager>();
@@ -36,6 +42,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   game.gameMode = settings.mode;
   game.currentLevel = settings.level;
   game.hats = settings.hats.get();
+  game.gameUI = &screens.ui;
+  game.buyHatPopUp = &screens.buyHatPopUp;
 }
 
 }  // namespace SnapOpen

@@ -13,6 +13,7 @@ class Scene;
 }
 
 class HatDatabase;
+class Theme;
 
 inline constexpr int kGameSceneIndex = 1;
 
@@ -21,6 +22,7 @@ struct GameSceneSettings {
   GameMode mode = GameMode::Classic;
   int level = 1;
   std::shared_ptr<HatDatabase> hats;  // the shared catalogue
+  std::shared_ptr<const Theme> theme;
 };
 
 void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings);

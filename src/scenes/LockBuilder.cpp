@@ -22,7 +22,7 @@ using engine::ShapeRenderer;
 // Lock geometry in world units; the face centre is the pivot of dial and goal.
 constexpr float kBodyWidth = 0.30f;
 constexpr float kBodyHeight = 0.25f;
-constexpr float kBodyCentreY = -0.03f;
+constexpr float kBodyCentreY = kFaceCentreY;
 constexpr float kRingRadius = 0.095f;
 constexpr float kBodyDepth = 0.06f;
 constexpr int kBodySlices = 8;

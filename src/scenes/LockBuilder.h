@@ -12,6 +12,9 @@ class Node;
 
 class Lock;
 
+// Where the face (the pivot of needle and goal) sits in the lock, world units.
+inline constexpr float kFaceCentreY = -0.03f;
+
 struct LockBuildOptions {
   std::string name = "Lock";
   bool pressable = true;     // a press area over the lock, and Space/Enter/gamepad A

@@ -1,0 +1,56 @@
+// The menu scene's one owner of the popups and of the full-screen scene-change cover.
+// Every error text of the game ends here (ShowError) and is shown through the error
+// popup, one at a time, without stopping play.
+//
+// ShowTransition covers (show = true) or uncovers the screen: the cover's material
+// property "_Alpha" runs from 0 to 0.5 or from 0.5 to 1 over 0.5 s. The transition
+// canvas is enabled from the start of a cover until the end of the uncover that
+// follows; the callback runs after that, once the half is done.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+
+namespace SnapOpen {
+
+namespace engine {
+class Canvas;
+class Image;
+class Graphic;
+class Text;
+}  // namespace engine
+
+class CurrencyAnimation;
+class ErrorPopup;
+
+class PopupManager : public engine::Component {
+ public:
+  static constexpr float kTransitionSeconds = .5f;
+  static constexpr float kCovered = .5f;
+
+  static inline PopupManager* instance = nullptr;
+
+  // Set in the scene, except transitionMaterial.
+  CurrencyAnimation* currency = nullptr;
+  engine::Text* profileErrorMessage = nullptr;
+  engine::Canvas* transitionCanvas = nullptr;
+  engine::Graphic* transitionImage = nullptr;
+  engine::Text* transitionText = nullptr;
+  engine::MaterialRef transitionMaterial;
+  ErrorPopup* errorPopup = nullptr;
+
+  // Every failure the game reports: logged, and shown in the error popup.
+  void ShowError(const std::string& error);
+  void ShowNameError(const std::string& s);
+  // An empty `text` keeps the caption as it was.
+  void ShowTransition(bool show, std::function<void()> callback, const std::string& text);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace SnapOpen

@@ -1,0 +1,72 @@
+#include "lock/InGameServices.h"
+
+#include <spdlog/spdlog.h>
+
+#include "app/MasterManager.h"
+#include "hats/HatItem.h"
+#include "lock/GameManager.h"
+#include "lock/InGameUI.h"
+#include "platform/backend/BackendError.h"
+#include "player/BackendMethods.h"
+#include "player/PlayerManager.h"
+#include "platform/ads/RewardedVideo.h"
+#include "services/AdManager.h"
+
+namespace SnapOpen::InGameServices {
+
+bool Connected() { return PlayerManager::instance && PlayerManager::status == ConnectionStatus::Connected; }
+
+int Stars() { return PlayerManager::instance ? PlayerManager::instance->displayStars : 0; }
+
+void AddStars(int amount) {
+  if (PlayerManager::instance) PlayerManager::instance->AddStars(amount);
+}
+
+namespace {
+engine::RewardedVideo* Videos() { return AdManager::instance ? AdManager::instance->rewardedVideo : nullptr; }
+}  // namespace
+
+bool VideoReady(const std::string& placement) { return Videos() && Videos()->IsRewardedVideoAvailable(placement); }
+
+bool Capped(const std::string& placement) { return !Videos() || Videos()->IsPlacementCapped(placement); }
+
+bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std::function<void()> closedEarly) {
+  if (!VideoReady(placement)) return false;
+  AdManager::instance->ShowRewardVideo([rewarded = std::move(rewarded)](const auto&) { rewarded(); }, placement);
+  (void)closedEarly;
+  return true;
+}
+
+void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed) {
+  BackendMethods::PurchaseItem(
+      [bought = std::move(bought)](const engine::PurchaseResult& result) {
+        // The first item is the container; the second is the hat it held.
+        const std::string hatId = result.items.size() > 1 ? result.items[1].itemId : std::string();
+        bought(hatId);
+        if (PlayerManager* player = PlayerManager::instance) {
+          player->UpdatePlayerHat(hatId);
+          player->UpdateInventory(result.items);
+        }
+      },
+      [failed = std::move(failed)](const engine::BackendError& error) {
+        BackendMethods::ShowError(error);
+        failed();
+      });
+}
+
+void RevealHat(HatItem* hat) {
+  // Until the hat reveal exists the new hat is simply worn from the next lock on.
+  if (hat) spdlog::info("new hat: {}", hat->displayName);
+  MasterManager::isBuyingNewHat = false;
+}
+
+void OpenRewardEvent() {
+  // Until the reward event exists, a fifth level pays its reward through the payout panel.
+  if (GameManager::instance && GameManager::instance->gameUI) GameManager::instance->gameUI->ShowPayout(true);
+}
+
+void BackToMenu() {
+  if (MasterManager::instance) MasterManager::instance->BackToMenu(false);
+}
+
+}  // namespace SnapOpen::InGameServices

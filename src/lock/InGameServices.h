@@ -1,0 +1,41 @@
+// What the in-game screens ask of the rest of the game: the profile's connection and
+// stars, the rewarded-video service, the hat purchase, and the screens that the menu
+// and the reward features own. One place, so each screen reads as its own behaviour.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace SnapOpen {
+
+namespace engine {
+class Node;
+}
+
+struct HatItem;
+
+namespace InGameServices {
+
+// The backend profile is connected.
+bool Connected();
+int Stars();
+void AddStars(int amount);
+
+// A rewarded video for the placement could be shown now / the placement is used up today.
+bool VideoReady(const std::string& placement);
+bool Capped(const std::string& placement);
+// Shows a rewarded video; `rewarded` runs when it was watched to the end, `closedEarly`
+// when it closed without its reward. False when none could be shown.
+bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std::function<void()> closedEarly = {});
+
+// Buys a random hat for 500 stars; `bought` gets the won hat's id. Errors are shown to
+// the player, then `failed` runs.
+void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed);
+// The won hat is revealed and worn.
+void RevealHat(HatItem* hat);
+// Opens the reward event of every fifth new level.
+void OpenRewardEvent();
+void BackToMenu();
+
+}  // namespace InGameServices
+}  // namespace SnapOpen

@@ -1,0 +1,88 @@
+// The game scene's overlay: the mode-and-level title, the star progress bar, the lose
+// veil with "GAME OVER", the continue offer and the retry and menu choices, the
+// buy-a-hat button, the payout panel, and the look of each band of ten levels
+// (background gradient, particles and lock palette).
+#pragma once
+
+#include <vector>
+
+#include "lock/GameMode.h"
+#include "lock/LockPalette.h"
+#include "lock/Theme.h"
+#include "multiplayer/MultiplayerInfo.h"
+#include "platform/core/Component.h"
+#include "platform/tween/Tween.h"
+
+namespace SnapOpen {
+
+namespace engine {
+class Button;
+class Canvas;
+class CanvasGroup;
+class Image;
+class Node;
+class ParticleSystem;
+class Text;
+}  // namespace engine
+
+class HatDatabase;
+class ProgressBar;
+
+class InGameUI : public engine::Component {
+ public:
+  engine::Node* textRotator = nullptr;  // the "GAME OVER" letters are its children
+  engine::Button* continueButton = nullptr;
+  engine::Button* retryButton = nullptr;
+  engine::Button* menuButton = nullptr;
+  engine::Node* continuePanel = nullptr;
+  engine::Node* continueBasePanel = nullptr;
+  engine::Button* buyNewHatButton = nullptr;
+  ProgressBar* starProgress = nullptr;
+  engine::CanvasGroup* payoutGroup = nullptr;
+  engine::Canvas* payoutCanvas = nullptr;
+  engine::ParticleSystem* payoutExplosion = nullptr;
+  engine::Text* payoutText = nullptr;
+  engine::Button* doubleButton = nullptr;
+  engine::Button* payoutCloseButton = nullptr;
+  MultiplayerInfo::LeaderboardPayout payout;
+  engine::Image* loseScreen = nullptr;
+  LockPalette defaultLockPalette;
+  ColorGradient multiplayerGradient;
+  std::vector<ColorGradient> levelGradients;
+  ColorGradient currentGradient;
+  std::vector<LockPalette> lockPalettes;
+  engine::Canvas* multiplayerCanvas = nullptr;
+  engine::Text* modeLevelText = nullptr;
+  engine::Node* popUpLock = nullptr;
+  HatDatabase* hatDatabase = nullptr;
+  engine::Node* hatInventoryButton = nullptr;
+  bool isAnimatingGameOver = false;
+
+  void Initialize(GameMode gameMode, bool isMultiplayer);
+  void TransitionBackground(int num);
+  void UpdateLevelText(GameMode gameMode, int levelNum);
+  void ShowLose(bool show);
+  void ShowContinue(bool show);
+  void InitPayout();
+  void ShowRewardPanel();
+  void ShowPayout(bool show);
+  void DoubleGems();
+  void AnimatePayout(float amount);
+  void BuyNewHat();
+  void WinNewHat();
+
+  // The band of ten levels a level belongs to, for `bands` bands.
+  static int BandOf(int level, int bands);
+  static constexpr int kHatPrice = 500;
+
+ protected:
+  void Awake() override;
+
+ private:
+  void OnContinuePressed();
+  // Buys a random hat; `charged` takes the price off the shown balance and slides the button.
+  void PurchaseHat(bool charged);
+  engine::Tween CountPayout(float from, float to);
+};
+
+}  // namespace SnapOpen

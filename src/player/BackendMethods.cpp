@@ -1,0 +1,170 @@
+#include "player/BackendMethods.h"
+
+#include <charconv>
+#include <spdlog/spdlog.h>
+
+#include "platform/backend/BackendClient.h"
+#include "platform/core/Device.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
+#include "player/CloudFunctionArgs.h"
+
+namespace SnapOpen {
+
+namespace {
+
+using engine::BackendClient;
+using engine::BackendError;
+using ErrorHandler = BackendClient::ErrorHandler;
+
+// Fails on the next frame, as a request would: callers never see a handler run
+// inside the call that started it.
+void FailLater(const ErrorHandler& onError, BackendError error) {
+  if (!engine::Engine::exists()) return;
+  engine::Engine::current().mainThread().Post([onError, error = std::move(error)] { onError(error); });
+}
+
+// Runs `send` on the backend client, or fails when the game has none.
+template <class Send>
+void WithClient(const char* what, ErrorHandler onError, Send send) {
+  BackendClient* client = engine::Engine::exists() ? engine::Engine::current().FindService<BackendClient>() : nullptr;
+  if (!client)
+    return FailLater(onError, BackendError(BackendError::Kind::Offline, what, "offline",
+                                           "the game runs without a backend (offline)"));
+  send(*client, std::move(onError));
+}
+
+// The error path of every request but the login: shown, then the caller moves on.
+ErrorHandler ShowThen(BackendMethods::Failed onFailed) {
+  return [onFailed = std::move(onFailed)](const BackendError& error) {
+    BackendMethods::ShowError(error);
+    if (onFailed) onFailed(error);
+  };
+}
+
+std::vector<std::string_view> Split(std::string_view text, char at) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const auto end = text.find(at, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void BackendMethods::LoginToBackend(Handler<engine::LoginResult> onLogin, Failed onFailure) {
+  ErrorHandler fail = [onFailure = std::move(onFailure)](const BackendError& error) {
+    if (onFailure) onFailure(error);
+  };
+  WithClient("LoginToBackend", std::move(fail), [&](BackendClient& client, ErrorHandler onError) {
+    std::string deviceId;
+    try {
+      const auto& prefs = engine::Engine::current().Service<engine::Prefs>();
+      deviceId = engine::Device::UniqueIdentifier(prefs.file().parent_path());
+    } catch (const std::exception& e) {
+      return FailLater(onError, BackendError(BackendError::Kind::Offline, "LoginToBackend", "no_device_id", e.what()));
+    }
+    client.LoginWithDevice(
+        deviceId, true,
+        [onLogin = std::move(onLogin)](const engine::LoginResult& login) {
+          backendPlayerId = login.playerId;
+          if (onLogin) onLogin(login);
+        },
+        std::move(onError));
+  });
+}
+
+void BackendMethods::GetTitleData(Handler<engine::TitleData> onResult, Failed onFailed) {
+  WithClient("GetTitleData", ShowThen(std::move(onFailed)),
+             [&](BackendClient& client, ErrorHandler onError) { client.GetTitleData(std::move(onResult), onError); });
+}
+
+void BackendMethods::GetPlayerProfile(Handler<engine::PlayerProfile> onResult, Failed onFailed) {
+  WithClient("GetPlayerProfile", ShowThen(std::move(onFailed)),
+             [&](BackendClient& client, ErrorHandler onError) { client.GetProfile(std::move(onResult), onError); });
+}
+
+void BackendMethods::GetPlayerData(Handler<engine::UserData> onResult, Failed onFailed) {
+  WithClient("GetPlayerData", ShowThen(std::move(onFailed)),
+             [&](BackendClient& client, ErrorHandler onError) { client.GetUserData(std::move(onResult), onError); });
+}
+
+void BackendMethods::GetPlayerInventory(Handler<engine::Inventory> onResult, Failed onFailed) {
+  WithClient("GetPlayerInventory", ShowThen(std::move(onFailed)),
+             [&](BackendClient& client, ErrorHandler onError) { client.GetInventory(std::move(onResult), onError); });
+}
+
+void BackendMethods::PurchaseItem(Handler<engine::PurchaseResult> onResult, Failed onFailed) {
+  WithClient("PurchaseItem", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+    client.Purchase(std::string(kRandomHat), kRandomHatPrice, std::string(kStars), std::move(onResult), onError);
+  });
+}
+
+void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult) {
+  const auto parts = Split(itemId, '_');
+  if (parts.size() != 3 || parts[1] != "hat") return;
+  int level = 0;
+  const std::string_view digits = parts[2];
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
+  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
+    spdlog::error("UnlockGemHat: the level of \"{}\" is not a whole number; nothing was bought", itemId);
+    return;
+  }
+  ExecuteCloudScript("BuyGemHat", BuyGemHatArgs{std::string(parts[0]) + "_hat", level, price}, std::move(onResult));
+}
+
+void BackendMethods::RunFunction(const std::string& name, const nlohmann::json& arguments,
+                                 Handler<engine::FunctionResult> onResult, Failed onFailed,
+                                 std::string idempotencyKey) {
+  WithClient("ExecuteCloudScript", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+    client.RunFunction(name, arguments, std::move(onResult), onError, std::move(idempotencyKey));
+  });
+}
+
+void BackendMethods::SubmitMultiplayerLeaderboard(int payout,
+                                                  Handler<std::vector<engine::StatisticValue>> onResult) {
+  ExecuteCloudScript("UpdateStatistic", UpdateStatisticArgs{payout},
+                     [onResult = std::move(onResult)](const engine::FunctionResult&) { GetPlayerStatistics(onResult); });
+}
+
+void BackendMethods::GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult) {
+  WithClient("GetPlayerStatistics", ShowThen({}), [&](BackendClient& client, ErrorHandler onError) {
+    client.GetStatistics({std::string(kMultiplayerPoints)}, std::move(onResult), onError);
+  });
+}
+
+void BackendMethods::GetLeaderboard(Handler<std::vector<engine::LeaderboardEntry>> onResult) {
+  WithClient("GetLeaderboard", ShowThen({}), [&](BackendClient& client, ErrorHandler onError) {
+    client.GetLeaderboard(std::string(kMultiplayerPoints), 0, kLeaderboardSize, std::move(onResult), onError);
+  });
+}
+
+void BackendMethods::GetLeaderboardAroundPlayer(Handler<std::vector<engine::LeaderboardEntry>> onResult) {
+  WithClient("GetLeaderboardAroundPlayer", ShowThen({}), [&](BackendClient& client, ErrorHandler onError) {
+    client.GetLeaderboardAroundPlayer(std::string(kMultiplayerPoints), kLeaderboardSize, std::move(onResult), onError);
+  });
+}
+
+void BackendMethods::UpdateUserData(const std::map<std::string, std::string>& data, Handler<engine::UserData> onResult,
+                                    Failed onFailed) {
+  WithClient("UpdateUserData", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+    std::map<std::string, std::optional<std::string>> changes(data.begin(), data.end());
+    client.UpdateUserData(changes, std::move(onResult), onError);
+  });
+}
+
+void BackendMethods::UpdateDisplayName(const std::string& displayName, Handler<engine::PlayerProfile> onResult,
+                                       Failed onFailed) {
+  WithClient("UpdateDisplayName", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+    client.SetDisplayName(displayName, std::move(onResult), onError);
+  });
+}
+
+void BackendMethods::ShowError(const BackendError& error) {
+  // The popup layer's error screen takes this text once it exists.
+  spdlog::error("{}", error.Report());
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,86 @@
+// Every request the game makes of its backend, and the words it uses there: the
+// currencies, the random-hat purchase, the server functions and the statistic.
+//
+// Each request returns at once; its result handler runs later on the main thread. A
+// failure of any request but the login goes to ShowError and the result handler is
+// not called; a caller that must move on after a failure passes `onFailed`, which runs
+// after the error has been shown. A failed login goes to its failure handler only.
+// With no backend client (the game runs --offline) every request fails that way.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend/BackendError.h"
+#include "platform/backend/BackendRecords.h"
+
+namespace SnapOpen {
+
+class BackendMethods {
+ public:
+  BackendMethods() = delete;
+
+  static constexpr std::string_view kStars = "SR";
+  static constexpr std::string_view kGems = "GM";
+  static constexpr std::string_view kRandomHat = "RandomHat";
+  static constexpr int kRandomHatPrice = 500;
+  static constexpr std::string_view kMultiplayerPoints = "MultiplayerPoints";
+  static constexpr std::string_view kHatClass = "Hat";
+  static constexpr std::string_view kHatLevel = "hatLevel";  // custom data: "1" Basic, "2" Rare, "3" Gold
+  static constexpr int kLeaderboardSize = 10;
+
+  // The backend's id of the logged-in player: none before the first successful login;
+  // set before the login's handler runs.
+  static inline std::optional<std::string> backendPlayerId;
+
+  template <class T>
+  using Handler = std::function<void(const T&)>;
+  using Failed = std::function<void(const engine::BackendError&)>;
+
+  // Logs this device in, making its account when it has none.
+  static void LoginToBackend(Handler<engine::LoginResult> onLogin, Failed onFailure);
+  static void GetTitleData(Handler<engine::TitleData> onResult, Failed onFailed = {});
+  static void GetPlayerProfile(Handler<engine::PlayerProfile> onResult, Failed onFailed = {});
+  static void GetPlayerData(Handler<engine::UserData> onResult, Failed onFailed = {});
+  static void GetPlayerInventory(Handler<engine::Inventory> onResult, Failed onFailed = {});
+  // Buys "RandomHat" for 500 "SR"; the won hat is the second granted item.
+  static void PurchaseItem(Handler<engine::PurchaseResult> onResult, Failed onFailed = {});
+  // Buys a battle-pass tier "name_hat_level" with gems. Any other form of id sends
+  // nothing and never calls back.
+  static void UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult);
+  // Runs a server function with an argument record (CloudFunctionArgs.h). The
+  // Idempotency-Key is fresh unless given: a caller repeating one logical call across
+  // runs passes the same key each time.
+  template <class Record>
+  static void ExecuteCloudScript(const std::string& functionName, const Record& parameters,
+                                 Handler<engine::FunctionResult> onResult, Failed onFailed = {},
+                                 std::string idempotencyKey = {}) {
+    RunFunction(functionName, nlohmann::json(parameters), std::move(onResult), std::move(onFailed),
+                std::move(idempotencyKey));
+  }
+  // Adds `payout` multiplayer points, then reads the statistics back for `onResult`.
+  static void SubmitMultiplayerLeaderboard(int payout, Handler<std::vector<engine::StatisticValue>> onResult);
+  static void GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult);
+  static void GetLeaderboard(Handler<std::vector<engine::LeaderboardEntry>> onResult);
+  static void GetLeaderboardAroundPlayer(Handler<std::vector<engine::LeaderboardEntry>> onResult);
+
+  // The profile's own writes.
+  static void UpdateUserData(const std::map<std::string, std::string>& data, Handler<engine::UserData> onResult,
+                             Failed onFailed = {});
+  static void UpdateDisplayName(const std::string& displayName, Handler<engine::PlayerProfile> onResult,
+                                Failed onFailed = {});
+
+  // Shows the full text of a failure to the player.
+  static void ShowError(const engine::BackendError& error);
+
+ private:
+  static void RunFunction(const std::string& name, const nlohmann::json& arguments,
+                          Handler<engine::FunctionResult> onResult, Failed onFailed, std::string idempotencyKey);
+};
+
+}  // namespace SnapOpen

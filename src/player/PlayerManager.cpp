@@ -1,0 +1,449 @@
+#include "player/PlayerManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+#include <variant>
+
+#include "hats/HatDatabase.h"
+#include "lock/LockUtils.h"
+#include "platform/backend/BackendError.h"
+#include "platform/core/Engine.h"
+#include "platform/render/text/Text.h"
+#include "platform/tween/Tweens.h"
+#include "player/BackendMethods.h"
+#include "player/CloudFunctionArgs.h"
+#include "player/OfflineStars.h"
+#include "player/PlayerPrefsMethods.h"
+
+namespace SnapOpen {
+
+namespace {
+
+using engine::BackendError;
+using Levels = SerializableArray<int>;
+
+const Levels kFirstLevels{{1, 1, 1, 1, 1}};
+
+// Exactly one counter per mode, none below 1, whatever was stored.
+Levels Normalized(Levels levels) {
+  levels.values.resize(kGameModeCount, 1);
+  for (int& level : levels.values) level = std::max(level, 1);
+  return levels;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The capital of a two-byte UTF-8 letter in Latin-1, Latin Extended-A, Greek or
+// Cyrillic; anything else unchanged.
+unsigned Capital(unsigned code) {
+  if (code >= 0xE0 && code <= 0xFE && code != 0xF7) return code - 0x20;
+  if (code == 0xFF) return 0x178;
+  if ((code >= 0x100 && code <= 0x137) || (code >= 0x14A && code <= 0x177)) return code & ~1u;
+  if ((code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E)) return (code & 1u) ? code : code - 1;
+  if (code >= 0x3B1 && code <= 0x3C9 && code != 0x3C2) return code - 0x20;
+  if (code >= 0x430 && code <= 0x44F) return code - 0x20;
+  if (code >= 0x450 && code <= 0x45F) return code - 0x50;
+  return code;
+}
+
+// Upper case for the scripts players type names in; other text passes unchanged.
+std::string UpperCase(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool twoBytes = (c & 0xE0) == 0xC0 && i + 1 < text.size() && (text[i + 1] & 0xC0) == 0x80;
+    if (!twoBytes) {
+      out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      continue;
+    }
+    const unsigned code = Capital(((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu));
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+// Orders names as a reader would: letter case does not count.
+bool NameBefore(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The profile fields that are also local keys of the same name.
+using FieldPointer = std::variant<bool PlayerManager::*, int PlayerManager::*, std::string PlayerManager::*>;
+struct StatField {
+  std::string_view name;
+  FieldPointer field;
+};
+const StatField kStatFields[] = {
+    {"showTutorial", &PlayerManager::showTutorial},
+    {"showHatTutorial", &PlayerManager::showHatTutorial},
+    {"preferredRegion", &PlayerManager::preferredRegion},
+    {"currentHat", &PlayerManager::currentHat},
+    {"dailyRewardNum", &PlayerManager::dailyRewardNum},
+    {"currentBattleLock", &PlayerManager::currentBattleLock},
+    {"displayStars", &PlayerManager::displayStars},
+    {"displayGems", &PlayerManager::displayGems},
+};
+
+void ShowProblem(const std::string& request, const std::string& code, const std::string& message) {
+  BackendMethods::ShowError(BackendError(BackendError::Kind::MalformedAnswer, request, code, message));
+}
+
+}  // namespace
+
+template <class F>
+auto PlayerManager::Current(int generation, F handler) {
+  return [this, alive = lifetimeToken(), generation, handler = std::move(handler)](const auto& answer) {
+    if (alive.expired() || generation != loadGeneration_) return;
+    handler(answer);
+  };
+}
+
+void PlayerManager::Awake() {
+  instance = this;
+  status = ConnectionStatus::Off;
+  if (hats) unlockedHats.push_back(&hats->GetHatItem(HatDatabase::kClassicId));
+}
+
+void PlayerManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void PlayerManager::Initialize() {
+  const int generation = ++loadGeneration_;
+  status = ConnectionStatus::Off;
+  ReadLocalFlags();
+  BackendMethods::LoginToBackend(
+      Current(generation, [this, generation](const engine::LoginResult& login) { OnLogin(generation, login); }),
+      Current(generation, [this](const BackendError& error) {
+        spdlog::info("playing offline: {}", error.Report());
+        OfflineFallback();
+      }));
+}
+
+void PlayerManager::ReadLocalFlags() {
+  showTutorial = PlayerPrefsMethods::PrefsGet("showTutorial", true).Get<bool>();
+  preferredRegion = PlayerPrefsMethods::PrefsGet("preferredRegion", "us").Get<std::string>();
+  currentHat = PlayerPrefsMethods::PrefsGet("currentHat", "classic_hat").Get<std::string>();
+  dailyRewardNum = PlayerPrefsMethods::PrefsGet("dailyRewardNum", -1).Get<int>();
+  const auto today = LocalDate::Today(clock);
+  const std::string stored = PlayerPrefsMethods::PrefsGet("lastDailyReward", LocalDate::ToText(today)).Get<std::string>();
+  const auto day = LocalDate::FromText(stored);
+  if (!day) spdlog::warn("the last daily reward \"{}\" is not a date; counting it as today", stored);
+  lastDailyReward = day.value_or(today);
+  showHatTutorial = PlayerPrefsMethods::PrefsGet("showHatTutorial", false).Get<bool>();
+}
+
+void PlayerManager::OnLogin(int generation, const engine::LoginResult& login) {
+  auto fallBack = Current(generation, [this](const BackendError&) { OfflineFallback(); });
+  BackendMethods::GetTitleData(
+      Current(generation,
+              [this, generation, login](const engine::TitleData& data) { OnTitleData(generation, login, data); }),
+      fallBack);
+}
+
+void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login, const engine::TitleData& data) {
+  // Without the match rules and the lock's tuning the game cannot run online.
+  for (const char* key : {"multiplayerInfo", "lockInfo"}) {
+    auto it = data.find(key);
+    if (it == data.end() || !nlohmann::json::parse(it->second, nullptr, false).is_object()) {
+      ShowProblem("GetTitleData", "missing_title_data",
+                  std::string("the title data has no readable \"") + key + "\"; ask the operator to set it");
+      OfflineFallback();
+      return;
+    }
+  }
+  titleData = data;
+  std::vector<std::string> ignored;
+  LockUtils::stats = LockStats::FromJson(nlohmann::json::parse(data.at("lockInfo")), &ignored);
+  for (const auto& name : ignored) spdlog::warn("lockInfo: \"{}\" is missing or not a number; keeping its default", name);
+
+  if (login.newlyCreated) {
+    SetUpNewAccount();
+    return;
+  }
+  auto fallBack = Current(generation, [this](const BackendError&) { OfflineFallback(); });
+  BackendMethods::GetPlayerProfile(
+      Current(generation,
+              [this, generation, fallBack](const engine::PlayerProfile& profile) {
+                playerName = profile.displayName;
+                BackendMethods::GetPlayerData(
+                    Current(generation, [this, generation](const engine::UserData& user) { OnUserData(generation, user); }),
+                    fallBack);
+              }),
+      fallBack);
+}
+
+void PlayerManager::SetUpNewAccount() {
+  currentLevels = kFirstLevels;
+  const bool levelsRaised = MergeLocalLevels();
+  displayStars = OfflineStars::Unreported();
+  displayGems = 0;
+  currentBattleLock = 0;
+  playerName.reset();
+  showIntroTutorial = true;
+  UpdateStat("showHatTutorial", true);
+  SaveToBackend();  // still Off: the local copy only
+  Connect(true);
+  AfterConnect(levelsRaised);
+}
+
+void PlayerManager::OnUserData(int generation, const engine::UserData& data) {
+  currentLevels = kFirstLevels;
+  if (auto it = data.find("currentLevels"); it != data.end()) {
+    if (auto stored = Levels::FromJson(it->second.value)) currentLevels = Normalized(*stored);
+    else spdlog::warn("the backend's currentLevels \"{}\" is not a level list; starting from level 1", it->second.value);
+  }
+  currentBattleLock = 0;
+  if (auto it = data.find("currentBattleLock"); it != data.end()) {
+    if (auto lock = ParseInt(it->second.value)) currentBattleLock = *lock;
+    else spdlog::warn("the backend's currentBattleLock \"{}\" is not a number; using 0", it->second.value);
+  }
+  const bool levelsRaised = MergeLocalLevels();
+  BackendMethods::GetPlayerInventory(
+      Current(generation, [this, levelsRaised](const engine::Inventory& inventory) { OnInventory(inventory, levelsRaised); }),
+      Current(generation, [this](const BackendError&) { OfflineFallback(); }));
+}
+
+void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsRaised) {
+  const auto stars = inventory.currencies.find(std::string(BackendMethods::kStars));
+  if (stars == inventory.currencies.end()) {
+    ShowProblem("GetPlayerInventory", "missing_balance", "the inventory has no \"SR\" balance");
+    OfflineFallback();
+    return;
+  }
+  displayStars = stars->second + OfflineStars::Unreported();
+  const auto gems = inventory.currencies.find(std::string(BackendMethods::kGems));
+  displayGems = gems == inventory.currencies.end() ? 0 : gems->second;
+  LoadInventoryHats(inventory.items);
+  Connect(true);
+  AfterConnect(levelsRaised);
+}
+
+void PlayerManager::LoadInventoryHats(const std::vector<engine::InventoryItem>& items) {
+  if (!hats) return;
+  auto owned = [this](const HatItem& hat) {
+    return std::find(unlockedHats.begin(), unlockedHats.end(), &hat) != unlockedHats.end();
+  };
+  for (const auto& item : items) {
+    HatItem& hat = hats->GetHatItem(item.itemId);
+    if (owned(hat)) continue;
+    if (auto level = item.customData.find(std::string(BackendMethods::kHatLevel)); level != item.customData.end()) {
+      const auto value = ParseInt(level->second);
+      if (value && *value >= 1 && *value <= 3)
+        hat.rarity = static_cast<ItemRarity>(*value - 1);
+      else
+        spdlog::warn("the hat \"{}\" has the level \"{}\", not 1 to 3; keeping its rarity", item.itemId, level->second);
+    }
+    unlockedHats.push_back(&hat);
+  }
+  // A retry must not add it a second time.
+  if (PlayerPrefsMethods::PrefsGet("rocketHat", false).Get<bool>()) {
+    HatItem& rocket = hats->GetHatItem("rocket_hat");
+    if (!owned(rocket)) unlockedHats.push_back(&rocket);
+  }
+  std::stable_sort(unlockedHats.begin(), unlockedHats.end(), [](const HatItem* a, const HatItem* b) {
+    if (a->rarity != b->rarity) return a->rarity < b->rarity;
+    return NameBefore(a->displayName, b->displayName);
+  });
+}
+
+bool PlayerManager::MergeLocalLevels() {
+  const std::string stored = PlayerPrefsMethods::PrefsGet("currentLevels", kFirstLevels.ToJson()).Get<std::string>();
+  const Levels local = Normalized(Levels::FromJson(stored).value_or(kFirstLevels));
+  bool raised = false;
+  for (std::size_t i = 0; i < currentLevels.values.size(); ++i) {
+    if (local.values[i] > currentLevels.values[i]) {
+      currentLevels.values[i] = local.values[i];
+      raised = true;
+    }
+  }
+  return raised;
+}
+
+void PlayerManager::OfflineFallback() {
+  const std::string stored = PlayerPrefsMethods::PrefsGet("currentLevels", kFirstLevels.ToJson()).Get<std::string>();
+  currentLevels = Normalized(Levels::FromJson(stored).value_or(kFirstLevels));
+  currentBattleLock = PlayerPrefsMethods::PrefsGet("currentBattleLock", 0).Get<int>();
+  displayStars = PlayerPrefsMethods::PrefsGet("displayStars", 0).Get<int>();
+  displayGems = PlayerPrefsMethods::PrefsGet("displayGems", 0).Get<int>();
+  playerName = "offline";
+  Connect(false);
+}
+
+void PlayerManager::Connect(bool online) {
+  if (starText) starText->text = std::to_string(displayStars);
+  if (gemText) gemText->text = std::to_string(displayGems);
+  status = online ? ConnectionStatus::Connected : ConnectionStatus::Offline;
+}
+
+void PlayerManager::AfterConnect(bool levelsRaised) {
+  StartAutoSave();
+  if (levelsRaised) SaveToBackend();  // the backend learns the progress made offline
+  ReportOfflineStars();
+}
+
+void PlayerManager::ReportOfflineStars() {
+  const auto report = OfflineStars::Next();
+  if (!report) return;
+  BackendMethods::ExecuteCloudScript(
+      "UpdateUserCurrency", UpdateUserCurrencyArgs{std::string(BackendMethods::kStars), report->amount},
+      [this, alive = lifetimeToken(), report = *report](const engine::FunctionResult&) {
+        OfflineStars::Done(report);
+        if (!alive.expired() && status == ConnectionStatus::Connected) ReportOfflineStars();
+      },
+      [report = *report](const BackendError& error) {
+        // A refusal of the request itself will never pass; a network failure may.
+        const int code = error.httpStatus();
+        if (error.kind() == BackendError::Kind::Server && (code == 400 || code == 422)) {
+          spdlog::warn("the backend refused the {} stars earned offline; they are dropped", report.amount);
+          OfflineStars::Done(report);
+        }
+      },
+      report->idempotencyKey);
+}
+
+void PlayerManager::CheckDate() {
+  const auto now = clock();
+  const auto today = std::chrono::floor<std::chrono::days>(now);
+  const auto days = std::chrono::floor<std::chrono::days>(now - lastDailyReward).count();
+  spdlog::debug("CHECK DAILY REWARD: {}", days);
+  spdlog::debug("  - DAILY REWARD: {}", dailyRewardNum);
+  if (dailyRewardNum > 3) return;
+  if (days < 1 && dailyRewardNum >= 0) return;
+  spdlog::debug(dailyRewardNum < 0 ? "  - SHOW FIRST DAILY REWARD" : "  - SHOW DAILY REWARD");
+  dailyRewardNum += 1;
+  PlayerPrefsMethods::PrefSet("dailyRewardNum", dailyRewardNum);
+  PlayerPrefsMethods::PrefSet("lastDailyReward", LocalDate::ToText(today));
+  onShowCalendar.Invoke(dailyRewardNum);
+}
+
+void PlayerManager::StartAutoSave() {
+  if (autoSaving_) return;
+  autoSaving_ = true;
+  StartRoutine(AutoSaveLoop());
+}
+
+engine::Routine PlayerManager::AutoSaveLoop() {
+  for (;;) {
+    co_await engine::WaitForSeconds{kAutoSaveSeconds};
+    SaveToBackend();
+  }
+}
+
+void PlayerManager::SaveToBackend() {
+  const std::string levels = currentLevels.ToJson();
+  PlayerPrefsMethods::PrefSet("currentLevels", levels);
+  PlayerPrefsMethods::PrefSet("currentBattleLock", currentBattleLock);
+  PlayerPrefsMethods::PrefSet("displayStars", displayStars);
+  PlayerPrefsMethods::PrefSet("displayGems", displayGems);
+  if (status != ConnectionStatus::Connected) return;
+  BackendMethods::UpdateUserData({{"currentLevels", levels}, {"currentBattleLock", std::to_string(currentBattleLock)}},
+                                 [](const engine::UserData&) { spdlog::debug("Successfully updated user data"); });
+}
+
+void PlayerManager::UpdatePlayerName(const std::string& myName) {
+  const std::string name = UpperCase(myName);
+  BackendMethods::UpdateDisplayName(name, [this, alive = lifetimeToken(), name](const engine::PlayerProfile& profile) {
+    if (alive.expired()) return;
+    playerName = profile.displayName.value_or(name);
+  });
+}
+
+void PlayerManager::UpdatePlayerHat(const std::string& hatName) { UpdateStat("currentHat", hatName); }
+
+void PlayerManager::UpdateStat(std::string_view name, const BoxedValue& value) {
+  const auto* entry = std::find_if(std::begin(kStatFields), std::end(kStatFields),
+                                   [&](const StatField& f) { return f.name == name; });
+  if (entry == std::end(kStatFields)) {
+    spdlog::warn("UpdateStat: \"{}\" is not a stored profile field", name);
+    return;
+  }
+  const bool set = std::visit(
+      [&](auto member) {
+        using Field = std::remove_reference_t<decltype(this->*member)>;
+        const Field* typed = value.TryGet<Field>();
+        if (typed) this->*member = *typed;
+        return typed != nullptr;
+      },
+      entry->field);
+  if (!set) {
+    spdlog::warn("UpdateStat: the value for \"{}\" is not of the field's type", name);
+    return;
+  }
+  PlayerPrefsMethods::PrefSet(name, value);
+}
+
+void PlayerManager::AddStars(int addStars) {
+  displayStars += addStars;
+  if (addStars > 0) {
+    ShowStarFlyIn(addStars, [this, alive = lifetimeToken(), addStars] {
+      if (alive.expired()) return;
+      CountStarsUp(displayStars - addStars, displayStars);
+      if (status == ConnectionStatus::Connected)
+        BackendMethods::ExecuteCloudScript("UpdateUserCurrency",
+                                           UpdateUserCurrencyArgs{std::string(BackendMethods::kStars), addStars},
+                                           [](const engine::FunctionResult&) {});
+      else
+        OfflineStars::Add(addStars);
+    });
+  } else if (addStars < 0) {
+    starCount_.Kill();
+    if (starText) starText->text = std::to_string(displayStars);
+  }
+}
+
+void PlayerManager::AddGems(int addGems) {
+  displayGems += addGems;
+  if (gemText) gemText->text = std::to_string(displayGems);
+  if (addGems > 0 && status == ConnectionStatus::Connected)
+    BackendMethods::ExecuteCloudScript("UpdateUserCurrency",
+                                       UpdateUserCurrencyArgs{std::string(BackendMethods::kGems), addGems},
+                                       [](const engine::FunctionResult&) {});
+}
+
+void PlayerManager::ShowStarFlyIn(int /*amount*/, std::function<void()> done) {
+  // The star fly-in of the popup layer takes over here once it exists.
+  done();
+}
+
+void PlayerManager::CountStarsUp(int from, int to) {
+  if (!starText) return;
+  starCount_.Kill();
+  if (!engine::Engine::current().FindService<engine::TweenManager>()) {
+    starText->text = std::to_string(to);
+    return;
+  }
+  engine::Text* text = starText;
+  starCount_ = engine::Tweens::Float(static_cast<float>(from), static_cast<float>(to), kStarCountSeconds,
+                                     [text](float value) { text->text = std::to_string(std::lround(value)); })
+                   .SetTarget(*starText);
+}
+
+void PlayerManager::UpdateHighScore(GameMode mode, int score) {
+  const auto index = static_cast<std::size_t>(mode);
+  if (index >= currentLevels.values.size() || currentLevels.values[index] >= score) return;
+  currentLevels.values[index] = score;
+  SaveToBackend();
+}
+
+void PlayerManager::UpdateInventory(const std::string& itemId) {
+  if (hats) unlockedHats.push_back(&hats->GetHatItem(itemId));
+}
+
+void PlayerManager::UpdateInventory(const std::vector<engine::InventoryItem>& items) {
+  if (!hats) return;
+  for (const auto& item : items)
+    if (item.itemClass == BackendMethods::kHatClass) unlockedHats.push_back(&hats->GetHatItem(item.itemId));
+}
+
+}  // namespace SnapOpen

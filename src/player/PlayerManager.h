@@ -1,0 +1,133 @@
+// The player's profile for the whole run: stars, gems, the level counter of each
+// mode, owned and worn hats, the display name, the multiplayer region, the tutorial
+// flags and the daily-reward counters. Initialize logs in and loads the profile from
+// the backend one request after another; when the backend cannot be reached, or any
+// step of the load fails, the local copy is used instead.
+//
+// Lives in the menu scene. `instance` is set when it is created; `status` is Off
+// while a load runs, then Connected or Offline. Other code changes the profile only
+// through the operations below.
+//
+// Progress made offline is kept: at the next login each level counter keeps the
+// higher of the local and the backend value, and stars earned offline are reported
+// to the backend once (OfflineStars).
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hats/HatItem.h"
+#include "lock/GameMode.h"
+#include "platform/backend/BackendRecords.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/tween/Tween.h"
+#include "player/BoxedValue.h"
+#include "player/ConnectionStatus.h"
+#include "player/LocalDate.h"
+#include "player/SerializableArray.h"
+
+namespace SnapOpen {
+
+namespace engine {
+class Text;
+class BackendError;
+}  // namespace engine
+
+class HatDatabase;
+
+class PlayerManager : public engine::Component {
+ public:
+  static inline PlayerManager* instance = nullptr;
+  static inline ConnectionStatus status = ConnectionStatus::Off;
+
+  static constexpr float kAutoSaveSeconds = 30.f;
+  static constexpr float kStarCountSeconds = 0.8f;
+
+  // Scene data.
+  engine::Text* starText = nullptr;
+  engine::Text* gemText = nullptr;
+  HatDatabase* hats = nullptr;  // the shared catalogue
+
+  bool showTutorial = true;
+  bool showIntroTutorial = false;  // the account was made by this run's login
+  bool showHatTutorial = false;
+  std::string preferredRegion = "us";
+  std::string currentHat = "classic_hat";
+  int displayStars = 0;
+  int displayGems = 0;
+  std::optional<std::string> playerName;  // none for a new account; "offline" offline
+  // One counter per GameMode, by its number; Endless holds the best score.
+  SerializableArray<int> currentLevels{{1, 1, 1, 1, 1}};
+  int currentBattleLock = 0;
+  std::vector<HatItem*> unlockedHats;  // catalogue entries
+  int dailyRewardNum = -1;             // index of the last daily reward handed out
+  std::chrono::local_days lastDailyReward{};
+  // The title data of the last load ("multiplayerInfo", "currentBattlePass", ...).
+  engine::TitleData titleData;
+  // A daily reward is due: the calendar opens on the reward with this index.
+  engine::Event<int> onShowCalendar;
+  // The local clock; tests put their own in its place.
+  LocalDate::Clock clock = LocalDate::Now;
+
+  // Reads the local flags, then logs in and loads the profile; returns at once. Called
+  // again (a retry) it starts over, and answers of the earlier run are ignored.
+  void Initialize();
+  // The daily-reward check: hands out the next reward once per local day.
+  void CheckDate();
+  // Saves every 30 s from now on; starts once, when the profile first connects.
+  void StartAutoSave();
+  // Writes the local copy and, when Connected, the backend's user data.
+  void SaveToBackend();
+  void UpdatePlayerName(const std::string& myName);
+  void UpdatePlayerHat(const std::string& hatName);
+  // Sets the profile field of that name and stores the value under the same local
+  // key. Names that are not stored profile fields, and values of another type than the
+  // field's, change nothing.
+  void UpdateStat(std::string_view name, const BoxedValue& value);
+  // Changes the star balance at once; gains are counted up on the header and reported
+  // to the backend (or kept for it while offline), spends are not reported.
+  void AddStars(int addStars);
+  // Changes the gem balance and its header; gains are reported while Connected.
+  void AddGems(int addGems);
+  // Raises the mode's counter to `score` when that is higher, and saves.
+  void UpdateHighScore(GameMode mode, int score);
+  void UpdateInventory(const std::string& itemId);
+  // Adds every item of class "Hat".
+  void UpdateInventory(const std::vector<engine::InventoryItem>& items);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  int loadGeneration_ = 0;
+  bool autoSaving_ = false;
+  engine::Tween starCount_;
+
+  // Wraps a handler of the load chain so it is dropped when this component is gone or
+  // a newer Initialize has started.
+  template <class F>
+  auto Current(int generation, F handler);
+
+  void ReadLocalFlags();
+  void OnLogin(int generation, const engine::LoginResult& login);
+  void OnTitleData(int generation, const engine::LoginResult& login, const engine::TitleData& data);
+  void SetUpNewAccount();
+  void OnUserData(int generation, const engine::UserData& data);
+  void OnInventory(const engine::Inventory& inventory, bool levelsRaised);
+  void LoadInventoryHats(const std::vector<engine::InventoryItem>& items);
+  bool MergeLocalLevels();
+  void OfflineFallback();
+  void Connect(bool online);
+  void AfterConnect(bool levelsRaised);
+  void ReportOfflineStars();
+  void ShowStarFlyIn(int amount, std::function<void()> done);
+  void CountStarsUp(int from, int to);
+  engine::Routine AutoSaveLoop();
+};
+
+}  // namespace SnapOpen

@@ -1,0 +1,186 @@
+#include "scenes/InGameUIBuilder.h"
+
+#include <string>
+
+#include "hats/HatDatabase.h"
+#include "hats/HatModels.h"
+#include "lock/InGameUI.h"
+#include "lock/ProgressBar.h"
+#include "lock/Theme.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Button.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Image.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/render/text/Text.h"
+#include "scenes/UiBuilder.h"
+
+namespace SnapOpen {
+
+using engine::Color;
+using engine::Node;
+
+namespace {
+
+const Color kWhite{1.f, 1.f, 1.f, 1.f};
+const Color kInk = Color::FromHex("#2E2A5A");
+const Color kGold = Color::FromHex("#FFC93C");
+const Color kPink = Color::FromHex("#FF5C8A");
+const Color kMint = Color::FromHex("#3DD6A8");
+const Color kSky = Color::FromHex("#5AA9FF");
+
+void BuildTitle(Node& canvas, InGameUI& ui) {
+  Node& title = ui::Node(canvas, "Mode Level Text", ui::kTop, {0.f, -220.f}, {760.f, 260.f});
+  auto& text = ui::Label(title, "", 64.f, kWhite);
+  text.shadow.enabled = true;
+  ui.modeLevelText = &text;
+}
+
+void BuildProgress(Node& canvas, InGameUI& ui) {
+  Node& holder = ui::Node(canvas, "Star Progress", {1.f, 1.f}, {-130.f, -130.f}, {150.f, 150.f});
+  ui::Panel(holder, Color{1.f, 1.f, 1.f, 0.18f}).shape = engine::Image::Shape::Ring;
+  Node& fill = ui::Node(holder, "Fill", ui::kCentre, {0.f, 0.f}, {150.f, 150.f});
+  auto& ring = ui::Panel(fill, kGold);
+  ring.shape = engine::Image::Shape::Ring;
+  ring.thickness = 14.f;
+  ring.roundCaps = true;
+  ring.fillAmount = 0.f;
+  holder.GetComponent<engine::Image>()->thickness = 14.f;
+  Node& label = ui::Node(holder, "Progress Text", ui::kCentre, {0.f, 2.f}, {150.f, 80.f});
+  auto& text = ui::Label(label, "0/5", 44.f, kWhite);
+  auto& bar = holder.AddComponent<ProgressBar>();
+  bar.progressBar = &ring;
+  bar.progressText = &text;
+  ui.starProgress = &bar;
+}
+
+Node& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
+  Node& prompt = ui::Node(canvas, "Buy Hat Prompt", ui::kLeft, {-420.f, -700.f}, {330.f, 130.f});
+  prompt.rect.pivot = {0.f, 0.5f};
+  auto& face = ui::Panel(prompt, Color::FromHex("#FFFFFF"), 65.f);
+  face.gradient = engine::Gradient::Vertical;
+  face.gradientColor = Color::FromHex("#E9E4FF");
+  face.raycastTarget = true;
+  if (hats) {
+    Node& icon = ui::Node(prompt, "Hat Icon", ui::kLeft, {80.f, -8.f}, {100.f, 100.f});
+    icon.localScale = glm::vec3(330.f);
+    HatModels::BuildIcon(hats->GetHatItem("party_hat"), icon);
+  }
+  Node& star = ui::Node(prompt, "Star", ui::kLeft, {175.f, 0.f}, {50.f, 50.f});
+  auto& starShape = star.AddComponent<engine::ShapeRenderer>();
+  starShape.shape = engine::ShapeRenderer::Star{5, 24.f, 11.f};
+  starShape.color = kGold;
+  Node& price = ui::Node(prompt, "Price", ui::kLeft, {255.f, 2.f}, {120.f, 90.f});
+  ui::Label(price, std::to_string(InGameUI::kHatPrice), 48.f, kInk);
+  ui.buyNewHatButton = &prompt.AddComponent<engine::Button>();
+  return prompt;
+}
+
+void BuildLoseScreen(Node& canvas, InGameUI& ui) {
+  Node& veil = ui::Fill(canvas, "Lose Screen");
+  auto& image = ui::Panel(veil, Color{0.05f, 0.03f, 0.12f, 0.f});
+  ui.loseScreen = &image;
+
+  // The letters stand straight until curved text arrives.
+  Node& rotator = ui::Node(canvas, "Game Over", ui::kCentre, {0.f, 420.f}, {1000.f, 220.f});
+  const std::string word = "GAME OVER";
+  const float step = 108.f;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] == ' ') continue;
+    const float x = (static_cast<float>(i) - (word.size() - 1) / 2.f) * step;
+    Node& letter = ui::Node(rotator, std::string("Letter ") + word[i], ui::kCentre, {x, 0.f}, {130.f, 220.f});
+    auto& text = ui::Label(letter, std::string(1, word[i]), 170.f, kWhite);
+    text.color.a = 0.f;
+    text.shadow.enabled = true;
+  }
+  rotator.localScale = glm::vec3(0.f);
+  rotator.SetActive(false);
+  ui.textRotator = &rotator;
+
+  Node& panel = ui::Node(canvas, "Continue Panel", ui::kCentre, {0.f, -560.f}, {900.f, 420.f});
+  ui.continuePanel = &panel;
+  panel.localScale = {1.f, 0.f, 0.f};
+  Node& base = ui::Node(panel, "Continue Base", ui::kCentre, {0.f, 120.f}, {560.f, 150.f});
+  ui::Panel(base, Color{1.f, 1.f, 1.f, 0.16f}, 75.f);
+  ui.continueBasePanel = &base;
+  ui.continueButton = &ui::TextButton(panel, "Continue Button", "CONTINUE", ui::kCentre, {0.f, 120.f}, {520.f, 120.f},
+                                      kMint, kWhite);
+  ui.retryButton = &ui::TextButton(panel, "Retry Button", "RETRY", ui::kCentre, {-200.f, -90.f}, {340.f, 120.f},
+                                   kPink, kWhite);
+  ui.menuButton = &ui::TextButton(panel, "Menu Button", "MENU", ui::kCentre, {200.f, -90.f}, {340.f, 120.f}, kSky,
+                                  kWhite);
+  // Collapsed until a lost round opens the choices.
+  for (Node* n : {&base, &ui.continueButton->node(), &ui.retryButton->node(), &ui.menuButton->node()})
+    n->localScale = glm::vec3(0.f);
+}
+
+void BuildPayout(engine::Scene& scene, InGameUI& ui) {
+  Node& root = scene.CreateNode("Payout Canvas");
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  canvas.sortOrder = 20;
+  canvas.SetEnabled(false);
+  ui.payoutCanvas = &canvas;
+
+  Node& panel = ui::Node(root, "Payout Panel", ui::kCentre, {0.f, -100.f}, {820.f, 760.f});
+  auto& group = panel.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.f;
+  ui.payoutGroup = &group;
+  auto& card = ui::Panel(panel, Color::FromHex("#FFFFFF"), 70.f);
+  card.gradient = engine::Gradient::Vertical;
+  card.gradientColor = Color::FromHex("#EFEAFF");
+  card.raycastTarget = true;
+
+  Node& heading = ui::Node(panel, "Heading", ui::kTop, {0.f, -110.f}, {760.f, 120.f});
+  ui::Label(heading, "LEVEL REWARD", 72.f, kInk);
+  Node& star = ui::Node(panel, "Star", ui::kCentre, {-150.f, 60.f}, {140.f, 140.f});
+  auto& starShape = star.AddComponent<engine::ShapeRenderer>();
+  starShape.shape = engine::ShapeRenderer::Star{5, 70.f, 32.f};
+  starShape.color = kGold;
+  starShape.gradient = engine::Gradient::Vertical;
+  starShape.gradientColor = Color::FromHex("#FFE9A6");
+  Node& amount = ui::Node(panel, "Payout Text", ui::kCentre, {60.f, 60.f}, {340.f, 170.f});
+  auto& amountText = ui::Label(amount, "0", 140.f, kInk, engine::HorizontalAlignment::Left);
+  ui.payoutText = &amountText;
+
+  Node& burst = panel.CreateChild("Payout Explosion");
+  auto& particles = burst.AddComponent<engine::ParticleSystem>();
+  particles.particleShape = engine::ParticleSystem::ParticleShape::Confetti;
+  particles.bursts = {{0.f, 60}};
+  particles.lifetime = {0.8f, 1.4f};
+  particles.startSpeed = {500.f, 1100.f};
+  particles.startSize = {14.f, 26.f};
+  particles.gravity = {0.f, -1400.f};
+  particles.startColors = {kGold, kPink, kMint, kSky};
+  ui.payoutExplosion = &particles;
+
+  ui.doubleButton = &ui::TextButton(panel, "Double Button", "DOUBLE IT", ui::kBottom, {0.f, 250.f}, {560.f, 120.f},
+                                    kMint, kWhite);
+  ui.payoutCloseButton = &ui::TextButton(panel, "Collect Button", "COLLECT", ui::kBottom, {0.f, 100.f},
+                                         {440.f, 110.f}, kPink, kWhite);
+}
+
+}  // namespace
+
+InGameUIParts BuildInGameUI(engine::Scene& scene, const Theme& theme, HatDatabase* hats) {
+  Node& root = scene.CreateNode("Game Canvas");
+  root.AddComponent<engine::Canvas>();
+  root.AddComponent<engine::CanvasGroup>();
+  auto& ui = root.AddComponent<InGameUI>();
+  ui.hatDatabase = hats;
+  ui.levelGradients = theme.LevelGradients();
+  ui.lockPalettes = theme.LockPalettes();
+  ui.multiplayerGradient = theme.multiplayer().gradient;
+  ui.defaultLockPalette = theme.multiplayer().palette;
+  ui.payout.gemPayout = 10;
+
+  BuildTitle(root, ui);
+  BuildProgress(root, ui);
+  Node& prompt = BuildBuyHatPrompt(root, ui, hats);
+  BuildLoseScreen(root, ui);
+  BuildPayout(scene, ui);
+  return {ui, prompt};
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,235 @@
+#include "scenes/PopupBuilder.h"
+
+#include "app/BubbleButton.h"
+#include "app/BubbleImage.h"
+#include "app/ButtonParticle.h"
+#include "app/CurrencyAnimation.h"
+#include "app/ErrorPopup.h"
+#include "app/GradientEffect.h"
+#include "app/PopupManager.h"
+#include "app/ShadowEffect.h"
+#include "app/TransitionCover.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Image.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/render/text/Text.h"
+#include "scenes/UiBuilder.h"
+
+namespace SnapOpen {
+
+using engine::Color;
+
+namespace {
+
+engine::Node& CanvasNode(engine::Scene& scene, std::string name, int sortOrder) {
+  engine::Node& node = scene.CreateNode(std::move(name));
+  node.AddComponent<engine::Canvas>().sortOrder = sortOrder;
+  return node;
+}
+
+engine::Text& Caption(engine::Node& node, std::string text, float fontSize, Color color,
+                      engine::HorizontalAlignment alignment = engine::HorizontalAlignment::Center) {
+  auto& label = ui::Label(node, std::move(text), fontSize, color, alignment);
+  label.size.reset();  // follows the node's rectangle
+  return label;
+}
+
+}  // namespace
+
+BubbleStyle BubbleStyle::Blue() {
+  return {Color::FromHex("#1FA2F0"), Color::FromHex("#62DBFF"), Color::FromHex("#136FB5")};
+}
+BubbleStyle BubbleStyle::Green() {
+  return {Color::FromHex("#2DBE5C"), Color::FromHex("#7BEA6E"), Color::FromHex("#1C8A46")};
+}
+BubbleStyle BubbleStyle::Pink() {
+  return {Color::FromHex("#F0407E"), Color::FromHex("#FF8DB5"), Color::FromHex("#B52A62")};
+}
+BubbleStyle BubbleStyle::Orange() {
+  return {Color::FromHex("#FF8A1F"), Color::FromHex("#FFC94D"), Color::FromHex("#C4600F")};
+}
+BubbleStyle BubbleStyle::Purple() {
+  return {Color::FromHex("#7A4CF0"), Color::FromHex("#B08CFF"), Color::FromHex("#5430B5")};
+}
+
+BubbleButton& BuildBubbleButton(engine::Node& parent, std::string name, std::string label, glm::vec2 anchor,
+                                glm::vec2 position, glm::vec2 size, const BubbleStyle& style) {
+  engine::Node& node = ui::Node(parent, std::move(name), anchor, position, size);
+  auto& lip = node.AddComponent<ShadowEffect>();
+  lip.effectColor = style.lip;
+  auto& face = node.AddComponent<BubbleImage>();
+  face.cornerRadius = style.cornerRadius < 0.f ? size.y * .5f : style.cornerRadius;
+  face.raycastTarget = true;
+  auto& gradient = node.AddComponent<GradientEffect>();
+  gradient.bottom = style.bottom;
+  gradient.top = style.top;
+
+  engine::Node& caption = ui::Fill(node, "Label");
+  caption.rect.anchoredPosition = {0.f, 2.f};
+  auto& text = Caption(caption, std::move(label), style.fontSize > 0.f ? style.fontSize : size.y * .4f, Color{});
+  text.shadow.enabled = true;
+  text.shadow.color = style.lip.WithAlpha(.85f);
+  text.shadow.offset = {0.f, -.06f};
+  text.shadow.softness = .02f;
+
+  auto& button = node.AddComponent<BubbleButton>();
+  button.particleColor = {style.top, style.bottom, Color{}};
+  return button;
+}
+
+engine::Node& BuildTransitionCanvas(engine::Scene& scene, PopupManager& manager) {
+  engine::Node& root = CanvasNode(scene, "Transition Canvas", kTransitionCanvasOrder);
+  engine::Node& coverNode = ui::Fill(root, "Transition Image");
+  auto& cover = coverNode.AddComponent<TransitionCover>();
+  cover.raycastTarget = true;
+
+  engine::Node& captionNode = ui::Fill(root, "Transition Caption");
+  auto& captionGroup = captionNode.AddComponent<engine::CanvasGroup>();
+  captionGroup.alpha = 0.f;
+  captionGroup.blocksRaycasts = false;
+  cover.caption = &captionGroup;
+  engine::Node& title = ui::Node(captionNode, "Transition Text", ui::kCentre, {0.f, 20.f}, {1000.f, 260.f});
+  auto& text = Caption(title, "", 128.f, Color{});
+  text.autoSize = true;
+  text.minFontSize = 60.f;
+  text.characterSpacing = 4.f;
+  text.shadow.enabled = true;
+  text.shadow.color = Color::FromHex("#1C0B4A").WithAlpha(.6f);
+  text.shadow.offset = {0.f, -.07f};
+  text.shadow.softness = .05f;
+
+  manager.transitionCanvas = root.GetComponent<engine::Canvas>();
+  manager.transitionImage = &cover;
+  manager.transitionText = &text;
+  return root;
+}
+
+ErrorPopup& BuildErrorPopup(engine::Scene& scene) {
+  engine::Node& root = CanvasNode(scene, "Error Canvas", kErrorCanvasOrder);
+  engine::Node& holder = ui::Fill(root, "Error Popup");
+  auto& group = holder.AddComponent<engine::CanvasGroup>();
+  group.blocksRaycasts = false;  // never in the way of play
+
+  engine::Node& card = ui::Node(holder, "Card", ui::kTop, {0.f, -400.f}, {940.f, 230.f});
+  auto& shadow = card.AddComponent<ShadowEffect>();
+  shadow.effectColor = Color::FromHex("#140A33").WithAlpha(.35f);
+  shadow.effectDistance = {0.f, -14.f};
+  shadow.softness = 22.f;
+  auto& face = ui::Panel(card, Color::FromHex("#FFFFFF"), 46.f);
+  face.gradient = engine::Gradient::Vertical;
+  face.gradientColor = Color::FromHex("#FFFFFF");
+  face.color = Color::FromHex("#F3EEFF");
+
+  engine::Node& badge = ui::Node(card, "Badge", ui::kLeft, {105.f, 0.f}, {128.f, 128.f});
+  auto& disc = ui::Panel(badge, Color::FromHex("#FF5A6E"));
+  disc.shape = engine::Image::Shape::Circle;
+  disc.gradient = engine::Gradient::Vertical;
+  disc.gradientColor = Color::FromHex("#FF9A7A");
+  engine::Node& mark = ui::Fill(badge, "Mark");
+  mark.rect.anchoredPosition = {0.f, 4.f};
+  Caption(mark, "!", 96.f, Color{});
+
+  engine::Node& heading = ui::Node(card, "Heading", {0.f, 1.f}, {565.f, -58.f}, {690.f, 56.f});
+  Caption(heading, "OOPS!", 42.f, Color::FromHex("#FF5A6E"), engine::HorizontalAlignment::Left).characterSpacing = 6.f;
+  engine::Node& message = ui::Node(card, "Error Text", {0.f, .5f}, {565.f, -24.f}, {690.f, 120.f});
+  auto& text = Caption(message, "", 36.f, Color::FromHex("#43386B"), engine::HorizontalAlignment::Left);
+  text.richText = false;  // texts from services are shown as they are
+  text.wrap = true;
+  text.autoSize = true;
+  text.minFontSize = 24.f;
+
+  auto& popup = holder.AddComponent<ErrorPopup>();
+  popup.canvas = root.GetComponent<engine::Canvas>();
+  popup.group = &group;
+  popup.errorText = &text;
+  popup.canvas->SetEnabled(false);
+  return popup;
+}
+
+engine::Node& BuildStarIcon(engine::Node& parent, float size) {
+  engine::Node& node = ui::Node(parent, "Star", ui::kCentre, {0.f, 0.f}, {size, size});
+  auto& rim = node.AddComponent<engine::ShapeRenderer>();
+  rim.shape = engine::ShapeRenderer::Star{5, size * .5f, size * .24f};
+  rim.color = Color::FromHex("#E08A00");
+  rim.offset = {0.f, -size * .04f};
+  engine::Node& faceNode = ui::Fill(node, "Face");
+  auto& face = faceNode.AddComponent<engine::ShapeRenderer>();
+  face.shape = engine::ShapeRenderer::Star{5, size * .46f, size * .22f};
+  face.color = Color::FromHex("#FFB81F");
+  face.gradient = engine::Gradient::Vertical;
+  face.gradientColor = Color::FromHex("#FFE66B");
+  return node;
+}
+
+engine::Node& BuildGemIcon(engine::Node& parent, float size) {
+  engine::Node& node = ui::Node(parent, "Gem", ui::kCentre, {0.f, 0.f}, {size, size});
+  float h = size * .5f, w = size * .46f;
+  auto& body = node.AddComponent<engine::ShapeRenderer>();
+  body.shape = engine::ShapeRenderer::Polygon{{{0.f, -h}, {w, h * .2f}, {w * .55f, h * .62f}, {-w * .55f, h * .62f}, {-w, h * .2f}}};
+  body.color = Color::FromHex("#1F8FE0");
+  body.gradient = engine::Gradient::Vertical;
+  body.gradientColor = Color::FromHex("#63E3FF");
+  engine::Node& shine = ui::Fill(node, "Shine");
+  auto& facet = shine.AddComponent<engine::ShapeRenderer>();
+  facet.shape = engine::ShapeRenderer::Polygon{{{-w * .55f, h * .62f}, {w * .55f, h * .62f}, {w * .3f, h * .2f}, {-w * .3f, h * .2f}}};
+  facet.color = Color{1.f, 1.f, 1.f, .45f};
+  return node;
+}
+
+CurrencyAnimation& BuildCurrencyAnimation(engine::Scene& scene, engine::Node* starCounter, engine::Node* gemCounter) {
+  constexpr float kIconSize = 92.f;
+  engine::Node& root = CanvasNode(scene, "Currency Canvas", kCurrencyCanvasOrder);
+  engine::Node& starHolder = ui::Fill(root, "Star Holder");
+  engine::Node& gemHolder = ui::Fill(root, "Gem Holder");
+  auto& currency = root.AddComponent<CurrencyAnimation>();
+  currency.starHolder = &starHolder;
+  currency.gemHolder = &gemHolder;
+  currency.starTemplate = &BuildStarIcon(starHolder, kIconSize);
+  currency.gemTemplate = &BuildGemIcon(gemHolder, kIconSize);
+  currency.buildStar = [](engine::Node& holder) -> engine::Node& { return BuildStarIcon(holder, kIconSize); };
+  currency.buildGem = [](engine::Node& holder) -> engine::Node& { return BuildGemIcon(holder, kIconSize); };
+  currency.starPositon = starCounter;
+  currency.gemPosition = gemCounter;
+  return currency;
+}
+
+ButtonParticle& BuildButtonParticle(engine::Scene& scene) {
+  engine::Node& root = CanvasNode(scene, "Particle Canvas", kParticleCanvasOrder);
+  engine::Node& node = ui::Node(root, "Button Particle", ui::kCentre, {0.f, 0.f}, {10.f, 10.f});
+  auto& particles = node.AddComponent<engine::ParticleSystem>();
+  particles.duration = .1f;
+  particles.bursts = {{0.f, 22}};
+  particles.maxParticles = 200;
+  particles.lifetime = {.45f, .8f};
+  particles.startSpeed = {420.f, 900.f};
+  particles.startSize = {20.f, 40.f};
+  particles.startRotation = {0.f, 360.f};
+  particles.spin = {-240.f, 240.f};
+  particles.gravity = {0.f, -1400.f};
+  particles.drag = 2.5f;
+  particles.sizeOverLifetime = {1.f, .3f};
+  particles.alphaOverLifetime = {1.f, 0.f};
+  particles.emitter = engine::ParticleSystem::EmitterShape::Circle;
+  particles.radius = 40.f;
+  particles.particleShape = engine::ParticleSystem::ParticleShape::Star;
+  auto& burst = node.AddComponent<ButtonParticle>();
+  burst.particle = &particles;
+  return burst;
+}
+
+PopupScene BuildPopups(engine::Scene& scene, engine::Node* starCounter, engine::Node* gemCounter) {
+  auto& manager = scene.CreateNode("Popup Manager").AddComponent<PopupManager>();
+  CurrencyAnimation& currency = BuildCurrencyAnimation(scene, starCounter, gemCounter);
+  ButtonParticle& particle = BuildButtonParticle(scene);
+  BuildTransitionCanvas(scene, manager);
+  ErrorPopup& errorPopup = BuildErrorPopup(scene);
+  manager.currency = &currency;
+  manager.errorPopup = &errorPopup;
+  return {manager, errorPopup, currency, particle};
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,129 @@
+// The game's requests against the real backend in-process: the two chains, the
+// battle-pass id parsing, purchases and where failures go.
+#include <gtest/gtest.h>
+
+#include "player/PlayerFixture.h"
+
+namespace SnapOpen::testing {
+namespace {
+
+using engine::BackendError;
+
+class BackendMethodsTest : public PlayerFixture {
+ protected:
+  void SetUp() override {
+    PlayerFixture::SetUp();
+    Launch();
+    std::optional<engine::LoginResult> login;
+    BackendMethods::LoginToBackend([&](const engine::LoginResult& l) { login = l; },
+                                   [](const BackendError& e) { ADD_FAILURE() << e.Report(); });
+    ASSERT_TRUE(StepUntil([&] { return login.has_value(); }));
+    playerId = login->playerId;
+  }
+  std::string playerId;
+};
+
+TEST_F(BackendMethodsTest, TheLoginSetsThePlayerIdBeforeItsHandlerAndAFailureKeepsIt) {
+  EXPECT_EQ(BackendMethods::backendPlayerId, playerId);
+  std::optional<std::string> seen;
+  BackendMethods::LoginToBackend([&](const engine::LoginResult&) { seen = BackendMethods::backendPlayerId; }, {});
+  ASSERT_TRUE(StepUntil([&] { return seen.has_value(); }));
+  EXPECT_EQ(seen, playerId) << "the same device logs in to the same account";
+
+  StopServer();
+  std::optional<BackendError> failed;
+  const auto errorsBefore = Errors().size();
+  BackendMethods::LoginToBackend([](const engine::LoginResult&) { ADD_FAILURE(); },
+                                 [&](const BackendError& e) { failed = e; });
+  ASSERT_TRUE(StepUntil([&] { return failed.has_value(); }));
+  EXPECT_EQ(failed->kind(), BackendError::Kind::Refused);
+  EXPECT_EQ(BackendMethods::backendPlayerId, playerId);
+  EXPECT_EQ(Errors().size(), errorsBefore) << "a failed login goes to its own handler only";
+}
+
+TEST_F(BackendMethodsTest, UnlockGemHatSendsOnlyTierIds) {
+  Function("UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 200}});
+  int calls = 0;
+  for (const char* notATier : {"classic_hat", "crown_hat_3_x", "crown_cap_3", "crown", "crown_hat_three"})
+    BackendMethods::UnlockGemHat(notATier, 250, [&](const engine::FunctionResult&) { ++calls; });
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_NE(Errors().back().find("crown_hat_three"), std::string::npos) << "a level that is not a number is reported";
+
+  // Requests are answered in order, so once this one is back any earlier one would be too.
+  std::optional<engine::FunctionResult> bought;
+  BackendMethods::UnlockGemHat("astronaut_hat_3", 150, [&](const engine::FunctionResult& r) { bought = r; });
+  ASSERT_TRUE(StepUntil([&] { return bought.has_value(); }));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(bought->result["items"][0]["itemId"], "astronaut_hat");
+  EXPECT_EQ(bought->result["items"][0]["customData"]["hatLevel"], "3");
+  EXPECT_EQ(Inventory().currencies.at("GM"), 50);
+}
+
+TEST_F(BackendMethodsTest, TheLeaderboardSubmissionReadsTheStatisticOnlyAfterTheUpdate) {
+  std::vector<std::vector<engine::StatisticValue>> answers;
+  auto record = [&](const std::vector<engine::StatisticValue>& stats) { answers.push_back(stats); };
+  BackendMethods::SubmitMultiplayerLeaderboard(40, record);
+  ASSERT_TRUE(StepUntil([&] { return answers.size() == 1; }));
+  ASSERT_EQ(answers[0].size(), 1u);
+  EXPECT_EQ(answers[0][0].name, "MultiplayerPoints");
+  EXPECT_EQ(answers[0][0].value, 40);
+
+  const auto errorsBefore = Errors().size();
+  BackendMethods::SubmitMultiplayerLeaderboard(0, record);  // the server takes 1 point or more
+  ASSERT_TRUE(StepUntil([&] { return Errors().size() > errorsBefore; }));
+  EXPECT_NE(Errors().back().find("POST /api/v1/functions/UpdateStatistic failed"), std::string::npos);
+  Inventory();
+  EXPECT_EQ(answers.size(), 1u);
+
+  for (bool aroundPlayer : {false, true}) {
+    std::optional<std::vector<engine::LeaderboardEntry>> board;
+    auto keep = [&](const std::vector<engine::LeaderboardEntry>& rows) { board = rows; };
+    if (aroundPlayer) BackendMethods::GetLeaderboardAroundPlayer(keep);
+    else BackendMethods::GetLeaderboard(keep);
+    ASSERT_TRUE(StepUntil([&] { return board.has_value(); }));
+    ASSERT_EQ(board->size(), 1u);
+    EXPECT_EQ(board->at(0).playerId, playerId);
+    EXPECT_EQ(board->at(0).value, 40);
+  }
+}
+
+TEST_F(BackendMethodsTest, ThePurchaseShowsTheServersFullErrorAndGrantsTheHatSecond) {
+  const auto errorsBefore = Errors().size();
+  bool called = false;
+  BackendMethods::PurchaseItem([&](const engine::PurchaseResult&) { called = true; });
+  ASSERT_TRUE(StepUntil([&] { return Errors().size() > errorsBefore; }));
+  EXPECT_FALSE(called);
+  const std::string shown = Errors().back();
+  EXPECT_EQ(shown.rfind("POST /api/v1/purchase failed: ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("[insufficient_funds, HTTP 422]"), std::string::npos) << shown;
+
+  Function("UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 500}});
+  std::optional<engine::PurchaseResult> bought;
+  BackendMethods::PurchaseItem([&](const engine::PurchaseResult& r) { bought = r; });
+  ASSERT_TRUE(StepUntil([&] { return bought.has_value(); }));
+  ASSERT_EQ(bought->items.size(), 2u);
+  EXPECT_EQ(bought->items[1].itemClass, BackendMethods::kHatClass);
+  EXPECT_EQ(Inventory().currencies.at("SR"), 0);
+}
+
+TEST_F(BackendMethodsTest, WithoutABackendEveryRequestFailsOnALaterFrame) {
+  Launch(false);
+  std::optional<BackendError> loginError;
+  BackendMethods::LoginToBackend([](const engine::LoginResult&) { ADD_FAILURE(); },
+                                 [&](const BackendError& e) { loginError = e; });
+  std::optional<BackendError> titleError;
+  BackendMethods::GetTitleData([](const engine::TitleData&) { ADD_FAILURE(); },
+                               [&](const BackendError& e) { titleError = e; });
+  EXPECT_FALSE(loginError);
+  EXPECT_FALSE(titleError);
+  const auto errorsBefore = Errors().size();
+  Step();
+  ASSERT_TRUE(loginError);
+  EXPECT_EQ(loginError->kind(), BackendError::Kind::Offline);
+  ASSERT_TRUE(titleError);
+  EXPECT_EQ(Errors().size(), errorsBefore + 1) << "only the title-data failure is shown";
+  EXPECT_EQ(Errors().back(), titleError->Report());
+}
+
+}  // namespace
+}  // namespace SnapOpen::testing

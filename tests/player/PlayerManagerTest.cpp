@@ -1,0 +1,399 @@
+// The profile's load chain, offline fallback, saving and star, gem, hat and daily-reward
+// bookkeeping, against the real backend in-process.
+#include <gtest/gtest.h>
+
+#include "lock/LockUtils.h"
+#include "player/OfflineStars.h"
+#include "player/PlayerFixture.h"
+#include "store/Store.h"
+
+namespace SnapOpen::testing {
+namespace {
+
+using Levels = std::vector<int>;
+
+class PlayerManagerTest : public PlayerFixture {
+ protected:
+  void TearDown() override {
+    LockUtils::stats = LockStats{};
+    PlayerFixture::TearDown();
+  }
+  void SetTitleData(const std::string& key, const std::string& value) {
+    server->GetStore().Write([&](server::StoreTransaction& tx) { tx.SetTitleData(key, value, 0); });
+  }
+  void WriteUserData(const std::map<std::string, std::string>& data) {
+    bool done = false;
+    BackendMethods::UpdateUserData(data, [&](const engine::UserData&) { done = true; });
+    ASSERT_TRUE(StepUntil([&] { return done; }));
+  }
+};
+
+TEST_F(PlayerManagerTest, ANewAccountStartsFromScratch) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_TRUE(BackendMethods::backendPlayerId);
+  EXPECT_EQ(player->currentLevels.values, (Levels{1, 1, 1, 1, 1}));
+  EXPECT_EQ(player->displayStars, 0);
+  EXPECT_EQ(player->currentBattleLock, 0);
+  EXPECT_EQ(HatIds(), std::vector<std::string>{"classic_hat"});
+  EXPECT_FALSE(player->playerName);
+  EXPECT_TRUE(player->showIntroTutorial);
+  EXPECT_TRUE(player->showHatTutorial);
+  EXPECT_EQ(starText->text, "0");
+  // The local copy is written; the backend's user data waits for a save while Connected.
+  EXPECT_EQ(Prefs().GetString("currentLevels"), R"({"values":[1,1,1,1,1]})");
+  EXPECT_EQ(Prefs().GetInt("showHatTutorial"), 1);
+  EXPECT_TRUE(UserData().empty());
+  // Every local flag read got its default.
+  EXPECT_EQ(Prefs().GetInt("showTutorial"), 1);
+  EXPECT_EQ(Prefs().GetString("preferredRegion"), "us");
+  EXPECT_EQ(Prefs().GetString("currentHat"), "classic_hat");
+  EXPECT_EQ(Prefs().GetInt("dailyRewardNum", 9), -1);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PlayerManagerTest, AReturningAccountReadsItsUserDataAndTheLockTuning) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> userData;
+    Levels levels;
+    int battleLock;
+  };
+  const Case cases[] = {
+      {"both", {{"currentLevels", R"({"values":[3,2,1,1,40]})"}, {"currentBattleLock", "2"}}, {3, 2, 1, 1, 40}, 2},
+      {"no level counters", {{"currentBattleLock", "4"}}, {1, 1, 1, 1, 1}, 4},
+      {"no battle lock", {{"currentLevels", R"({"values":[5,1,1,1,1]})"}}, {5, 1, 1, 1, 1}, 0},
+      {"neither", {}, {1, 1, 1, 1, 1}, 0},
+  };
+  SetTitleData("lockInfo", R"({"baseSpeed": 9.5})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dataDir = dir / c.name;  // a device of its own
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    if (!c.userData.empty()) WriteUserData(c.userData);
+    player->UpdatePlayerName("zoë");
+    ASSERT_TRUE(StepUntil([&] { return player->playerName == "ZOË"; }));
+
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    EXPECT_EQ(player->currentLevels.values, c.levels);
+    EXPECT_EQ(player->currentBattleLock, c.battleLock);
+    EXPECT_EQ(player->playerName, "ZOË");
+    EXPECT_FALSE(player->showIntroTutorial);
+    EXPECT_FLOAT_EQ(LockUtils::stats.baseSpeed, 9.5f);
+    EXPECT_FLOAT_EQ(LockUtils::stats.checkBuffer, LockStats{}.checkBuffer);
+    EXPECT_TRUE(player->titleData.contains("currentBattlePass"));
+  }
+}
+
+TEST_F(PlayerManagerTest, TheInventoryLoadAppliesHatLevelsSkipsOwnedHatsAndSorts) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  Function("GrantHats", {{"itemIds", {"wizard_hat", "top_hat", "pirate_hat", "halo_hat", "classic_hat", "chef_hat"}}});
+  Function("UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 200}});
+  Function("BuyGemHat", {{"hatId", "astronaut_hat"}, {"hatLevel", 3}, {"price", 150}});  // Rare in the catalogue
+  Function("BuyGemHat", {{"hatId", "pirate_hat"}, {"hatLevel", 2}, {"price", 50}});      // owned already
+
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  const std::vector<std::string> sorted{"chef_hat", "classic_hat", "pirate_hat", "top_hat",  // Basic, by name
+                                        "wizard_hat",                                        // Rare
+                                        "astronaut_hat", "halo_hat"};                        // Gold
+  EXPECT_EQ(HatIds(), sorted);
+  EXPECT_EQ(hats->GetHatItem("astronaut_hat").rarity, ItemRarity::Gold);
+  EXPECT_EQ(hats->GetHatItem("pirate_hat").rarity, ItemRarity::Basic);
+
+  // A retry adds nothing twice; the local rocket flag adds its hat once.
+  Prefs().SetInt("rocketHat", 1);
+  for (int retry = 0; retry < 2; ++retry) {
+    player->Initialize();
+    ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+  }
+  std::vector<std::string> withRocket = sorted;
+  withRocket.insert(withRocket.begin() + 3, "rocket_hat");  // "Rocket" sorts before "Top Hat"
+  EXPECT_EQ(HatIds(), withRocket);
+}
+
+TEST_F(PlayerManagerTest, WithTheServerDownItPlaysFromTheLastSaveAndARetryConnects) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->UpdateHighScore(GameMode::Memory, 6);
+  player->AddStars(25);
+  player->currentBattleLock = 3;
+  player->SaveToBackend();
+  Inventory();
+  const std::uint16_t address = port;
+  StopServer();
+
+  const auto errorsBefore = Errors().size();
+  ASSERT_EQ(Start(), ConnectionStatus::Offline);
+  EXPECT_EQ(player->playerName, "offline");
+  EXPECT_EQ(player->currentLevels.values, (Levels{1, 1, 6, 1, 1}));
+  EXPECT_EQ(player->currentBattleLock, 3);
+  EXPECT_EQ(player->displayStars, 25);
+  EXPECT_EQ(starText->text, "25");
+  EXPECT_EQ(Errors().size(), errorsBefore) << "a failed login is not an error to show";
+
+  StartServer(address);
+  player->Initialize();
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Off);
+  ASSERT_TRUE(StepUntil([] { return PlayerManager::status != ConnectionStatus::Off; }));
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Connected);
+  EXPECT_FALSE(player->playerName);
+  EXPECT_EQ(player->currentLevels.values, (Levels{1, 1, 6, 1, 1}));
+  EXPECT_EQ(player->displayStars, 25);
+}
+
+TEST_F(PlayerManagerTest, StarGainsAreCountedUpAndReportedAndSpendsAreNot) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->AddStars(30);
+  EXPECT_EQ(player->displayStars, 30);
+  engine->Advance(PlayerManager::kStarCountSeconds / 2);
+  const int midway = std::stoi(starText->text);
+  EXPECT_GT(midway, 0);
+  EXPECT_LT(midway, 30);
+  engine->Advance(PlayerManager::kStarCountSeconds);
+  EXPECT_EQ(starText->text, "30");
+  EXPECT_EQ(Inventory().currencies.at("SR"), 30);
+
+  player->AddStars(-10);
+  EXPECT_EQ(player->displayStars, 20);
+  EXPECT_EQ(starText->text, "20");
+  player->AddStars(0);
+  EXPECT_EQ(player->displayStars, 20);
+  EXPECT_EQ(Inventory().currencies.at("SR"), 30);
+}
+
+TEST_F(PlayerManagerTest, AHighScoreSavesOnlyWhenItRises) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->UpdateHighScore(GameMode::Classic, 7);
+  EXPECT_EQ(Prefs().GetString("currentLevels"), R"({"values":[7,1,1,1,1]})");
+  EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[7,1,1,1,1]})");
+
+  Prefs().SetString("currentLevels", "untouched");
+  player->UpdateHighScore(GameMode::Classic, 7);
+  player->UpdateHighScore(GameMode::Classic, 3);
+  EXPECT_EQ(Prefs().GetString("currentLevels"), "untouched");
+  EXPECT_EQ(player->currentLevels.values[0], 7);
+
+  player->UpdateHighScore(GameMode::Endless, 120);
+  EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[7,1,1,1,120]})");
+}
+
+TEST_F(PlayerManagerTest, TheDailyRewardFallsDueAtTheFirstLocalMidnight) {
+  using namespace std::chrono;
+  const local_days day{year{2024} / 3 / 14};
+  local_seconds now{};
+  std::vector<int> shown;
+  auto startAt = [&](local_seconds at) {
+    now = at;
+    Launch(false);
+    player->clock = [&] { return now; };
+    player->onShowCalendar.AddListener([&](int reward) { shown.push_back(reward); });
+    player->Initialize();
+    ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Offline; }));
+    player->CheckDate();
+  };
+  struct Visit {
+    local_seconds at;
+    int rewardNum;
+    std::vector<int> shown;
+  };
+  const Visit visits[] = {
+      {day + 23h + 59min, 0, {0}},                     // the first run hands out the first reward
+      {day + 23h + 59min + 30s, 0, {0}},               // again the same day: nothing
+      {day + days{1} + 1min, 1, {0, 1}},               // just past midnight: the next one
+      {day + days{1} + 12h, 1, {0, 1}},
+      {day + days{3}, 2, {0, 1, 2}},
+      {day + days{4}, 3, {0, 1, 2, 3}},
+      {day + days{5}, 4, {0, 1, 2, 3, 4}},
+      {day + days{40}, 4, {0, 1, 2, 3, 4}},            // all five handed out
+  };
+  for (const Visit& visit : visits) {
+    startAt(visit.at);
+    EXPECT_EQ(player->dailyRewardNum, visit.rewardNum);
+    EXPECT_EQ(Prefs().GetInt("dailyRewardNum"), visit.rewardNum);
+    EXPECT_EQ(shown, visit.shown);
+  }
+  EXPECT_EQ(Prefs().GetString("lastDailyReward"), "2024-03-19");
+
+  // A day stored in another form (an older build's short date) counts as today.
+  Prefs().SetInt("dailyRewardNum", 1);
+  Prefs().SetString("lastDailyReward", "3/14/2024");
+  shown.clear();
+  startAt(day + days{9});
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(player->lastDailyReward, day + days{9});
+}
+
+TEST_F(PlayerManagerTest, GemsComeFromTheBackendAndGainsAreReported) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(gemText->text, "0");
+  Function("UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 40}});
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(player->displayGems, 40);
+  EXPECT_EQ(gemText->text, "40");
+
+  player->AddGems(10);
+  EXPECT_EQ(gemText->text, "50");
+  EXPECT_EQ(Inventory().currencies.at("GM"), 50);
+  player->AddGems(-5);  // a battle-pass price, already charged by the purchase
+  EXPECT_EQ(player->displayGems, 45);
+  EXPECT_EQ(Inventory().currencies.at("GM"), 50);
+
+  player->SaveToBackend();
+  StopServer();
+  ASSERT_EQ(Start(), ConnectionStatus::Offline);
+  EXPECT_EQ(player->displayGems, 45);
+  EXPECT_EQ(gemText->text, "45");
+}
+
+TEST_F(PlayerManagerTest, AFailureAfterTheLoginFallsBackOfflineAndShowsTheErrorOnce) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->UpdateHighScore(GameMode::Classic, 4);
+  Inventory();
+  const std::uint16_t address = port;
+
+  struct Case {
+    const char* name;
+    std::function<void()> breakIt;  // after the login was answered, before its handler runs
+    const char* inError;
+  };
+  const Case cases[] = {
+      {"no lock tuning", [&] { SetTitleData("lockInfo", "[]"); }, "lockInfo"},
+      {"no match rules", [&] { SetTitleData("multiplayerInfo", "not json"); }, "multiplayerInfo"},
+      {"the server goes away", [&] { StopServer(); }, "/api/v1/title-data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!server) StartServer(address);
+    SetTitleData("lockInfo", R"({"baseSpeed": 3.5})");
+    SetTitleData("multiplayerInfo", R"({"maxPlayersPerRoom": 10, "payouts": []})");
+    Launch();
+    player->Initialize();
+    ASSERT_TRUE(StepUntil([&] { return engine->mainThread().pending() > 0; }));
+    c.breakIt();
+    const auto errorsBefore = Errors().size();
+    ASSERT_TRUE(StepUntil([] { return PlayerManager::status != ConnectionStatus::Off; }));
+    EXPECT_EQ(PlayerManager::status, ConnectionStatus::Offline);
+    EXPECT_EQ(player->playerName, "offline");
+    EXPECT_EQ(player->currentLevels.values[0], 4);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), errorsBefore + 1);
+    EXPECT_NE(errors.back().find(c.inError), std::string::npos) << errors.back();
+  }
+}
+
+TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->UpdateHighScore(GameMode::Classic, 3);
+  Inventory();
+  const std::uint16_t address = port;
+  StopServer();
+
+  ASSERT_EQ(Start(), ConnectionStatus::Offline);
+  player->UpdateHighScore(GameMode::Shifty, 9);
+  player->AddStars(12);
+  EXPECT_EQ(OfflineStars::Unreported(), 12);
+
+  StartServer(address);
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(player->currentLevels.values, (Levels{3, 9, 1, 1, 1}));
+  EXPECT_EQ(player->displayStars, 12);
+  EXPECT_EQ(Inventory().currencies.at("SR"), 12);
+  EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[3,9,1,1,1]})");
+  EXPECT_EQ(OfflineStars::Unreported(), 0);
+
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(player->displayStars, 12);
+  EXPECT_EQ(Inventory().currencies.at("SR"), 12);
+}
+
+TEST_F(PlayerManagerTest, AnOfflineStarReportKeepsItsKeyUntilTheBackendHasIt) {
+  Launch(false);
+  OfflineStars::Add(3000);
+  OfflineStars::Add(4000);
+  OfflineStars::Add(-50);
+  EXPECT_EQ(OfflineStars::Unreported(), 7000);
+
+  const auto first = OfflineStars::Next();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->amount, OfflineStars::kMaxPerReport);
+  EXPECT_EQ(OfflineStars::Next()->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
+  OfflineStars::Add(10);
+  EXPECT_EQ(OfflineStars::Unreported(), 7010);
+
+  OfflineStars::Done({"some other key", 5000});
+  EXPECT_EQ(OfflineStars::Unreported(), 7010);
+  OfflineStars::Done(*first);
+  const auto second = OfflineStars::Next();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->amount, 2010);
+  EXPECT_NE(second->idempotencyKey, first->idempotencyKey);
+  OfflineStars::Done(*second);
+  EXPECT_FALSE(OfflineStars::Next());
+
+  Prefs().SetString(OfflineStars::kKey, "{not json");
+  EXPECT_EQ(OfflineStars::Unreported(), 0);
+  EXPECT_FALSE(OfflineStars::Next());
+}
+
+TEST_F(PlayerManagerTest, TheAutoSaveRunsOnceTheProfileIsConnected) {
+  ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+  player->currentLevels.values[0] = 4;
+  engine->Advance(PlayerManager::kAutoSaveSeconds + 1);
+  EXPECT_EQ(Prefs().GetString("currentLevels"), R"({"values":[1,1,1,1,1]})");
+
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  for (int level : {4, 5}) {
+    player->currentLevels.values[0] = level;
+    engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);
+    const std::string saved = R"({"values":[)" + std::to_string(level) + R"(,1,1,1,1]})";
+    EXPECT_EQ(UserData().at("currentLevels").value, saved);
+    EXPECT_EQ(Prefs().GetString("currentLevels"), saved);
+  }
+}
+
+TEST_F(PlayerManagerTest, UpdateStatSetsOnlyStoredFieldsOfTheirOwnType) {
+  ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+  player->UpdateStat("showTutorial", false);
+  player->UpdateStat("preferredRegion", "eu");
+  player->UpdatePlayerHat("top_hat");
+  EXPECT_FALSE(player->showTutorial);
+  EXPECT_EQ(Prefs().GetInt("showTutorial", 9), 0);
+  EXPECT_EQ(player->preferredRegion, "eu");
+  EXPECT_EQ(Prefs().GetString("preferredRegion"), "eu");
+  EXPECT_EQ(player->currentHat, "top_hat");
+  EXPECT_EQ(Prefs().GetString("currentHat"), "top_hat");
+
+  player->UpdateStat("showTutorial", 1);                      // an int for a bool field
+  player->UpdateStat("preferredRegion", GameMode::Shifty);    // an enumeration
+  player->UpdateStat("playerName", "someone");                // not a stored field
+  EXPECT_FALSE(player->showTutorial);
+  EXPECT_EQ(Prefs().GetInt("showTutorial", 9), 0);
+  EXPECT_EQ(player->preferredRegion, "eu");
+  EXPECT_EQ(player->playerName, "offline");
+  EXPECT_FALSE(Prefs().HasKey("playerName"));
+}
+
+TEST_F(PlayerManagerTest, UpdateInventoryAddsCatalogueHatsAsTheyCome) {
+  ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+  player->UpdateInventory("top_hat");
+  player->UpdateInventory("top_hat");
+  engine::InventoryItem hat{"halo_hat", "1", "Hat", {{"hatLevel", "1"}}};
+  engine::InventoryItem box{"RandomHat", "2", "Container", {}};
+  player->UpdateInventory(std::vector<engine::InventoryItem>{box, hat});
+  EXPECT_EQ(HatIds(), (std::vector<std::string>{"classic_hat", "top_hat", "top_hat", "halo_hat"}));
+  EXPECT_EQ(hats->GetHatItem("halo_hat").rarity, ItemRarity::Gold);
+}
+
+TEST_F(PlayerManagerTest, ARefusedNameLeavesTheNameAndShowsWhy) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->UpdatePlayerName("Ñandú Ωmega");
+  ASSERT_TRUE(StepUntil([&] { return player->playerName.has_value(); }));
+  EXPECT_EQ(player->playerName, "ÑANDÚ ΩMEGA");
+
+  const auto errorsBefore = Errors().size();
+  player->UpdatePlayerName(std::string(40, 'x'));
+  ASSERT_TRUE(StepUntil([&] { return Errors().size() > errorsBefore; }));
+  EXPECT_EQ(player->playerName, "ÑANDÚ ΩMEGA");
+  EXPECT_NE(Errors().back().find("HTTP 400"), std::string::npos) << Errors().back();
+}
+
+}  // namespace
+}  // namespace SnapOpen::testing
