@@ -13,6 +13,7 @@
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
 #include "lock/Theme.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prefs.h"
@@ -140,6 +141,15 @@ int GameApp::Run() {
   engine.AddService<engine::AudioDevice>(engine::AudioDevice::Options{.enabled = !options_.headless});
   engine.AddService<engine::FontLibrary>();
   engine.AddService<engine::Renderer>(window);
+  // Without a backend client every backend request fails at once and the profile plays offline.
+  if (!options_.offline) {
+    try {
+      engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
+    } catch (const std::invalid_argument& e) {
+      spdlog::error("{}", e.what());
+      return 2;
+    }
+  }
 
   GameSceneSettings sceneSettings;
   if (options_.mode) sceneSettings.mode = *options_.mode;

@@ -32,8 +32,8 @@ bool Capped(const std::string& placement) { return !Videos() || Videos()->IsPlac
 
 bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std::function<void()> closedEarly) {
   if (!VideoReady(placement)) return false;
-  AdManager::instance->ShowRewardVideo([rewarded = std::move(rewarded)](const auto&) { rewarded(); }, placement);
-  (void)closedEarly;
+  AdManager::instance->ShowRewardVideo([rewarded = std::move(rewarded)](const auto&) { rewarded(); }, placement,
+                                       std::move(closedEarly));
   return true;
 }
 

@@ -1,6 +1,10 @@
 #include "scenes/MenuScene.h"
 
 #include "platform/core/Scene.h"
+#include "app/AssetsDir.h"
+#include "platform/ads/LocalRewardedVideo.h"
+#include "platform/ads/RewardedVideoConfig.h"
+#include "services/AdManager.h"
 #include "services/SoundBank.h"
 
 namespace SnapOpen {
@@ -10,6 +14,15 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   auto& sound = managers.CreateChild("Sound Manager").AddComponent<SoundManager>();
   sound.audioClips = std::move(settings.clips);
   sound.mixer = SoundBank::CreateMixer();
+
+  auto config = engine::RewardedVideoConfig::Load(AssetsDir() / engine::RewardedVideoConfig::kFileName);
+  auto& video = managers.CreateChild("Rewarded Video").AddComponent<engine::LocalRewardedVideo>();
+  video.config = config;
+  auto& ads = managers.CreateChild("Ad Manager").AddComponent<AdManager>();
+  ads.androidAdKey = config.applicationKeys.android;
+  ads.iOSAdKey = config.applicationKeys.iOS;
+  ads.desktopAdKey = config.applicationKeys.desktop;
+  ads.rewardedVideo = &video;
 }
 
 }  // namespace SnapOpen

@@ -5,7 +5,7 @@
 // Each placement may pay `dailyCap` rewards a day (none for a cap of 0). The rewards
 // paid are counted in the engine's Prefs under "rewardedVideo.<placement>.day" (the
 // day as YYYY-MM-DD) and "…count", so the cap holds across restarts and a new day, as
-// `today` tells it, starts again from none.
+// `today` tells it, starts again from none. Without a Prefs service nothing is capped.
 //
 // A placement that is not configured is never capped and counts as available, so that
 // showing it reports the mistake through `failed` instead of quietly doing nothing.

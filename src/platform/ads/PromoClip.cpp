@@ -42,6 +42,7 @@ constexpr float kMemoryShowSeconds = .45f;  // then the goal fades away
 constexpr float kBurstSeconds = .8f;
 constexpr int kGoalBurst = 6;
 constexpr int kOpenBurst = 10;
+constexpr int kEndlessScore = 12;  // the Endless lock counts up from here
 
 struct Palette {
   Color bodyBottom;
@@ -68,6 +69,7 @@ constexpr Color kFace = Color::FromBytes(42, 40, 84);
 constexpr Color kFaceEdge = Color::FromBytes(28, 26, 60);
 constexpr Color kRing = Color::FromBytes(232, 230, 245);
 constexpr Color kGoal = Color::FromBytes(240, 80, 122);
+constexpr Color kGoalLight = Color::FromBytes(255, 122, 150);
 constexpr Color kStar = Color::FromBytes(255, 214, 74);
 constexpr Color kInk = Color::FromBytes(58, 36, 120);
 
@@ -116,17 +118,19 @@ Text& Label(Node& node, std::string text, float fontSize, glm::vec2 size, Color 
   return label;
 }
 
-}  // namespace
-
-int PromoClip::ModeAt(float t) {
-  return static_cast<int>(std::floor(std::max(t, 0.f) / kLevelSeconds)) % kModes;
+// The mode shown at clip time `t`.
+int ModeAt(float t) {
+  return static_cast<int>(std::floor(std::max(t, 0.f) / PromoClip::kLevelSeconds)) % PromoClip::kModes;
 }
 
-int PromoClip::GoalsMet(float levelTime) {
+// Goals met by `levelTime` seconds into a level (0 to 3).
+int GoalsMet(float levelTime) {
   return static_cast<int>(std::count_if(kHitTimes.begin(), kHitTimes.end(), [&](float h) { return levelTime >= h; }));
 }
 
-float PromoClip::NeedleAngle(float levelTime) {
+// The needle's angle, in degrees counter-clockwise from the right: it sets off from the
+// top and reverses at each goal.
+float NeedleAngle(float levelTime) {
   float from = kStartAngle;
   float start = kSweepStart;
   for (std::size_t i = 0; i < kHitTimes.size(); ++i) {
@@ -137,6 +141,8 @@ float PromoClip::NeedleAngle(float levelTime) {
   }
   return from;
 }
+
+}  // namespace
 
 PromoClip::PromoClip(Node& parent) {
   // A soft glow behind the lock.
@@ -160,16 +166,16 @@ PromoClip::PromoClip(Node& parent) {
   const Color steelShade = Color::FromBytes(176, 180, 196);
   const float legX = kShackleRadius - kShackleThickness / 2.f;
   for (float x : {-legX, legX}) {
-    auto& leg = Shape(Child(*shackle_, "Leg"), ShapeRenderer::Capsule{{x, 0.f}, {x, -110.f}, kShackleThickness}, steel);
+    auto& leg =
+        Shape(Child(*shackle_, "Leg"), ShapeRenderer::Capsule{{x, 0.f}, {x, -110.f}, kShackleThickness}, steel);
     leg.gradient = Gradient::Horizontal;
     leg.gradientColor = steelShade;
   }
   Shape(Child(*shackle_, "Bow"), ShapeRenderer::Arc{kShackleRadius, kShackleThickness, 0.f, 180.f, false}, steel);
 
   body_ = &Child(*lock_, "Body");
-  auto& slab = Shape(*body_, ShapeRenderer::RoundedRect{kBodySize, 70.f}, kPalettes[0].bodyBottom);
-  slab.gradient = Gradient::Vertical;
-  bodyParts_.push_back(&slab);
+  slab_ = &Shape(*body_, ShapeRenderer::RoundedRect{kBodySize, 70.f}, kPalettes[0].bodyBottom);
+  slab_->gradient = Gradient::Vertical;
   Shape(Child(*body_, "Face Edge"), ShapeRenderer::Circle{kRingRadius + 34.f}, kFaceEdge);
   Shape(Child(*body_, "Face"), ShapeRenderer::Circle{kRingRadius + 4.f}, kFace);
   Shape(Child(*body_, "Ring"), ShapeRenderer::Ring{kRingRadius, kRingThickness}, kRing);
@@ -177,7 +183,7 @@ PromoClip::PromoClip(Node& parent) {
   goal_ = &Child(*body_, "Goal");
   goalDot_ = &Shape(Child(*goal_, "Goal Dot", {kGoalRadius, 0.f}), ShapeRenderer::Circle{34.f}, kGoal);
   goalDot_->gradient = Gradient::Vertical;
-  goalDot_->gradientColor = Color::FromBytes(255, 122, 150);
+  goalDot_->gradientColor = kGoalLight;
 
   needle_ = &Child(*body_, "Needle");
   Shape(*needle_, ShapeRenderer::Capsule{{kRingRadius - 78.f, 0.f}, {kRingRadius - 24.f, 0.f}, 24.f}, kWhite);
@@ -232,10 +238,8 @@ void PromoClip::PoseLock(int mode, float levelTime) {
   lock_->localScale = {scale, scale, 1.f};
 
   const Palette& palette = kPalettes[static_cast<std::size_t>(mode)];
-  for (ShapeRenderer* part : bodyParts_) {
-    part->color = palette.bodyBottom;
-    part->gradientColor = palette.bodyTop;
-  }
+  slab_->color = palette.bodyBottom;
+  slab_->gradientColor = palette.bodyTop;
 
   const int met = GoalsMet(levelTime);
   const float lastHit = met > 0 ? kHitTimes[static_cast<std::size_t>(met - 1)] : -10.f;
@@ -251,9 +255,9 @@ void PromoClip::PoseLock(int mode, float levelTime) {
   shackle_->localPosition.y = kShackleY + kShackleLift * lift;
 
   if (mode == kEndless)
-    counter_->text = std::to_string(12 + met);
+    counter_->text = std::to_string(kEndlessScore + met);
   else
-    counter_->text = open ? "" : std::to_string(3 - met);
+    counter_->text = open ? "" : std::to_string(static_cast<int>(kHitTimes.size()) - met);
 
   goal_->SetActive(!open);
   if (open) return;
@@ -266,7 +270,7 @@ void PromoClip::PoseLock(int mode, float levelTime) {
   goalDot_->node().localScale = {pop, pop, 1.f};
   const float alpha = mode == kMemory ? 1.f - Progress(levelTime, shown + kMemoryShowSeconds, .3f) : 1.f;
   goalDot_->color = kGoal.WithAlpha(alpha);
-  goalDot_->gradientColor = Color::FromBytes(255, 122, 150).WithAlpha(alpha);
+  goalDot_->gradientColor = kGoalLight.WithAlpha(alpha);
 }
 
 void PromoClip::PoseStars(float levelTime) {

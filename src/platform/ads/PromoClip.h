@@ -29,14 +29,6 @@ class PromoClip {
   // Shows the clip `t` seconds in.
   void Pose(float t);
 
-  // The mode shown at clip time `t` (0 Classic, 1 Shifty, 2 Memory, 3 Endless).
-  static int ModeAt(float t);
-  // The needle's angle at `t` seconds into a level, in degrees counter-clockwise from
-  // the right; it starts at the top and reverses at each goal.
-  static float NeedleAngle(float levelTime);
-  // Goals met by `levelTime` (0 to 3).
-  static int GoalsMet(float levelTime);
-
  private:
   struct Burst {
     Node* node;
@@ -47,7 +39,7 @@ class PromoClip {
   Node* lock_;
   Node* shackle_;
   Node* body_;
-  std::vector<ShapeRenderer*> bodyParts_;
+  ShapeRenderer* slab_;
   Node* needle_;
   Node* goal_;
   ShapeRenderer* goalDot_;
