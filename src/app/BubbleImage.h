@@ -10,7 +10,8 @@ namespace SnapOpen {
 
 class BubbleImage : public engine::Image {
  public:
-  float glossAlpha = .32f;  // the bubble's opacity at its top
+  float glossAlpha = .42f;  // the bubble's opacity at its top
+  float glintAlpha = .8f;
 
   void Draw(engine::DrawContext& context) override;
 };

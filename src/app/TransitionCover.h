@@ -20,10 +20,10 @@ class CanvasGroup;
 
 class TransitionCover : public engine::Graphic {
  public:
-  engine::Color bottomColor = engine::Color::FromHex("#3A1C8C");
-  engine::Color topColor = engine::Color::FromHex("#8E3BD9");
-  engine::Color edgeColor = engine::Color::FromHex("#FF7EB6");
-  engine::Color stripeColor{1.f, 1.f, 1.f, .05f};
+  engine::Color bottomColor = engine::Color::FromHex("#FF4F7E");
+  engine::Color topColor = engine::Color::FromHex("#6B3CF0");
+  engine::Color edgeColor = engine::Color::FromHex("#FFE27A");
+  engine::Color stripeColor{1.f, 1.f, 1.f, .06f};
   float slope = .22f;         // rise of the edge per unit across
   float edgeGlow = 70.f;      // canvas units
   float stripeSpacing = 150.f;

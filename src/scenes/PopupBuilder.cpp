@@ -38,6 +38,28 @@ engine::Text& Caption(engine::Node& node, std::string text, float fontSize, Colo
   return label;
 }
 
+// A white padlock with its shackle shut, drawn about the node's centre.
+void BuildLockEmblem(engine::Node& node, Color keyhole) {
+  using Shape = engine::ShapeRenderer;
+  auto add = [&node](Shape::Shape shape, Color color, glm::vec2 offset = {0.f, 0.f}) -> Shape& {
+    auto& part = node.AddComponent<Shape>();
+    part.shape = std::move(shape);
+    part.color = color;
+    part.offset = offset;
+    return part;
+  };
+  const Color white{1.f, 1.f, 1.f, .96f};
+  add(Shape::Arc{62.f, 24.f, 0.f, 180.f, true}, white, {0.f, 40.f});
+  add(Shape::Capsule{{-50.f, 40.f}, {-50.f, 10.f}, 24.f}, white);
+  add(Shape::Capsule{{50.f, 40.f}, {50.f, 10.f}, 24.f}, white);
+  auto& body = add(Shape::RoundedRect{{190.f, 150.f}, 34.f}, white, {0.f, -50.f});
+  body.gradient = engine::Gradient::Vertical;
+  body.gradientColor = Color::FromHex("#FFFFFF");
+  body.color = Color::FromHex("#EDE3FF");
+  add(Shape::Circle{20.f}, keyhole, {0.f, -38.f});
+  add(Shape::Capsule{{0.f, -45.f}, {0.f, -84.f}, 18.f}, keyhole);
+}
+
 }  // namespace
 
 BubbleStyle BubbleStyle::Blue() {
@@ -92,6 +114,7 @@ engine::Node& BuildTransitionCanvas(engine::Scene& scene, PopupManager& manager)
   captionGroup.alpha = 0.f;
   captionGroup.blocksRaycasts = false;
   cover.caption = &captionGroup;
+  BuildLockEmblem(ui::Node(captionNode, "Emblem", ui::kCentre, {0.f, 260.f}, {200.f, 200.f}), cover.topColor);
   engine::Node& title = ui::Node(captionNode, "Transition Text", ui::kCentre, {0.f, 20.f}, {1000.f, 260.f});
   auto& text = Caption(title, "", 128.f, Color{});
   text.autoSize = true;
@@ -202,19 +225,19 @@ ButtonParticle& BuildButtonParticle(engine::Scene& scene) {
   engine::Node& node = ui::Node(root, "Button Particle", ui::kCentre, {0.f, 0.f}, {10.f, 10.f});
   auto& particles = node.AddComponent<engine::ParticleSystem>();
   particles.duration = .1f;
-  particles.bursts = {{0.f, 22}};
+  particles.bursts = {{0.f, 28}};
   particles.maxParticles = 200;
-  particles.lifetime = {.45f, .8f};
-  particles.startSpeed = {420.f, 900.f};
-  particles.startSize = {20.f, 40.f};
+  particles.lifetime = {.5f, .9f};
+  particles.startSpeed = {900.f, 1700.f};
+  particles.startSize = {30.f, 60.f};
   particles.startRotation = {0.f, 360.f};
-  particles.spin = {-240.f, 240.f};
-  particles.gravity = {0.f, -1400.f};
-  particles.drag = 2.5f;
-  particles.sizeOverLifetime = {1.f, .3f};
+  particles.spin = {-300.f, 300.f};
+  particles.gravity = {0.f, -2200.f};
+  particles.drag = 3.f;
+  particles.sizeOverLifetime = {1.f, .2f};
   particles.alphaOverLifetime = {1.f, 0.f};
   particles.emitter = engine::ParticleSystem::EmitterShape::Circle;
-  particles.radius = 40.f;
+  particles.radius = 60.f;
   particles.particleShape = engine::ParticleSystem::ParticleShape::Star;
   auto& burst = node.AddComponent<ButtonParticle>();
   burst.particle = &particles;

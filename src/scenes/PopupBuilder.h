@@ -1,7 +1,8 @@
 // Builds the shared widgets of the menu scene and wires them: the popup manager with
 // the scene-change cover and the error popup, the star and gem fly-in, the buttons'
 // particle burst, and bubble buttons in the game's colours for every screen to use.
-// Canvas units throughout (1080 × 1920, y up).
+// Canvas units throughout (1080 × 1920, y up). Call them from a scene builder: the
+// components read what is wired to them when they wake, once the whole scene is built.
 #pragma once
 
 #include <glm/vec2.hpp>

@@ -89,6 +89,8 @@ class WidgetPreviewTest : public ::testing::Test {
                       BubbleStyle::Purple())
         .interactable = false;
     BuildBubbleButton(root, "Shop", "500", ui::kBottom, {0.f, 200.f}, {300.f, 130.f}, BubbleStyle::Purple());
+    BuildBubbleButton(root, "Help", "?", ui::kBottom, {-360.f, 200.f}, {140.f, 140.f}, BubbleStyle::Blue());
+    BuildBubbleButton(root, "Pause", "II", ui::kBottom, {360.f, 200.f}, {140.f, 140.f}, BubbleStyle::Orange());
 
     manager = &BuildPopups(scene, starCounter, &gem).manager;
   }
