@@ -18,6 +18,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendSettings.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -140,6 +142,8 @@ int GameApp::Run() {
   engine.AddService<engine::TweenManager>();
   engine.AddService<engine::AudioDevice>(engine::AudioDevice::Options{.enabled = !options_.headless});
   engine.AddService<engine::FontLibrary>();
+  if (!options_.offline)
+    engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
   engine.AddService<engine::Renderer>(window);
   // Without a backend client every backend request fails at once and the profile plays offline.
   if (!options_.offline) {
@@ -160,8 +164,8 @@ int GameApp::Run() {
     BuildGameScene(scene, sceneSettings);
   });
 
-  engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips](engine::Scene& scene) {
-    BuildMenuScene(scene, MenuSceneSettings{clips.get()});
+  engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips, &sceneSettings, this](engine::Scene& scene) {
+    BuildMenuScene(scene, MenuSceneSettings{clips.get(), sceneSettings.hats, options_.mode, options_.level});
   });
   engine.scenes().LoadSceneAsync(kMenuSceneIndex, engine::LoadSceneMode::Additive);
 
@@ -177,7 +181,6 @@ int GameApp::Run() {
       }
     };
   }
-  engine.scenes().LoadSceneAsync(kGameSceneIndex, engine::LoadSceneMode::Additive);
 
   std::optional<ScriptRunner> runner;
   if (script) runner.emplace(std::move(*script), engine, input, window);

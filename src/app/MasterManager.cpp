@@ -2,7 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/PopupManager.h"
 #include "lock/GameManager.h"
+#include "player/PlayerManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -40,6 +42,46 @@ void MasterManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+namespace {
+bool Settled(ConnectionStatus status) { return status != ConnectionStatus::Off; }
+}  // namespace
+
+void MasterManager::Start() {
+  showIntro = PlayerPrefsMethods::PrefsGet("showIntro", true).Get<bool>();
+  StartRoutine(StartUp());
+}
+
+engine::Routine MasterManager::StartUp() {
+  if (PlayerManager::instance) {
+    PlayerManager::instance->Initialize();
+    co_await engine::WaitUntil([] { return Settled(PlayerManager::status); });
+  }
+  if (showIntro) {
+    // The first run's intro ends by starting a Classic game.
+    PlayerPrefsMethods::PrefSet("showIntro", false);
+    StartGame(static_cast<int>(startMode.value_or(GameMode::Classic)), false);
+    co_return;
+  }
+  const int lastPlayed = PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>();
+  if (startMode) {
+    StartGame(static_cast<int>(*startMode), false);
+  } else if (lastPlayed >= -1) {
+    StartGame(lastPlayed == -1 ? static_cast<int>(GameMode::Classic) : lastPlayed, false);
+  }
+}
+
+void MasterManager::OnApplicationFocus(bool hasFocus) {
+  if (hasFocus && PlayerManager::instance && PlayerManager::status == ConnectionStatus::Offline) RetryConnection();
+}
+
+void MasterManager::RetryConnection() { StartRoutine(Reconnect()); }
+
+engine::Routine MasterManager::Reconnect() {
+  PlayerManager::status = ConnectionStatus::Off;
+  PlayerManager::instance->Initialize();
+  co_await engine::WaitUntil([] { return Settled(PlayerManager::status); });
+}
+
 void MasterManager::StartGame(int mode, bool multiplayer) {
   if (changingScenes) return;
   // Set here, not in the routine's first step, so a second call this frame is ignored too.
@@ -50,14 +92,25 @@ void MasterManager::StartGame(int mode, bool multiplayer) {
 engine::Routine MasterManager::StartGameRoutine(GameMode mode, bool multiplayer) {
   spdlog::debug("I AM STARTING A GAME");
   isMultiplayer = multiplayer;
+  if (PopupManager::instance)
+    PopupManager::instance->ShowTransition(true, nullptr, std::string(GameModeName(mode)) + " MODE");
   co_await engine::WaitForSeconds(1.f);
   auto& scenes = engine::Engine::current().scenes();
   co_await engine::WaitFor(scenes.LoadSceneAsync(kGameSceneIndex, engine::LoadSceneMode::Additive));
   if (engine::Scene* game = scenes.GetSceneByBuildIndex(kGameSceneIndex)) scenes.SetActiveScene(*game);
   inGame = true;
   isMultiplayer = multiplayer;
-  if (GameManager::instance) GameManager::instance->InitializeGame(mode, multiplayer, false);
+  if (GameManager* game = GameManager::instance) {
+    game->InitializeGame(mode, multiplayer, false);
+    if (startLevel) {
+      // A level picked on the command line, as the pause menu's level pick does.
+      game->currentLevel = *startLevel;
+      game->InitializeGame();
+      startLevel.reset();
+    }
+  }
   changingScenes = false;
+  if (PopupManager::instance) PopupManager::instance->ShowTransition(false, nullptr, "");
   PlayerPrefsMethods::PrefSet("lastPlayed", multiplayer ? -1 : static_cast<int>(mode));
 }
 
@@ -71,12 +124,14 @@ void MasterManager::BackToMenu(bool playAgain) {
 }
 
 engine::Routine MasterManager::BackToMenuRoutine(bool /*playAgain*/) {
+  if (PopupManager::instance) PopupManager::instance->ShowTransition(true, nullptr, "BACK TO MENU");
   co_await engine::WaitForSeconds(1.f);
   auto& scenes = engine::Engine::current().scenes();
   co_await engine::WaitFor(scenes.UnloadSceneAsync(kGameSceneIndex));
   if (engine::Scene* menu = scenes.GetSceneByBuildIndex(kMenuSceneIndex)) scenes.SetActiveScene(*menu);
   spdlog::debug("I AM GOING BACK!");
   inGame = false;
+  if (PopupManager::instance) PopupManager::instance->ShowTransition(false, nullptr, "");
 }
 
 }  // namespace SnapOpen

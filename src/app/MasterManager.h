@@ -3,12 +3,16 @@
 // scene (and its MasterManager component) is loaded.
 #pragma once
 
+#include <optional>
+
 #include "hats/HatItem.h"
 #include "lock/GameMode.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
 namespace SnapOpen {
+
+class HatDatabase;
 
 class MasterManager : public engine::Component {
  public:
@@ -29,16 +33,29 @@ class MasterManager : public engine::Component {
   // Back to the state of a fresh start (tests and a new game session).
   static void ResetFlags();
 
+  // Scene data: the catalogue, and a mode and level chosen on the command line that
+  // the start-up game uses in place of the last-played mode and the profile's level.
+  HatDatabase* hatDatabase = nullptr;
+  std::optional<GameMode> startMode;
+  std::optional<int> startLevel;
+  bool showIntro = true;
+
   // Into the game scene and a game of `mode`; ignored while a start is under way.
   void StartGame(int mode, bool multiplayer);
   // Back to the menu; ignored while the hat inventory is open or a hat is being bought.
   void BackToMenu(bool playAgain);
+  // A new login, then the room service when it connects.
+  void RetryConnection();
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+  void OnApplicationFocus(bool hasFocus) override;
 
  private:
+  engine::Routine StartUp();
+  engine::Routine Reconnect();
   engine::Routine StartGameRoutine(GameMode mode, bool multiplayer);
   engine::Routine BackToMenuRoutine(bool playAgain);
 };

@@ -2,6 +2,9 @@
 
 #include "platform/core/Scene.h"
 #include "app/AssetsDir.h"
+#include "app/MasterManager.h"
+#include "player/PlayerManager.h"
+#include "scenes/PopupBuilder.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
 #include "services/AdManager.h"
@@ -11,6 +14,14 @@ namespace SnapOpen {
 
 void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   engine::Node& managers = scene.CreateNode("Managers");
+  auto& master = managers.CreateChild("Master Manager").AddComponent<MasterManager>();
+  master.hatDatabase = settings.hats.get();
+  master.startMode = settings.startMode;
+  master.startLevel = settings.startLevel;
+  auto& player = managers.CreateChild("Player Manager").AddComponent<PlayerManager>();
+  player.hats = settings.hats.get();
+  BuildPopups(scene, nullptr, nullptr);
+
   auto& sound = managers.CreateChild("Sound Manager").AddComponent<SoundManager>();
   sound.audioClips = std::move(settings.clips);
   sound.mixer = SoundBank::CreateMixer();

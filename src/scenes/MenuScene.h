@@ -2,7 +2,11 @@
 // components; the game scene is loaded on top of it.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
+
+#include "lock/GameMode.h"
 
 #include "services/SoundManager.h"
 
@@ -14,8 +18,14 @@ class Scene;
 
 inline constexpr int kMenuSceneIndex = 0;
 
+class HatDatabase;
+
 struct MenuSceneSettings {
   std::vector<SoundManager::SoundClip> clips;  // synthesised once at start-up
+  std::shared_ptr<HatDatabase> hats;           // the shared catalogue
+  // A mode and level asked for on the command line, in place of the last-played mode.
+  std::optional<GameMode> startMode;
+  std::optional<int> startLevel;
 };
 
 void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings);
