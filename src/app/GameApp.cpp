@@ -18,8 +18,6 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/BackendSettings.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -142,8 +140,6 @@ int GameApp::Run() {
   engine.AddService<engine::TweenManager>();
   engine.AddService<engine::AudioDevice>(engine::AudioDevice::Options{.enabled = !options_.headless});
   engine.AddService<engine::FontLibrary>();
-  if (!options_.offline)
-    engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
   engine.AddService<engine::Renderer>(window);
   // Without a backend client every backend request fails at once and the profile plays offline.
   if (!options_.offline) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <spdlog/spdlog.h>
 
+#include "app/PopupManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
@@ -123,10 +124,10 @@ void BackendMethods::RunFunction(const std::string& name, const nlohmann::json& 
   });
 }
 
-void BackendMethods::SubmitMultiplayerLeaderboard(int payout,
-                                                  Handler<std::vector<engine::StatisticValue>> onResult) {
-  ExecuteCloudScript("UpdateStatistic", UpdateStatisticArgs{payout},
-                     [onResult = std::move(onResult)](const engine::FunctionResult&) { GetPlayerStatistics(onResult); });
+void BackendMethods::SubmitMultiplayerLeaderboard(int payout, Handler<std::vector<engine::StatisticValue>> onResult) {
+  ExecuteCloudScript(
+      "UpdateStatistic", UpdateStatisticArgs{payout},
+      [onResult = std::move(onResult)](const engine::FunctionResult&) { GetPlayerStatistics(onResult); });
 }
 
 void BackendMethods::GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult) {
@@ -163,8 +164,11 @@ void BackendMethods::UpdateDisplayName(const std::string& displayName, Handler<e
 }
 
 void BackendMethods::ShowError(const BackendError& error) {
-  // The popup layer's error screen takes this text once it exists.
-  spdlog::error("{}", error.Report());
+  if (PopupManager::instance) {
+    PopupManager::instance->ShowError(error.Report());
+  } else {
+    spdlog::error("{}", error.Report());
+  }
 }
 
 }  // namespace SnapOpen

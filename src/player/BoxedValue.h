@@ -35,8 +35,7 @@ class BoxedValue {
   }
   // Everything that is not exactly one of the types above.
   template <class T>
-    requires(!std::same_as<std::decay_t<T>, BoxedValue>)
-  BoxedValue(T value) : value_(std::any(std::move(value))) {}
+  requires(!std::same_as<std::decay_t<T>, BoxedValue>) BoxedValue(T value) : value_(std::any(std::move(value))) {}
 
   Kind kind() const { return static_cast<Kind>(value_.index()); }
   bool isNull() const { return kind() == Kind::Null; }

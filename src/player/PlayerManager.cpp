@@ -1,5 +1,8 @@
 #include "player/PlayerManager.h"
 
+#include "app/CurrencyAnimation.h"
+#include "app/PopupManager.h"
+
 #include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -136,7 +139,8 @@ void PlayerManager::ReadLocalFlags() {
   currentHat = PlayerPrefsMethods::PrefsGet("currentHat", "classic_hat").Get<std::string>();
   dailyRewardNum = PlayerPrefsMethods::PrefsGet("dailyRewardNum", -1).Get<int>();
   const auto today = LocalDate::Today(clock);
-  const std::string stored = PlayerPrefsMethods::PrefsGet("lastDailyReward", LocalDate::ToText(today)).Get<std::string>();
+  const std::string stored =
+      PlayerPrefsMethods::PrefsGet("lastDailyReward", LocalDate::ToText(today)).Get<std::string>();
   const auto day = LocalDate::FromText(stored);
   if (!day) spdlog::warn("the last daily reward \"{}\" is not a date; counting it as today", stored);
   lastDailyReward = day.value_or(today);
@@ -165,7 +169,8 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
   titleData = data;
   std::vector<std::string> ignored;
   LockUtils::stats = LockStats::FromJson(nlohmann::json::parse(data.at("lockInfo")), &ignored);
-  for (const auto& name : ignored) spdlog::warn("lockInfo: \"{}\" is missing or not a number; keeping its default", name);
+  for (const auto& name : ignored)
+    spdlog::warn("lockInfo: \"{}\" is missing or not a number; keeping its default", name);
 
   if (login.newlyCreated) {
     SetUpNewAccount();
@@ -177,7 +182,8 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
               [this, generation, fallBack](const engine::PlayerProfile& profile) {
                 playerName = profile.displayName;
                 BackendMethods::GetPlayerData(
-                    Current(generation, [this, generation](const engine::UserData& user) { OnUserData(generation, user); }),
+                    Current(generation,
+                            [this, generation](const engine::UserData& user) { OnUserData(generation, user); }),
                     fallBack);
               }),
       fallBack);
@@ -200,17 +206,22 @@ void PlayerManager::SetUpNewAccount() {
 void PlayerManager::OnUserData(int generation, const engine::UserData& data) {
   currentLevels = kFirstLevels;
   if (auto it = data.find("currentLevels"); it != data.end()) {
-    if (auto stored = Levels::FromJson(it->second.value)) currentLevels = Normalized(*stored);
-    else spdlog::warn("the backend's currentLevels \"{}\" is not a level list; starting from level 1", it->second.value);
+    if (auto stored = Levels::FromJson(it->second.value))
+      currentLevels = Normalized(*stored);
+    else
+      spdlog::warn("the backend's currentLevels \"{}\" is not a level list; starting from level 1", it->second.value);
   }
   currentBattleLock = 0;
   if (auto it = data.find("currentBattleLock"); it != data.end()) {
-    if (auto lock = ParseInt(it->second.value)) currentBattleLock = *lock;
-    else spdlog::warn("the backend's currentBattleLock \"{}\" is not a number; using 0", it->second.value);
+    if (auto lock = ParseInt(it->second.value))
+      currentBattleLock = *lock;
+    else
+      spdlog::warn("the backend's currentBattleLock \"{}\" is not a number; using 0", it->second.value);
   }
   const bool levelsRaised = MergeLocalLevels();
   BackendMethods::GetPlayerInventory(
-      Current(generation, [this, levelsRaised](const engine::Inventory& inventory) { OnInventory(inventory, levelsRaised); }),
+      Current(generation,
+              [this, levelsRaised](const engine::Inventory& inventory) { OnInventory(inventory, levelsRaised); }),
       Current(generation, [this](const BackendError&) { OfflineFallback(); }));
 }
 
@@ -362,8 +373,8 @@ void PlayerManager::UpdatePlayerName(const std::string& myName) {
 void PlayerManager::UpdatePlayerHat(const std::string& hatName) { UpdateStat("currentHat", hatName); }
 
 void PlayerManager::UpdateStat(std::string_view name, const BoxedValue& value) {
-  const auto* entry = std::find_if(std::begin(kStatFields), std::end(kStatFields),
-                                   [&](const StatField& f) { return f.name == name; });
+  const auto* entry =
+      std::find_if(std::begin(kStatFields), std::end(kStatFields), [&](const StatField& f) { return f.name == name; });
   if (entry == std::end(kStatFields)) {
     spdlog::warn("UpdateStat: \"{}\" is not a stored profile field", name);
     return;
@@ -411,9 +422,13 @@ void PlayerManager::AddGems(int addGems) {
                                        [](const engine::FunctionResult&) {});
 }
 
-void PlayerManager::ShowStarFlyIn(int /*amount*/, std::function<void()> done) {
-  // The star fly-in of the popup layer takes over here once it exists.
-  done();
+void PlayerManager::ShowStarFlyIn(int amount, std::function<void()> done) {
+  PopupManager* popups = PopupManager::instance;
+  if (popups && popups->currency) {
+    popups->currency->ShowCurrency(true, amount, std::move(done));
+  } else {
+    done();
+  }
 }
 
 void PlayerManager::CountStarsUp(int from, int to) {
@@ -424,9 +439,10 @@ void PlayerManager::CountStarsUp(int from, int to) {
     return;
   }
   engine::Text* text = starText;
-  starCount_ = engine::Tweens::Float(static_cast<float>(from), static_cast<float>(to), kStarCountSeconds,
-                                     [text](float value) { text->text = std::to_string(std::lround(value)); })
-                   .SetTarget(*starText);
+  starCount_ =
+      engine::Tweens::Float(static_cast<float>(from), static_cast<float>(to), kStarCountSeconds, [text](float value) {
+        text->text = std::to_string(std::lround(value));
+      }).SetTarget(*starText);
 }
 
 void PlayerManager::UpdateHighScore(GameMode mode, int score) {

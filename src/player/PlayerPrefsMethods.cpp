@@ -18,12 +18,17 @@ BoxedValue PlayerPrefsMethods::PrefsGet(std::string_view name, const BoxedValue&
     return def;
   }
   switch (def.kind()) {
-    case Kind::Int: return store.GetInt(name, def.Get<int>());
-    case Kind::Float: return store.GetFloat(name, def.Get<float>());
-    case Kind::String: return store.GetString(name, def.Get<std::string>());
-    case Kind::Bool: return store.GetInt(name, def.Get<bool>() ? 1 : 0) == 1;
+    case Kind::Int:
+      return store.GetInt(name, def.Get<int>());
+    case Kind::Float:
+      return store.GetFloat(name, def.Get<float>());
+    case Kind::String:
+      return store.GetString(name, def.Get<std::string>());
+    case Kind::Bool:
+      return store.GetInt(name, def.Get<bool>() ? 1 : 0) == 1;
     case Kind::Null:
-    case Kind::Other: break;
+    case Kind::Other:
+      break;
   }
   return def;
 }
@@ -31,12 +36,21 @@ BoxedValue PlayerPrefsMethods::PrefsGet(std::string_view name, const BoxedValue&
 void PlayerPrefsMethods::PrefSet(std::string_view name, const BoxedValue& value) {
   using Kind = BoxedValue::Kind;
   switch (value.kind()) {
-    case Kind::Int: Store().SetInt(name, value.Get<int>()); break;
-    case Kind::Float: Store().SetFloat(name, value.Get<float>()); break;
-    case Kind::String: Store().SetString(name, value.Get<std::string>()); break;
-    case Kind::Bool: Store().SetInt(name, value.Get<bool>() ? 1 : 0); break;
+    case Kind::Int:
+      Store().SetInt(name, value.Get<int>());
+      break;
+    case Kind::Float:
+      Store().SetFloat(name, value.Get<float>());
+      break;
+    case Kind::String:
+      Store().SetString(name, value.Get<std::string>());
+      break;
+    case Kind::Bool:
+      Store().SetInt(name, value.Get<bool>() ? 1 : 0);
+      break;
     case Kind::Null:
-    case Kind::Other: break;
+    case Kind::Other:
+      break;
   }
 }
 

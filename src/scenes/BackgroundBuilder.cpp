@@ -134,11 +134,11 @@ void Configure(ParticleSystem& ps, Node& node, BackgroundParticles kind, glm::ve
     case BackgroundParticles::Hearts:
       Anywhere(ps, 90.f, 40.f);
       ps.particleShape = Shape::SoftCircle;
-      ps.rateOverTime = 5.f;
+      ps.rateOverTime = 6.f;
       ps.lifetime = {4.f, 7.f};
       ps.startSpeed = {0.015f, 0.03f};
-      ps.startSize = {0.03f, 0.075f};
-      ps.startColors = {Hex("#FFFFFF", 0.65f), Hex("#FFE1EE", 0.7f), Hex("#FF5C9E", 0.45f)};
+      ps.startSize = {0.035f, 0.085f};
+      ps.startColors = {Hex("#FFFFFF", 0.9f), Hex("#FFF0F6", 0.85f), Hex("#FF4F93", 0.5f)};
       ps.sizeOverLifetime = {0.3f, 1.f};
       ps.alphaOverLifetime = {1.f, 0.f};
       break;
@@ -240,7 +240,7 @@ ParticleSystem& AddSystem(Node& parent, std::size_t index, BackgroundParticles k
 
 // A sunburst: rays from just off the centre, wide and narrow in turn, bright there and
 // gone at the rim.
-engine::ShapeRenderer& AddRays(Node& node) {
+void AddRays(Node& node) {
   constexpr int kRays = 16;
   constexpr float kInner = 0.015f;
   constexpr float kOuter = 0.55f;
@@ -260,7 +260,6 @@ engine::ShapeRenderer& AddRays(Node& node) {
   rays.color = Hex("#FFFFFF", 0.11f);
   rays.gradientColor = Hex("#FFFFFF", 0.f);
   rays.sortingOrder = kGodraySortingOrder;
-  return rays;
 }
 
 GodraySpin& BuildGodray(engine::Scene& scene, glm::vec2 lockCentre) {
@@ -281,12 +280,11 @@ GodraySpin& BuildGodray(engine::Scene& scene, glm::vec2 lockCentre) {
 
 // The bars grow from the top and bottom edges; they hang from the holder's centre so
 // the holder's own height, which the effect changes too, moves nothing.
-engine::Node& AddBar(Node& holder, const char* name, float edge) {
+void AddBar(Node& holder, const char* name, float edge) {
   Node& bar = ui::Node(holder, name, ui::kCentre, {0.f, edge * engine::Canvas::kReferenceSize.y * 0.5f},
                        {engine::Canvas::kReferenceSize.x, 0.f});
   bar.rect.pivot = {0.5f, edge > 0.f ? 1.f : 0.f};
   ui::Panel(bar, Hex("#0B0A14"));
-  return bar;
 }
 
 ExtraEffectsCanvas& BuildEffects(engine::Scene& scene) {

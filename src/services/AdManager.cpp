@@ -1,5 +1,7 @@
 #include "services/AdManager.h"
 
+#include "app/PopupManager.h"
+
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
@@ -114,6 +116,12 @@ void AdManager::RestoreMixer() {
   restore(kSfxKey, kSfxParameter, SoundManager::kSfxOnDb, sfxStartDb_);
 }
 
-void AdManager::ShowError(const std::string& text) { spdlog::error("{}", text); }
+void AdManager::ShowError(const std::string& text) {
+  if (PopupManager::instance) {
+    PopupManager::instance->ShowError(text);
+  } else {
+    spdlog::error("{}", text);
+  }
+}
 
 }  // namespace SnapOpen

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AssetsDir.h"
+#include "lock/ExtraEffectsCanvas.h"
 #include "lock/GradientBackground.h"
 #include "lock/Lock.h"
 #include "lock/LockAnimator.h"
@@ -47,16 +48,20 @@ TEST(BackgroundPreviewTest, DISABLED_WritesEveryBand) {
     parts.background.ChangeParticle(system);
     parts.background.ChangeColor(gradient, true);
     lock.animator->ChangeLockPalette(palette);
-    engine.Advance(3.f);
+    engine.Advance(3.f, 0.1f);
     EXPECT_TRUE(window.SavePng(out + "/" + name + ".png"));
     parts.background.currentSystem->simulationSpeed = 8.f;
-    engine.Advance(0.5f);
+    engine.Advance(0.5f, 0.1f);
     EXPECT_TRUE(window.SavePng(out + "/" + name + "-fast.png"));
     parts.background.currentSystem->simulationSpeed = 1.f;
   };
   for (std::size_t i = 0; i < theme.bands().size(); ++i)
     shoot(static_cast<int>(i), theme.bands()[i].gradient, theme.bands()[i].palette, "band" + std::to_string(i));
   shoot(11, theme.multiplayer().gradient, theme.bands()[0].palette, "match");
+
+  parts.effects.CinematicPop(true, 0.f);
+  engine.Advance(0.35f);
+  EXPECT_TRUE(window.SavePng(out + "/cinematic.png"));
 }
 
 }  // namespace

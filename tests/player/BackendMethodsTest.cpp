@@ -78,8 +78,10 @@ TEST_F(BackendMethodsTest, TheLeaderboardSubmissionReadsTheStatisticOnlyAfterThe
   for (bool aroundPlayer : {false, true}) {
     std::optional<std::vector<engine::LeaderboardEntry>> board;
     auto keep = [&](const std::vector<engine::LeaderboardEntry>& rows) { board = rows; };
-    if (aroundPlayer) BackendMethods::GetLeaderboardAroundPlayer(keep);
-    else BackendMethods::GetLeaderboard(keep);
+    if (aroundPlayer)
+      BackendMethods::GetLeaderboardAroundPlayer(keep);
+    else
+      BackendMethods::GetLeaderboard(keep);
     ASSERT_TRUE(StepUntil([&] { return board.has_value(); }));
     ASSERT_EQ(board->size(), 1u);
     EXPECT_EQ(board->at(0).playerId, playerId);

@@ -139,8 +139,9 @@ class PlayerFixture : public ::testing::Test {
   // Runs a server function for the logged-in player and waits for it.
   void Function(const std::string& name, const nlohmann::json& args) {
     bool done = false;
-    BackendMethods::ExecuteCloudScript(name, args, [&](const engine::FunctionResult&) { done = true; },
-                                       [&](const engine::BackendError&) { done = true; });
+    BackendMethods::ExecuteCloudScript(
+        name, args, [&](const engine::FunctionResult&) { done = true; },
+        [&](const engine::BackendError&) { done = true; });
     EXPECT_TRUE(StepUntil([&] { return done; }));
   }
 

@@ -92,9 +92,9 @@ TEST_F(PlayerManagerTest, TheInventoryLoadAppliesHatLevelsSkipsOwnedHatsAndSorts
   Function("BuyGemHat", {{"hatId", "pirate_hat"}, {"hatLevel", 2}, {"price", 50}});      // owned already
 
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  const std::vector<std::string> sorted{"chef_hat", "classic_hat", "pirate_hat", "top_hat",  // Basic, by name
-                                        "wizard_hat",                                        // Rare
-                                        "astronaut_hat", "halo_hat"};                        // Gold
+  const std::vector<std::string> sorted{"chef_hat",      "classic_hat", "pirate_hat", "top_hat",  // Basic, by name
+                                        "wizard_hat",                                             // Rare
+                                        "astronaut_hat", "halo_hat"};                             // Gold
   EXPECT_EQ(HatIds(), sorted);
   EXPECT_EQ(hats->GetHatItem("astronaut_hat").rarity, ItemRarity::Gold);
   EXPECT_EQ(hats->GetHatItem("pirate_hat").rarity, ItemRarity::Basic);
@@ -195,14 +195,11 @@ TEST_F(PlayerManagerTest, TheDailyRewardFallsDueAtTheFirstLocalMidnight) {
     std::vector<int> shown;
   };
   const Visit visits[] = {
-      {day + 23h + 59min, 0, {0}},                     // the first run hands out the first reward
-      {day + 23h + 59min + 30s, 0, {0}},               // again the same day: nothing
-      {day + days{1} + 1min, 1, {0, 1}},               // just past midnight: the next one
-      {day + days{1} + 12h, 1, {0, 1}},
-      {day + days{3}, 2, {0, 1, 2}},
-      {day + days{4}, 3, {0, 1, 2, 3}},
-      {day + days{5}, 4, {0, 1, 2, 3, 4}},
-      {day + days{40}, 4, {0, 1, 2, 3, 4}},            // all five handed out
+      {day + 23h + 59min, 0, {0}},        // the first run hands out the first reward
+      {day + 23h + 59min + 30s, 0, {0}},  // again the same day: nothing
+      {day + days{1} + 1min, 1, {0, 1}},  // just past midnight: the next one
+      {day + days{1} + 12h, 1, {0, 1}},    {day + days{3}, 2, {0, 1, 2}},        {day + days{4}, 3, {0, 1, 2, 3}},
+      {day + days{5}, 4, {0, 1, 2, 3, 4}}, {day + days{40}, 4, {0, 1, 2, 3, 4}},  // all five handed out
   };
   for (const Visit& visit : visits) {
     startAt(visit.at);
@@ -361,9 +358,9 @@ TEST_F(PlayerManagerTest, UpdateStatSetsOnlyStoredFieldsOfTheirOwnType) {
   EXPECT_EQ(player->currentHat, "top_hat");
   EXPECT_EQ(Prefs().GetString("currentHat"), "top_hat");
 
-  player->UpdateStat("showTutorial", 1);                      // an int for a bool field
-  player->UpdateStat("preferredRegion", GameMode::Shifty);    // an enumeration
-  player->UpdateStat("playerName", "someone");                // not a stored field
+  player->UpdateStat("showTutorial", 1);                    // an int for a bool field
+  player->UpdateStat("preferredRegion", GameMode::Shifty);  // an enumeration
+  player->UpdateStat("playerName", "someone");              // not a stored field
   EXPECT_FALSE(player->showTutorial);
   EXPECT_EQ(Prefs().GetInt("showTutorial", 9), 0);
   EXPECT_EQ(player->preferredRegion, "eu");

@@ -1,7 +1,5 @@
 // Typed local settings, the boxed values they take, and the stored forms of the level
 // counters and of days.
-#include "player/PlayerPrefsMethods.h"
-
 #include <gtest/gtest.h>
 
 #include "lock/GameMode.h"
@@ -9,6 +7,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/TempDir.h"
 #include "player/LocalDate.h"
+#include "player/PlayerPrefsMethods.h"
 #include "player/SerializableArray.h"
 
 namespace SnapOpen {

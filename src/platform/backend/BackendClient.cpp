@@ -104,7 +104,8 @@ std::string Seconds(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-BackendClient::BackendClient(BackendSettings settings) : BackendClient(std::move(settings), Engine::current().mainThread()) {}
+BackendClient::BackendClient(BackendSettings settings)
+    : BackendClient(std::move(settings), Engine::current().mainThread()) {}
 
 BackendClient::BackendClient(BackendSettings settings, MainThreadQueue& answers)
     : settings_(std::move(settings)), answers_(answers) {
@@ -158,8 +159,7 @@ std::optional<BackendError> BackendClient::Check(const std::string& label, const
     const json& error = body["error"];
     const std::string code = error.value("code", "");
     const std::string message = error.value("message", "");
-    if (!code.empty() && !message.empty())
-      return BackendError(Kind::Server, label, code, message, answer.status);
+    if (!code.empty() && !message.empty()) return BackendError(Kind::Server, label, code, message, answer.status);
   }
   return BackendError(Kind::Server, label, "http_" + std::to_string(answer.status),
                       "the backend answered without saying why", answer.status);
@@ -292,7 +292,8 @@ void BackendClient::GetInventory(Handler<Inventory> onResult, ErrorHandler onErr
 
 void BackendClient::Purchase(const std::string& itemId, int price, const std::string& currency,
                              Handler<PurchaseResult> onResult, ErrorHandler onError, std::string idempotencyKey) {
-  HttpCall call{"POST", "/api/v1/purchase",
+  HttpCall call{"POST",
+                "/api/v1/purchase",
                 json{{"itemId", itemId}, {"price", price}, {"currency", currency}}.dump(),
                 {{"Idempotency-Key", idempotencyKey.empty() ? NewIdempotencyKey() : std::move(idempotencyKey)}}};
   Request<PurchaseResult>(
@@ -302,7 +303,9 @@ void BackendClient::Purchase(const std::string& itemId, int price, const std::st
 
 void BackendClient::RunFunction(const std::string& name, const nlohmann::json& arguments,
                                 Handler<FunctionResult> onResult, ErrorHandler onError, std::string idempotencyKey) {
-  HttpCall call{"POST", "/api/v1/functions/" + Escape(name), arguments.dump(),
+  HttpCall call{"POST",
+                "/api/v1/functions/" + Escape(name),
+                arguments.dump(),
                 {{"Idempotency-Key", idempotencyKey.empty() ? NewIdempotencyKey() : std::move(idempotencyKey)}}};
   Request<FunctionResult>(
       std::move(call), true, [](const json& body) { return FunctionResult{Member(body, "result")}; },
@@ -326,18 +329,16 @@ void BackendClient::GetStatistics(const std::vector<std::string>& names, Handler
 
 void BackendClient::GetLeaderboard(const std::string& statistic, int start, int max,
                                    Handler<std::vector<LeaderboardEntry>> onResult, ErrorHandler onError) {
-  Request<std::vector<LeaderboardEntry>>(
-      {"GET", "/api/v1/leaderboards/" + Escape(statistic) + "?start=" + std::to_string(start) +
-                  "&max=" + std::to_string(max)},
-      true, ReadBoard, std::move(onResult), std::move(onError));
+  Request<std::vector<LeaderboardEntry>>({"GET", "/api/v1/leaderboards/" + Escape(statistic) +
+                                                     "?start=" + std::to_string(start) + "&max=" + std::to_string(max)},
+                                         true, ReadBoard, std::move(onResult), std::move(onError));
 }
 
 void BackendClient::GetLeaderboardAroundPlayer(const std::string& statistic, int max,
-                                               Handler<std::vector<LeaderboardEntry>> onResult,
-                                               ErrorHandler onError) {
+                                               Handler<std::vector<LeaderboardEntry>> onResult, ErrorHandler onError) {
   Request<std::vector<LeaderboardEntry>>(
-      {"GET", "/api/v1/leaderboards/" + Escape(statistic) + "/around-me?max=" + std::to_string(max)}, true,
-      ReadBoard, std::move(onResult), std::move(onError));
+      {"GET", "/api/v1/leaderboards/" + Escape(statistic) + "/around-me?max=" + std::to_string(max)}, true, ReadBoard,
+      std::move(onResult), std::move(onError));
 }
 
 void BackendClient::SendEvents(const std::vector<AnalyticsEvent>& events, std::function<void()> onResult,

@@ -68,8 +68,8 @@ class BackendClient : public EngineService {
   // `names` empty: every statistic the player has.
   void GetStatistics(const std::vector<std::string>& names, Handler<std::vector<StatisticValue>> onResult,
                      ErrorHandler onError);
-  void GetLeaderboard(const std::string& statistic, int start, int max,
-                      Handler<std::vector<LeaderboardEntry>> onResult, ErrorHandler onError);
+  void GetLeaderboard(const std::string& statistic, int start, int max, Handler<std::vector<LeaderboardEntry>> onResult,
+                      ErrorHandler onError);
   void GetLeaderboardAroundPlayer(const std::string& statistic, int max,
                                   Handler<std::vector<LeaderboardEntry>> onResult, ErrorHandler onError);
   void SendEvents(const std::vector<AnalyticsEvent>& events, std::function<void()> onResult, ErrorHandler onError);
@@ -92,7 +92,7 @@ class BackendClient : public EngineService {
   std::string where_;  // host:port, for messages
   MainThreadQueue& answers_;
   mutable std::mutex sessionMutex_;
-  std::string ticket_;  // written by the worker when a login answers
+  std::string ticket_;                        // written by the worker when a login answers
   std::unique_ptr<HttpTransport> transport_;  // last: its worker stops before the rest goes
 };
 

@@ -24,7 +24,8 @@ BackendSettings::Address BackendSettings::ParseUrl() const {
                                  "; expected http://HOST[:PORT], for example " + std::string(kDefaultUrl));
   };
   if (text.substr(0, kScheme.size()) != kScheme) {
-    if (text.starts_with("https://")) throw fail("uses https, which the game does not speak; put the server behind plain http or a local TLS proxy");
+    if (text.starts_with("https://"))
+      throw fail("uses https, which the game does not speak; put the server behind plain http or a local TLS proxy");
     throw fail("does not start with http://");
   }
   std::string_view rest = text.substr(kScheme.size());

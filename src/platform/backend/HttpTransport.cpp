@@ -41,8 +41,7 @@ Attempt Failed(HttpAnswer::Failure failure, std::string detail, bool stale = fal
 
 bool IsClosedConnection(const beast::error_code& ec) {
   return ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message || ec == asio::error::eof ||
-         ec == asio::error::connection_reset || ec == asio::error::broken_pipe ||
-         ec == asio::error::connection_aborted;
+         ec == asio::error::connection_reset || ec == asio::error::broken_pipe || ec == asio::error::connection_aborted;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The backend client against the real server in-process, and against a server that
 // misbehaves on cue for the failures a network brings.
-#include "platform/backend/BackendClient.h"
-
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -10,6 +8,7 @@
 
 #include "api/JsonLog.h"
 #include "app/ServerApp.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/backend/ScriptedServer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MainThreadQueue.h"
@@ -159,8 +158,10 @@ TEST_F(BackendClientTest, MovesMoneyAndReportsTheServersOwnWords) {
   EXPECT_EQ(stats.value->at(0).value, 40);
   for (bool around : {false, true}) {
     auto board = Await<std::vector<LeaderboardEntry>>([&](auto ok, auto fail) {
-      if (around) client->GetLeaderboardAroundPlayer("MultiplayerPoints", 10, ok, fail);
-      else client->GetLeaderboard("MultiplayerPoints", 0, 10, ok, fail);
+      if (around)
+        client->GetLeaderboardAroundPlayer("MultiplayerPoints", 10, ok, fail);
+      else
+        client->GetLeaderboard("MultiplayerPoints", 0, 10, ok, fail);
     });
     ASSERT_TRUE(board.value);
     ASSERT_EQ(board.value->size(), 1u);
@@ -207,10 +208,16 @@ TEST_F(BackendClientTest, NetworkFailuresBecomeFullReadableErrors) {
       {"refused", {}, Kind::Refused, "refused", "is snapopen-server running?"},
       {"no answer in time", {{Action::Hang, ""}}, Kind::TimedOut, "timed_out", "did not answer within 0.3 s"},
       {"torn answer", {{Action::Torn, torn}, {Action::Torn, torn}}, Kind::TornAnswer, "torn_answer", "closed"},
-      {"not JSON", {ScriptedServer::Answer(200, "<html>hi</html>")}, Kind::MalformedAnswer, "malformed_json",
+      {"not JSON",
+       {ScriptedServer::Answer(200, "<html>hi</html>")},
+       Kind::MalformedAnswer,
+       "malformed_json",
        "not JSON"},
-      {"JSON of the wrong shape", {ScriptedServer::Answer(200, R"({"player":"x"})")}, Kind::MalformedAnswer,
-       "malformed_json", "\"playerId\" is missing"},
+      {"JSON of the wrong shape",
+       {ScriptedServer::Answer(200, R"({"player":"x"})")},
+       Kind::MalformedAnswer,
+       "malformed_json",
+       "\"playerId\" is missing"},
       {"error without a body", {ScriptedServer::Answer(502, "Bad Gateway")}, Kind::Server, "http_502", "HTTP 502"},
   };
   for (const auto& c : cases) {
@@ -235,8 +242,9 @@ TEST_F(BackendClientTest, AnswersRunOnTheMainThreadWhenAFrameDrainsTheQueue) {
   settings.url = "http://127.0.0.1:" + std::to_string(port);
   auto& client = engine.AddService<BackendClient>(settings);
   std::optional<std::thread::id> ranOn;
-  client.LoginWithDevice("device-e", true, [&](const LoginResult&) { ranOn = std::this_thread::get_id(); },
-                         [](const BackendError& e) { ADD_FAILURE() << e.Report(); });
+  client.LoginWithDevice(
+      "device-e", true, [&](const LoginResult&) { ranOn = std::this_thread::get_id(); },
+      [](const BackendError& e) { ADD_FAILURE() << e.Report(); });
   for (int i = 0; i < 5000 && engine.mainThread().pending() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(engine.mainThread().pending(), 1u);

@@ -1,11 +1,10 @@
 // The transport's keep-alive, time-out and repeat rules against a misbehaving server.
-#include "platform/backend/HttpTransport.h"
-
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <future>
 
+#include "platform/backend/HttpTransport.h"
 #include "platform/backend/ScriptedServer.h"
 
 namespace SnapOpen::engine {
@@ -46,18 +45,42 @@ struct RepeatCase {
 
 TEST(HttpTransportTest, RepeatsOnlyWhatIsSafeAndOnlyOnce) {
   const RepeatCase cases[] = {
-      {"torn answer, repeatable", {{Action::Torn, kPartial}, ScriptedServer::Answer(200, "{}")}, true, false,
-       Failure::None, 200, 2},
-      {"torn answer, not repeatable", {{Action::Torn, kPartial}, ScriptedServer::Answer(200, "{}")}, false, false,
-       Failure::Torn, 0, 1},
+      {"torn answer, repeatable",
+       {{Action::Torn, kPartial}, ScriptedServer::Answer(200, "{}")},
+       true,
+       false,
+       Failure::None,
+       200,
+       2},
+      {"torn answer, not repeatable",
+       {{Action::Torn, kPartial}, ScriptedServer::Answer(200, "{}")},
+       false,
+       false,
+       Failure::Torn,
+       0,
+       1},
       {"torn twice", {{Action::Torn, kPartial}, {Action::Torn, kPartial}}, true, false, Failure::Torn, 0, 2},
-      {"fresh connection closed, not repeatable", {{Action::Close, ""}, ScriptedServer::Answer(200, "{}")}, false,
-       false, Failure::Torn, 0, 1},
+      {"fresh connection closed, not repeatable",
+       {{Action::Close, ""}, ScriptedServer::Answer(200, "{}")},
+       false,
+       false,
+       Failure::Torn,
+       0,
+       1},
       {"kept-alive connection closed, not repeatable",
-       {ScriptedServer::Answer(200, "{}"), {Action::Close, ""}, ScriptedServer::Answer(201, "{}")}, false, true,
-       Failure::None, 201, 2},
-      {"server error answers are final", {ScriptedServer::Answer(503, "{}"), ScriptedServer::Answer(200, "{}")}, true,
-       false, Failure::None, 503, 1},
+       {ScriptedServer::Answer(200, "{}"), {Action::Close, ""}, ScriptedServer::Answer(201, "{}")},
+       false,
+       true,
+       Failure::None,
+       201,
+       2},
+      {"server error answers are final",
+       {ScriptedServer::Answer(503, "{}"), ScriptedServer::Answer(200, "{}")},
+       true,
+       false,
+       Failure::None,
+       503,
+       1},
       {"not HTTP", {{Action::Answer, "SMTP ready\r\n\r\n"}}, true, false, Failure::BadHttp, 0, 1},
   };
   for (const auto& c : cases) {
@@ -75,8 +98,8 @@ TEST(HttpTransportTest, RepeatsOnlyWhatIsSafeAndOnlyOnce) {
 }
 
 TEST(HttpTransportTest, KeepsOneConnectionAndSendsInOrder) {
-  ScriptedServer server({ScriptedServer::Answer(200, "1"), ScriptedServer::Answer(200, "2"),
-                         ScriptedServer::Answer(200, "3")});
+  ScriptedServer server(
+      {ScriptedServer::Answer(200, "1"), ScriptedServer::Answer(200, "2"), ScriptedServer::Answer(200, "3")});
   HttpTransport transport("127.0.0.1", server.port(), std::chrono::seconds(5));
   std::vector<std::future<HttpAnswer>> answers;
   for (int i = 0; i < 3; ++i) {
@@ -118,7 +141,8 @@ TEST(HttpTransportTest, DestroyingItWithACallInFlightNeverCompletesTheCall) {
   {
     HttpTransport transport("127.0.0.1", server.port(), std::chrono::seconds(30));
     transport.Send(Post(true), [completed](HttpAnswer) { *completed = true; });
-    for (int i = 0; i < 500 && server.received().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 500 && server.received().empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_EQ(server.received().size(), 1u);
   }
   EXPECT_FALSE(*completed);

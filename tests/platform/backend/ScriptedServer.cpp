@@ -1,7 +1,5 @@
 #include "platform/backend/ScriptedServer.h"
 
-#include <utility>  // before asio: its awaitable uses std::exchange
-
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -123,8 +121,8 @@ int ScriptedServer::connections() const {
 }
 
 std::string ScriptedServer::Raw(int status, const std::string& body, const std::string& reason) {
-  return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: application/json\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\n\r\n" + body;
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 }  // namespace SnapOpen::engine::testing

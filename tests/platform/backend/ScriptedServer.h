@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>  // before asio in the .cpp: its awaitable needs std::exchange
 #include <vector>
 
 namespace SnapOpen::engine::testing {
