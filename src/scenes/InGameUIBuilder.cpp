@@ -177,8 +177,9 @@ InGameUIParts BuildInGameUI(engine::Scene& scene, const Theme& theme, HatDatabas
 
   BuildTitle(root, ui);
   BuildProgress(root, ui);
-  Node& prompt = BuildBuyHatPrompt(root, ui, hats);
   BuildLoseScreen(root, ui);
+  // After the veil, so the prompt stays bright over a lost round.
+  Node& prompt = BuildBuyHatPrompt(root, ui, hats);
   BuildPayout(scene, ui);
   return {ui, prompt};
 }
