@@ -1,11 +1,14 @@
-// Frame cost of a playing lock and the time from start to the first drawn frame.
+// Frame cost of the game scene in play (lock, screens, background and particles) and the
+// time from start to the first drawn frame.
 //   build/release/bench/bench_game
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
 #include "app/MasterManager.h"
 #include "lock/GameManager.h"
+#include "hats/HatDatabase.h"
 #include "lock/Lock.h"
+#include "lock/Theme.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputRouter.h"
@@ -35,14 +38,16 @@ struct Game {
     engine.AddService<engine::TweenManager>();
     engine.AddService<engine::FontLibrary>();
     if (draw) renderer = &engine.AddService<engine::Renderer>(window);
-    engine.scenes().Register(kGameSceneIndex, "Game",
-                             [](engine::Scene& s) { BuildGameScene(s, GameSceneSettings{GameMode::Classic, 30}); });
+    GameSceneSettings settings{GameMode::Classic, 30, HatDatabase::Load(SNAPOPEN_SOURCE_ASSETS),
+                               std::make_shared<const Theme>(Theme::Load(SNAPOPEN_SOURCE_ASSETS))};
+    engine.scenes().Register(kGameSceneIndex, "Game", [settings](engine::Scene& s) { BuildGameScene(s, settings); });
     engine.scenes().LoadSceneAsync(kGameSceneIndex);
     engine.Step(kFrame);
   }
 };
 
-// One frame of a lock in play, without drawing: update, tweens and building the draw list.
+// One frame of the game scene with its lock in play, without drawing: update, tweens,
+// particles and building the draw list.
 void BM_PlayingLockFrame(benchmark::State& state) {
   Game game(false);
   game.engine.Step(kFrame);
