@@ -1,0 +1,123 @@
+// Start-up and scene changes with the real scenes, a profile with no backend (offline)
+// and the manual clock.
+#include "app/MasterManager.h"
+
+#include <gtest/gtest.h>
+
+#include "hats/HatDatabase.h"
+#include "lock/GameManager.h"
+#include "lock/Theme.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/core/TempDir.h"
+#include "player/PlayerManager.h"
+#include "player/PlayerPrefsMethods.h"
+#include "scenes/GameScene.h"
+
+namespace SnapOpen::testing {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+class MasterManagerTest : public ::testing::Test {
+ protected:
+  engine::testing::TempDir dir;
+  std::unique_ptr<engine::Engine> engine;
+  MasterManager* master = nullptr;
+  int gamesStarted = 0;
+
+  // Starts the application: its scene with the master and player managers, and the
+  // game scene registered for it to load.
+  void Launch(std::function<void()> beforeStart = {}) {
+    engine.reset();
+    MasterManager::ResetFlags();
+    PlayerManager::status = ConnectionStatus::Off;
+    engine = std::make_unique<engine::Engine>();
+    engine::Random::InitState(5);
+    engine->AddService<engine::TweenManager>();
+    engine->AddService<engine::Prefs>(dir.path() / "prefs.json");
+    if (beforeStart) beforeStart();
+    auto hats = HatDatabase::Load(SNAPOPEN_SOURCE_ASSETS);
+    GameSceneSettings settings{GameMode::Classic, 1, hats,
+                               std::make_shared<const Theme>(Theme::Load(SNAPOPEN_SOURCE_ASSETS))};
+    engine->scenes().Register(1, "game", [settings](engine::Scene& s) { BuildGameScene(s, settings); });
+    engine->scenes().Register(0, "menu", [this, hats](engine::Scene& s) {
+      engine::Node& managers = s.CreateNode("Managers");
+      master = &managers.AddComponent<MasterManager>();
+      master->hatDatabase = hats.get();
+      managers.AddComponent<PlayerManager>().hats = hats.get();
+    });
+    engine->scenes().LoadSceneAsync(0, engine::LoadSceneMode::Additive);
+  }
+  void Advance(float seconds) { engine->Advance(seconds, kFrame); }
+  void TearDown() override {
+    engine.reset();
+    MasterManager::ResetFlags();
+    PlayerManager::status = ConnectionStatus::Off;
+  }
+};
+
+TEST_F(MasterManagerTest, WithoutABackendStartUpStillStartsAGameOffline) {
+  Launch();
+  Advance(3.f);
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Offline);
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_TRUE(MasterManager::inGame);
+  EXPECT_FALSE(MasterManager::changingScenes);
+  EXPECT_EQ(GameManager::instance->gameMode, GameMode::Classic);
+  // The first run is over: the next start goes by "lastPlayed".
+  EXPECT_FALSE(PlayerPrefsMethods::PrefsGet("showIntro", true).Get<bool>());
+}
+
+TEST_F(MasterManagerTest, LaterRunsStartTheLastPlayedModeAndClassicAfterAMatch) {
+  struct Case {
+    int lastPlayed;
+    GameMode expected;
+  } cases[] = {{static_cast<int>(GameMode::Memory), GameMode::Memory}, {-1, GameMode::Classic}};
+  for (const auto& c : cases) {
+    Launch([&] {
+      PlayerPrefsMethods::PrefSet("showIntro", false);
+      PlayerPrefsMethods::PrefSet("lastPlayed", c.lastPlayed);
+    });
+    Advance(3.f);
+    ASSERT_NE(GameManager::instance, nullptr) << c.lastPlayed;
+    EXPECT_EQ(GameManager::instance->gameMode, c.expected) << c.lastPlayed;
+  }
+}
+
+TEST_F(MasterManagerTest, TwoStartsInOneFrameStartOneGame) {
+  Launch([] { PlayerPrefsMethods::PrefSet("showIntro", false); });
+  Advance(3.f);
+  ASSERT_TRUE(MasterManager::inGame);
+  master->BackToMenu(false);
+  Advance(2.f);
+  ASSERT_EQ(engine->scenes().GetSceneByBuildIndex(1), nullptr);
+  master->StartGame(static_cast<int>(GameMode::Shifty), false);
+  master->StartGame(static_cast<int>(GameMode::Endless), false);
+  Advance(2.f);
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(GameManager::instance->gameMode, GameMode::Shifty);
+  EXPECT_EQ(engine->scenes().sceneCount(), 2u);
+  EXPECT_EQ(PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>(), static_cast<int>(GameMode::Shifty));
+}
+
+TEST_F(MasterManagerTest, BackToMenuWaitsForTheInventoryAndAPurchase) {
+  Launch([] { PlayerPrefsMethods::PrefSet("showIntro", false); });
+  Advance(3.f);
+  for (bool* busy : {&MasterManager::inInventory, &MasterManager::isBuyingNewHat}) {
+    *busy = true;
+    master->BackToMenu(false);
+    Advance(2.f);
+    EXPECT_NE(engine->scenes().GetSceneByBuildIndex(1), nullptr);
+    *busy = false;
+  }
+  master->BackToMenu(false);
+  Advance(2.f);
+  EXPECT_EQ(engine->scenes().GetSceneByBuildIndex(1), nullptr);
+  EXPECT_FALSE(MasterManager::inGame);
+}
+
+}  // namespace
+}  // namespace SnapOpen::testing
