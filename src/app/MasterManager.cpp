@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/MenuManager.h"
 #include "app/PopupManager.h"
 #include "lock/GameManager.h"
 #include "player/PlayerManager.h"
@@ -56,6 +57,7 @@ engine::Routine MasterManager::StartUp() {
     PlayerManager::instance->Initialize();
     co_await engine::WaitUntil([] { return Settled(PlayerManager::status); });
   }
+  if (MenuManager::instance) MenuManager::instance->Initialize();
   if (showIntro) {
     // The first run's intro ends by starting a Classic game.
     PlayerPrefsMethods::PrefSet("showIntro", false);
@@ -94,6 +96,10 @@ engine::Routine MasterManager::StartGameRoutine(GameMode mode, bool multiplayer)
   isMultiplayer = multiplayer;
   if (PopupManager::instance)
     PopupManager::instance->ShowTransition(true, nullptr, std::string(GameModeName(mode)) + " MODE");
+  if (MenuManager* menu = MenuManager::instance) {
+    menu->ShowMenu(false);
+    menu->SetHeader(false, multiplayer);
+  }
   co_await engine::WaitForSeconds(1.f);
   auto& scenes = engine::Engine::current().scenes();
   co_await engine::WaitFor(scenes.LoadSceneAsync(kGameSceneIndex, engine::LoadSceneMode::Additive));
@@ -130,6 +136,10 @@ engine::Routine MasterManager::BackToMenuRoutine(bool /*playAgain*/) {
   co_await engine::WaitFor(scenes.UnloadSceneAsync(kGameSceneIndex));
   if (engine::Scene* menu = scenes.GetSceneByBuildIndex(kMenuSceneIndex)) scenes.SetActiveScene(*menu);
   spdlog::debug("I AM GOING BACK!");
+  if (MenuManager* menu = MenuManager::instance) {
+    menu->ShowMenu(true);
+    menu->SetHeader(true, false);
+  }
   inGame = false;
   if (PopupManager::instance) PopupManager::instance->ShowTransition(false, nullptr, "");
 }

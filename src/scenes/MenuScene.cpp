@@ -4,6 +4,7 @@
 #include "app/AssetsDir.h"
 #include "app/MasterManager.h"
 #include "player/PlayerManager.h"
+#include "scenes/MenuBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
@@ -20,7 +21,10 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   master.startLevel = settings.startLevel;
   auto& player = managers.CreateChild("Player Manager").AddComponent<PlayerManager>();
   player.hats = settings.hats.get();
-  BuildPopups(scene, nullptr, nullptr);
+  MainMenuParts menu = BuildMainMenu(scene, settings.hats.get());
+  player.starText = &menu.starText;
+  player.gemText = &menu.gemText;
+  BuildPopups(scene, &menu.starCounter, &menu.gemCounter);
 
   auto& sound = managers.CreateChild("Sound Manager").AddComponent<SoundManager>();
   sound.audioClips = std::move(settings.clips);

@@ -1,0 +1,56 @@
+#include "app/GameModeMenu.h"
+
+#include <spdlog/spdlog.h>
+
+#include <spdlog/fmt/fmt.h>
+
+#include "app/MasterManager.h"
+#include "app/MenuInfoBubble.h"
+#include "platform/core/Node.h"
+#include "platform/input/Button.h"
+#include "platform/render/text/Text.h"
+#include "player/PlayerManager.h"
+
+namespace SnapOpen {
+
+namespace {
+constexpr int kSequence = static_cast<int>(GameMode::Sequence);
+}
+
+void GameModeMenu::Awake() {
+  for (int i = 0; i < static_cast<int>(menuButtons.size()); ++i) {
+    if (i == kSequence) continue;
+    menuButtons[i]->onClick.AddListener([i] {
+      if (MasterManager::instance) MasterManager::instance->StartGame(i, false);
+    });
+  }
+}
+
+void GameModeMenu::UpdateMenuButtons() {
+  int prev = static_cast<int>(GameMode::Classic);
+  for (int i = 0; i < static_cast<int>(menuButtons.size()); ++i) {
+    if (i == kSequence) continue;
+    const int level = PlayerManager::instance ? PlayerManager::instance->currentLevels.values[i] : 1;
+    const std::string_view name = GameModeName(static_cast<GameMode>(i));
+    spdlog::debug("???: {}", name);
+    spdlog::debug("MASTER: {}", GameModeName(MasterManager::gameMode));
+
+    MenuInfoBubble& bubble = *menuInfoBubbles[i];
+    bubble.LockLevel(false, i, prev);
+    const char* counter = i == static_cast<int>(GameMode::Endless) ? "TOP" : "LEVEL";
+    bubble.UpdateText(std::string(name), fmt::format("{0} {1}", counter, level), engine::Color{});
+    menuButtons[i]->interactable = true;
+
+    engine::Node& marker = menuButtons[i]->node().GetChild(1);
+    if (i == static_cast<int>(MasterManager::gameMode)) {
+      marker.SetActive(true);
+      const bool firstLevel = i == static_cast<int>(GameMode::Classic) && level == 1;
+      marker.GetChild(0).GetComponent<engine::Text>()->text = firstLevel ? "START HERE" : "LAST PLAYED";
+    } else {
+      marker.SetActive(false);
+    }
+    prev = i;
+  }
+}
+
+}  // namespace SnapOpen

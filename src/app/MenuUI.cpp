@@ -1,0 +1,82 @@
+#include "app/MenuUI.h"
+
+#include <spdlog/spdlog.h>
+
+#include "app/GameModeMenu.h"
+#include "app/MasterManager.h"
+#include "hats/HatDatabase.h"
+#include "platform/ads/RewardedVideo.h"
+#include "platform/backend/BackendError.h"
+#include "platform/core/Device.h"
+#include "platform/core/Node.h"
+#include "platform/input/Button.h"
+#include "player/BackendMethods.h"
+#include "player/PlayerManager.h"
+#include "services/AdManager.h"
+
+namespace SnapOpen {
+
+void MenuUI::Initialize() {
+  isBuyingHat = false;
+  if (twitterFooter) twitterFooter->onClick.AddListener([this] { engine::Device::OpenUrl(twitterUrl); });
+  if (discordFooter) discordFooter->onClick.AddListener([this] { engine::Device::OpenUrl(discordUrl); });
+  if (buyHatButton) buyHatButton->onClick.AddListener(this, &MenuUI::BuyHat);
+  if (dailyReward) {
+    dailyReward->onClick.AddListener([this] {
+      if (!AdManager::instance) return;
+      AdManager::instance->ShowRewardVideo(
+          [this](const engine::RewardedPlacement& reward) {
+            dailyReward->node().SetActive(false);
+            if (PlayerManager::instance) PlayerManager::instance->AddStars(reward.rewardAmount);
+          },
+          kDailyRewardPlacement);
+    });
+  }
+}
+
+void MenuUI::UpdateMenu() {
+  if (gameModeMenu) gameModeMenu->UpdateMenuButtons();
+  if (!dailyReward) return;
+  const engine::RewardedVideo* video = AdManager::instance ? AdManager::instance->rewardedVideo : nullptr;
+  dailyReward->node().SetActive(video && !video->IsPlacementCapped(kDailyRewardPlacement));
+}
+
+void MenuUI::BuyHat() {
+  PlayerManager* player = PlayerManager::instance;
+  if (!player) return;
+  spdlog::debug("let's buy a hat: {} stars", player->displayStars);
+  if (isBuyingHat || MasterManager::isBuyingNewHat || PlayerManager::status != ConnectionStatus::Connected) return;
+  if (player->displayStars < kHatPrice) return;
+  isBuyingHat = true;
+  const auto alive = lifetimeToken();
+  BackendMethods::PurchaseItem(
+      [this, alive](const engine::PurchaseResult& result) {
+        if (alive.expired()) return;
+        isBuyingHat = false;
+        std::vector<std::string> ids;
+        for (const auto& item : result.items) ids.push_back(item.itemId);
+        OnHatBought(ids);
+        if (PlayerManager::instance) PlayerManager::instance->UpdateInventory(result.items);
+      },
+      // The error itself has been shown by then.
+      [this, alive](const engine::BackendError&) {
+        if (!alive.expired()) isBuyingHat = false;
+      });
+}
+
+void MenuUI::OnHatBought(const std::vector<std::string>& itemIds) {
+  MasterManager::isBuyingNewHat = true;
+  PlayerManager& player = *PlayerManager::instance;
+  player.AddStars(-kHatPrice);
+  // The first granted item is the bundle itself; the won hat comes second.
+  currentHat = itemIds.size() > 1 ? itemIds[1] : std::string();
+  HatItem* hat = hatDatabase ? &hatDatabase->GetHatItem(currentHat) : nullptr;
+  if (hat && showHatReveal) {
+    showHatReveal(*hat);
+  } else {
+    MasterManager::isBuyingNewHat = false;
+  }
+  player.UpdatePlayerHat(currentHat);
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,34 @@
+// Builds the main menu into the menu scene: the header canvas with the star and gem
+// counters and the settings button, the menu canvas with the mode buttons, the hat and
+// video buttons and the footer, and the menu lock on top wearing the current hat, seen
+// through the menu's own camera. Canvas units (1080 × 1920, y up).
+#pragma once
+
+namespace SnapOpen {
+
+namespace engine {
+class Node;
+class Scene;
+class Text;
+}  // namespace engine
+
+class BubbleButton;
+class HatDatabase;
+class MenuManager;
+class MenuUI;
+
+// What the rest of the scene wires to: the fly-in aims at the counters, the profile
+// writes the counter texts, the pause menu hangs off the settings button.
+struct MainMenuParts {
+  MenuManager& manager;
+  MenuUI& menuUI;
+  engine::Node& starCounter;  // the star icon
+  engine::Node& gemCounter;   // the gem icon
+  engine::Text& starText;
+  engine::Text& gemText;
+  BubbleButton& settingsButton;
+};
+
+MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats);
+
+}  // namespace SnapOpen
