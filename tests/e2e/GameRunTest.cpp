@@ -85,6 +85,19 @@ TEST_F(GameRunTest, ScriptDrivesTheLockAndQuits) {
   EXPECT_GE(Count(run.output, "Classic level 5 (won|lost)"), 0);
 }
 
+TEST_F(GameRunTest, LoseThenMenuThenAnotherMode) {
+  const fs::path script = dir / "menu.txt";
+  std::ofstream(script) << "2.0 key Space\n"
+                        << "2.3 key Space\n"  // off the goal: the round is lost
+                        << "4.5 click Menu Button\n"
+                        << "7.0 click Shifty Button\n"
+                        << "9.5 quit\n";
+  ProcessResult run = Game("--mode Classic --level 5 --seed 3 --input '" + script.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Count(run.output, "Classic level 5 lost"), 1) << run.output;
+  EXPECT_EQ(Count(run.output, "Shifty mode, level 1"), 1) << run.output;
+}
+
 TEST_F(GameRunTest, BadArgumentsAndFailedStepsExitWithAMessage) {
   struct Case {
     std::string args;
