@@ -2,6 +2,8 @@
 
 #include "platform/core/Scene.h"
 #include "app/AssetsDir.h"
+#include "app/GameSettings.h"
+#include "app/MenuUI.h"
 #include "app/MasterManager.h"
 #include "player/PlayerManager.h"
 #include "scenes/MenuBuilder.h"
@@ -25,6 +27,9 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   player.starText = &menu.starText;
   player.gemText = &menu.gemText;
   BuildPopups(scene, &menu.starCounter, &menu.gemCounter);
+  const GameSettings links = GameSettings::Load(AssetsDir());
+  menu.menuUI.twitterUrl = links.socialPageUrl;
+  menu.menuUI.discordUrl = links.chatInviteUrl;
 
   auto& sound = managers.CreateChild("Sound Manager").AddComponent<SoundManager>();
   sound.audioClips = std::move(settings.clips);

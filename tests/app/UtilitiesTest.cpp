@@ -50,3 +50,4 @@ TEST_F(AnimateTextTest, CountingDownThroughZeroNeverShowsMinusZero) {
 
 }  // namespace
 }  // namespace SnapOpen
+
