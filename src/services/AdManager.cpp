@@ -8,16 +8,13 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Prefs.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
 
 namespace {
-constexpr const char* kMusicParameter = "musicVol";
-constexpr const char* kSfxParameter = "sfxVol";
-constexpr const char* kMusicKey = "musicOn";
-constexpr const char* kSfxKey = "sfxOn";
+constexpr const char* kMusicParameter = SoundManager::kMusicParameter;
+constexpr const char* kSfxParameter = SoundManager::kSfxParameter;
 
 engine::AudioMixer* Mixer() { return SoundManager::instance ? SoundManager::instance->mixer.get() : nullptr; }
 }  // namespace
@@ -105,15 +102,13 @@ void AdManager::OnShowFailed(const std::string& error) {
 void AdManager::RestoreMixer() {
   engine::AudioMixer* mixer = Mixer();
   if (!mixer) return;
-  const engine::Prefs* prefs = engine::Engine::current().FindService<engine::Prefs>();
-  auto restore = [&](const char* key, const char* parameter, float onDb, const std::optional<float>& startDb) {
-    if (prefs && prefs->HasKey(key))
-      mixer->SetFloat(parameter, prefs->GetInt(key) == 1 ? onDb : SoundManager::kOffDb);
-    else if (startDb)
-      mixer->SetFloat(parameter, *startDb);
-  };
-  restore(kMusicKey, kMusicParameter, SoundManager::kMusicOnDb, musicStartDb_);
-  restore(kSfxKey, kSfxParameter, SoundManager::kSfxOnDb, sfxStartDb_);
+  // The stored switch wins; a switch never stored goes back to where the mixer started.
+  std::optional<float> music = SoundManager::StoredMusicLevel();
+  std::optional<float> sfx = SoundManager::StoredSfxLevel();
+  if (!music) music = musicStartDb_;
+  if (!sfx) sfx = sfxStartDb_;
+  if (music) mixer->SetFloat(kMusicParameter, *music);
+  if (sfx) mixer->SetFloat(kSfxParameter, *sfx);
 }
 
 void AdManager::ShowError(const std::string& text) {

@@ -14,12 +14,13 @@ namespace SnapOpen {
 using engine::AudioSource;
 
 namespace {
-constexpr const char* kMusicParameter = "musicVol";
-constexpr const char* kSfxParameter = "sfxVol";
-constexpr const char* kMusicKey = "musicOn";
-constexpr const char* kSfxKey = "sfxOn";
-
 engine::Prefs* FindPrefs() { return engine::Engine::current().FindService<engine::Prefs>(); }
+
+std::optional<float> StoredLevel(const char* key, float onDb) {
+  engine::Prefs* prefs = FindPrefs();
+  if (!prefs || !prefs->HasKey(key)) return std::nullopt;
+  return prefs->GetInt(key) == 1 ? onDb : SoundManager::kOffDb;
+}
 }  // namespace
 
 void SoundManager::Awake() {
@@ -31,8 +32,8 @@ void SoundManager::Awake() {
       spdlog::error("sound table: {} is listed twice; the first one is used", entry.name);
   }
   for (int i = 0; i < kInitialSources; ++i) CreateAudioSource(i);
-  ApplyStoredLevel(kMusicKey, kMusicParameter, kMusicOnDb);
-  ApplyStoredLevel(kSfxKey, kSfxParameter, kSfxOnDb);
+  ApplyStoredLevel(kMusicParameter, StoredMusicLevel());
+  ApplyStoredLevel(kSfxParameter, StoredSfxLevel());
 }
 
 void SoundManager::OnDestroy() {
@@ -139,10 +140,12 @@ void SoundManager::Move(engine::Tween& move, const char* parameter, float db) {
              .SetLink(*this);
 }
 
-void SoundManager::ApplyStoredLevel(const char* key, const char* parameter, float onDb) {
-  engine::Prefs* prefs = FindPrefs();
-  if (!prefs || !mixer || !prefs->HasKey(key)) return;
-  mixer->SetFloat(parameter, prefs->GetInt(key) == 1 ? onDb : kOffDb);
+std::optional<float> SoundManager::StoredMusicLevel() { return StoredLevel(kMusicKey, kMusicOnDb); }
+
+std::optional<float> SoundManager::StoredSfxLevel() { return StoredLevel(kSfxKey, kSfxOnDb); }
+
+void SoundManager::ApplyStoredLevel(const char* parameter, std::optional<float> level) {
+  if (mixer && level) mixer->SetFloat(parameter, *level);
 }
 
 void SoundManager::Store(const char* key, bool isOn) {

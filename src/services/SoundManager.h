@@ -12,6 +12,8 @@
 // game time, whatever the pitch; a looped sound stays until StopSound names it.
 #pragma once
 
+#include <optional>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +44,14 @@ class SoundManager : public engine::Component {
   static constexpr float kStopFadeSeconds = .2f;
   static constexpr float kStopReturnSeconds = .21f;
   static constexpr float kToggleSeconds = .3f;
+  static constexpr const char* kMusicParameter = "musicVol";
+  static constexpr const char* kSfxParameter = "sfxVol";
+  static constexpr const char* kMusicKey = "musicOn";
+  static constexpr const char* kSfxKey = "sfxOn";
+
+  // The level the stored switch asks for, or none while the switch was never stored.
+  static std::optional<float> StoredMusicLevel();
+  static std::optional<float> StoredSfxLevel();
 
   static inline SoundManager* instance = nullptr;
 
@@ -90,7 +100,7 @@ class SoundManager : public engine::Component {
 
   engine::Routine WaitAndReturn(engine::AudioSource& source, float t);
   void Move(engine::Tween& move, const char* parameter, float db);
-  void ApplyStoredLevel(const char* key, const char* parameter, float onDb);
+  void ApplyStoredLevel(const char* parameter, std::optional<float> level);
   void Store(const char* key, bool isOn);
 };
 
