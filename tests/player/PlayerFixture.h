@@ -122,6 +122,16 @@ class PlayerFixture : public ::testing::Test {
     }
     return true;
   }
+  // Waits, without running a frame, until an answer is queued for the main thread: the
+  // answer is then known to be the first one, not yet handled.
+  bool WaitForQueuedAnswer() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine->mainThread().pending() == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
   // Lets every request sent so far be answered: one more request goes out on the same
   // connection after them, and its answer is waited for.
   engine::Inventory Inventory() {

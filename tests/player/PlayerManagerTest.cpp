@@ -263,7 +263,7 @@ TEST_F(PlayerManagerTest, AFailureAfterTheLoginFallsBackOfflineAndShowsTheErrorO
     SetTitleData("multiplayerInfo", R"({"maxPlayersPerRoom": 10, "payouts": []})");
     Launch();
     player->Initialize();
-    ASSERT_TRUE(StepUntil([&] { return engine->mainThread().pending() > 0; }));
+    ASSERT_TRUE(WaitForQueuedAnswer());  // the login's answer, its handler not yet run
     c.breakIt();
     const auto errorsBefore = Errors().size();
     ASSERT_TRUE(StepUntil([] { return PlayerManager::status != ConnectionStatus::Off; }));
