@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Node.h"
+#include "platform/core/Utf8.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/text/Text.h"
@@ -16,7 +17,7 @@ namespace {
 std::string Shorten(const std::string& text, std::size_t maxLength) {
   if (text.size() <= maxLength) return text;
   std::size_t cut = maxLength;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && engine::IsUtf8Continuation(text[cut])) --cut;
   return text.substr(0, cut) + "\xE2\x80\xA6";
 }
 

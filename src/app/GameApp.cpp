@@ -64,6 +64,9 @@ class ScriptRunner {
         case ReplayStep::Kind::Key:
           input_.InjectKey(step.argument);
           break;
+        case ReplayStep::Kind::Type:
+          input_.InjectText(step.argument);
+          break;
         case ReplayStep::Kind::Screenshot:
           pendingShots_.push_back(step);
           break;
@@ -202,10 +205,10 @@ int GameApp::Run() {
       status = runner->error().empty() ? 0 : 3;
       break;
     }
-    if (!options_.headless) {
-      // Ask for 60 frames a second without spinning when vsync is off.
+    if (!options_.headless && engine.targetFrameRate > 0) {
+      // Keep to the asked rate without spinning when vsync is off.
       auto spent = std::chrono::steady_clock::now() - last;
-      auto budget = std::chrono::microseconds(16600);
+      auto budget = std::chrono::microseconds(1'000'000 / engine.targetFrameRate);
       if (spent < budget) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerPrefsMethods.h"
+#include "services/SoundManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
 
@@ -34,6 +35,7 @@ void MasterManager::ResetFlags() {
 
 void MasterManager::Awake() {
   instance = this;
+  engine::Engine::current().targetFrameRate = kTargetFrameRate;
   isBuyingNewHat = false;
   isTransitioningToNewLevel = false;
   isInRewardPanel = false;
@@ -57,19 +59,24 @@ engine::Routine MasterManager::StartUp() {
     PlayerManager::instance->Initialize();
     co_await engine::WaitUntil([] { return Settled(PlayerManager::status); });
   }
+  // The room service joins here once the multiplayer battle is in the game: only when
+  // the profile is Connected, and start-up waits for it to settle either way.
   if (MenuManager::instance) MenuManager::instance->Initialize();
   if (showIntro) {
-    // The first run's intro ends by starting a Classic game.
+    if (SoundManager::instance) SoundManager::instance->PlaySound("introSound", SoundManager::kEffectsGroup, 1.f, false, 1.f);
     PlayerPrefsMethods::PrefSet("showIntro", false);
+    // The first run's intro ends by starting a Classic game.
     StartGame(static_cast<int>(startMode.value_or(GameMode::Classic)), false);
     co_return;
   }
+  if (MenuManager::instance && MenuManager::instance->headerCanvas) MenuManager::instance->headerCanvas->SetActive(true);
   const int lastPlayed = PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>();
   if (startMode) {
     StartGame(static_cast<int>(*startMode), false);
   } else if (lastPlayed >= -1) {
     StartGame(lastPlayed == -1 ? static_cast<int>(GameMode::Classic) : lastPlayed, false);
   }
+  if (lockObject) Tweens::Scale(*lockObject, 0.f, .2f).SetEase(Ease::InElastic);
 }
 
 void MasterManager::OnApplicationFocus(bool hasFocus) {
@@ -88,6 +95,10 @@ void MasterManager::StartGame(int mode, bool multiplayer) {
   if (changingScenes) return;
   // Set here, not in the routine's first step, so a second call this frame is ignored too.
   changingScenes = true;
+  if (lockObject) {
+    Tweens::Scale(*lockObject, 1.1f, .05f).SetEase(Ease::OutQuad);
+    Tweens::Scale(*lockObject, 0.f, .05f).SetDelay(.05f).SetEase(Ease::OutQuad);
+  }
   StartRoutine(StartGameRoutine(static_cast<GameMode>(mode), multiplayer));
 }
 
@@ -122,6 +133,7 @@ engine::Routine MasterManager::StartGameRoutine(GameMode mode, bool multiplayer)
 
 void MasterManager::BackToMenu(bool playAgain) {
   if (inInventory || isBuyingNewHat) return;
+  // A multiplayer game leaves its room here once the battle is in the game.
   if (engine::Node* lock = engine::Engine::current().scenes().FindNode("Local Lock")) {
     Tweens::Scale(*lock, 1.1f, 0.03f).SetEase(Ease::OutQuad);
     Tweens::Scale(*lock, 0.f, 0.02f).SetDelay(0.03f).SetEase(Ease::OutQuad);
@@ -129,7 +141,7 @@ void MasterManager::BackToMenu(bool playAgain) {
   StartRoutine(BackToMenuRoutine(playAgain));
 }
 
-engine::Routine MasterManager::BackToMenuRoutine(bool /*playAgain*/) {
+engine::Routine MasterManager::BackToMenuRoutine(bool playAgain) {
   if (PopupManager::instance) PopupManager::instance->ShowTransition(true, nullptr, "BACK TO MENU");
   co_await engine::WaitForSeconds(1.f);
   auto& scenes = engine::Engine::current().scenes();
@@ -142,6 +154,11 @@ engine::Routine MasterManager::BackToMenuRoutine(bool /*playAgain*/) {
   }
   inGame = false;
   if (PopupManager::instance) PopupManager::instance->ShowTransition(false, nullptr, "");
+  if (lockObject) {
+    Tweens::Scale(*lockObject, 1.1f, .1f).SetDelay(.3f).SetEase(Ease::OutQuad);
+    Tweens::Scale(*lockObject, 1.f, .1f).SetDelay(.4f).SetEase(Ease::OutQuad);
+  }
+  if (playAgain && PopupManager::instance) PopupManager::instance->ShowLobby();
 }
 
 }  // namespace SnapOpen

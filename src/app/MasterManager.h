@@ -12,10 +12,16 @@
 
 namespace SnapOpen {
 
+namespace engine {
+class Node;
+}
+
 class HatDatabase;
 
 class MasterManager : public engine::Component {
  public:
+  static constexpr int kTargetFrameRate = 60;
+
   static inline MasterManager* instance = nullptr;
 
   static inline bool inGame = false;
@@ -36,6 +42,7 @@ class MasterManager : public engine::Component {
   // Scene data: the catalogue, and a mode and level chosen on the command line that
   // the start-up game uses in place of the last-played mode and the profile's level.
   HatDatabase* hatDatabase = nullptr;
+  engine::Node* lockObject = nullptr;  // the menu's lock, at scale 1 when shown
   std::optional<GameMode> startMode;
   std::optional<int> startLevel;
   bool showIntro = true;
@@ -43,6 +50,7 @@ class MasterManager : public engine::Component {
   // Into the game scene and a game of `mode`; ignored while a start is under way.
   void StartGame(int mode, bool multiplayer);
   // Back to the menu; ignored while the hat inventory is open or a hat is being bought.
+  // With `playAgain` it ends in the multiplayer lobby.
   void BackToMenu(bool playAgain);
   // A new login, then the room service when it connects.
   void RetryConnection();

@@ -3,6 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "app/ErrorPopup.h"
+#include "app/ProfileMenu.h"
+#include "player/PlayerManager.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/text/Text.h"
@@ -28,6 +30,19 @@ void PopupManager::OnDestroy() {
 void PopupManager::ShowError(const std::string& error) {
   spdlog::warn("{}", error);
   if (errorPopup) errorPopup->Enqueue(error);
+}
+
+void PopupManager::ShowNameMenu() {
+  if (nameMenu) nameMenu->Open();
+}
+
+void PopupManager::ShowLobby() {
+  const PlayerManager* player = PlayerManager::instance;
+  if (!player || !player->playerName || player->playerName->empty()) {
+    ShowNameMenu();
+  } else if (lobbyMenu) {
+    lobbyMenu->Open();
+  }
 }
 
 void PopupManager::ShowNameError(const std::string& s) {

@@ -25,6 +25,8 @@ class Text;
 
 class CurrencyAnimation;
 class ErrorPopup;
+class PopUpMenu;
+class ProfileMenu;
 
 class PopupManager : public engine::Component {
  public:
@@ -34,6 +36,8 @@ class PopupManager : public engine::Component {
   static inline PopupManager* instance = nullptr;
 
   // Set in the scene, except transitionMaterial.
+  ProfileMenu* nameMenu = nullptr;
+  PopUpMenu* lobbyMenu = nullptr;
   CurrencyAnimation* currency = nullptr;
   engine::Text* profileErrorMessage = nullptr;
   engine::Canvas* transitionCanvas = nullptr;
@@ -44,7 +48,10 @@ class PopupManager : public engine::Component {
 
   // Every failure the game reports: logged, and shown in the error popup.
   void ShowError(const std::string& error);
+  void ShowNameMenu();
   void ShowNameError(const std::string& s);
+  // The lobby, or the name entry first for a player without a name.
+  void ShowLobby();
   // An empty `text` keeps the caption as it was.
   void ShowTransition(bool show, std::function<void()> callback, const std::string& text);
 

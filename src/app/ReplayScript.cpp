@@ -55,6 +55,11 @@ ReplayScript ReplayScript::Parse(std::istream& in) {
       if (step.argument.empty()) Fail(line, verb + " needs an argument");
       if (step.kind == ReplayStep::Kind::Key && step.argument != "Space" && step.argument != "Enter")
         Fail(line, "unknown key \"" + step.argument + "\" (Space or Enter)");
+    } else if (verb == "type") {
+      step.kind = ReplayStep::Kind::Type;
+      if (words.get() == ' ') std::getline(words, step.argument);
+      if (step.argument.ends_with('\r')) step.argument.pop_back();
+      if (step.argument.empty()) Fail(line, "type needs the text to type");
     } else if (verb == "quit") {
       step.kind = ReplayStep::Kind::Quit;
     } else {

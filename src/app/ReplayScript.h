@@ -2,6 +2,7 @@
 //   2.5 tap X Y        press and release at canvas units (1080 × 1920)
 //   4.0 click NAME     press and release on the active node of that name
 //   6.0 key Space      a key press (Space, Enter)
+//   6.5 type TEXT      text typed into the focused field: the rest of the line as it stands
 //   7.0 screenshot P   save the frame as PNG at P
 //   9.0 quit           stop the game
 // Blank lines and lines starting with '#' are ignored.
@@ -15,11 +16,11 @@
 namespace SnapOpen {
 
 struct ReplayStep {
-  enum class Kind { Tap, Click, Key, Screenshot, Quit };
+  enum class Kind { Tap, Click, Key, Type, Screenshot, Quit };
   double time = 0.0;
   Kind kind = Kind::Tap;
   float x = 0.f, y = 0.f;
-  std::string argument;  // node name, key name or file path
+  std::string argument;  // node name, key name, typed text or file path
   int line = 0;
 };
 

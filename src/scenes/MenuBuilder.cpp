@@ -10,6 +10,7 @@
 #include "app/MenuManager.h"
 #include "app/MenuUI.h"
 #include "app/MenuVisualEvents.h"
+#include "app/PlayerNameLabel.h"
 #include "lock/GameMode.h"
 #include "lock/Lock.h"
 #include "platform/core/Node.h"
@@ -97,7 +98,7 @@ BubbleButton& BuildModeButton(engine::Node& parent, const ModeCard& card, MenuIn
   return button;
 }
 
-LockAnimator& BuildMenuLock(engine::Scene& scene, engine::Node*& root) {
+LockAnimator& BuildMenuLock(engine::Scene& scene, engine::Node*& root, engine::Node*& lockObject) {
   engine::Node& cameraNode = scene.CreateNode("Menu Camera");
   auto& camera = cameraNode.AddComponent<engine::Camera>();
   camera.orthographicSize = kCameraSize;
@@ -106,7 +107,10 @@ LockAnimator& BuildMenuLock(engine::Scene& scene, engine::Node*& root) {
   root = &scene.CreateNode("Menu Lock");
   root->localScale = glm::vec3(kLockScale);
   root->localPosition.y = kLockCanvasY / kUnitsPerWorld;
-  Lock& lock = BuildLock(*root, LockBuildOptions{.name = "Menu Lock Body", .pressable = false, .acceptsKeys = false});
+  // At scale 1 when shown, so the way in and out of a game can pop it from and to 0.
+  lockObject = &root->CreateChild("Menu Lock Object");
+  Lock& lock =
+      BuildLock(*lockObject, LockBuildOptions{.name = "Menu Lock Body", .pressable = false, .acceptsKeys = false});
   return *lock.animator;
 }
 
@@ -114,7 +118,8 @@ LockAnimator& BuildMenuLock(engine::Scene& scene, engine::Node*& root) {
 
 MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   engine::Node* lockRoot = nullptr;
-  LockAnimator& lock = BuildMenuLock(scene, lockRoot);
+  engine::Node* lockObject = nullptr;
+  LockAnimator& lock = BuildMenuLock(scene, lockRoot, lockObject);
 
   // The header: its own canvas, shown over the game as well.
   engine::Node& headerCanvas = scene.CreateNode("Header Canvas");
@@ -159,10 +164,21 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   modes.menuButtons[static_cast<int>(GameMode::Sequence)]->interactable = false;
   modes.menuInfoBubbles[static_cast<int>(GameMode::Sequence)]->levelText->text = "SOON";
 
+  constexpr glm::vec2 kFooterSize{300.f, 90.f};
   BubbleButton& twitter =
-      BuildBubbleButton(scroll, "Twitter Footer", "FOLLOW", ui::kBottom, {-160.f, 80.f}, {280.f, 90.f}, BubbleStyle::Blue());
+      BuildBubbleButton(scroll, "Twitter Footer", "FOLLOW", ui::kBottom, {-350.f, 80.f}, kFooterSize, BubbleStyle::Blue());
+  BubbleButton& name =
+      BuildBubbleButton(scroll, "Name Button", "", ui::kBottom, {0.f, 80.f}, kFooterSize, BubbleStyle::Green());
+  auto& nameLabel = name.node().AddComponent<PlayerNameLabel>();
+  engine::Node& nameText = name.node().GetChild(0);
+  // Text lays out in its node's own size: a fixed one, for long names to shrink into.
+  nameText.rect.anchorMin = nameText.rect.anchorMax = ui::kCentre;
+  nameText.rect.sizeDelta = kFooterSize - glm::vec2(50.f, 10.f);
+  nameLabel.label = nameText.GetComponent<engine::Text>();
+  nameLabel.label->autoSize = true;
+  nameLabel.label->minFontSize = 20.f;
   BubbleButton& discord =
-      BuildBubbleButton(scroll, "Discord Footer", "CHAT", ui::kBottom, {160.f, 80.f}, {280.f, 90.f}, BubbleStyle::Purple());
+      BuildBubbleButton(scroll, "Discord Footer", "CHAT", ui::kBottom, {350.f, 80.f}, kFooterSize, BubbleStyle::Purple());
 
   auto& menuUI = menuCanvas.AddComponent<MenuUI>();
   menuUI.buyHatButton = &buyHat;
@@ -185,7 +201,7 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   manager.menuLock = &lock;
   manager.menuLockRoot = lockRoot;
 
-  return {manager, menuUI, *starIcon, *gemIcon, starText, gemText, settings};
+  return {manager, menuUI, *starIcon, *gemIcon, starText, gemText, settings, name, *lockObject};
 }
 
 }  // namespace SnapOpen

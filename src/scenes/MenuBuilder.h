@@ -18,7 +18,8 @@ class MenuManager;
 class MenuUI;
 
 // What the rest of the scene wires to: the fly-in aims at the counters, the profile
-// writes the counter texts, the pause menu hangs off the settings button.
+// writes the counter texts, the pause menu hangs off the settings button, the name
+// button opens the name entry, and the way into a game pops the lock away.
 struct MainMenuParts {
   MenuManager& manager;
   MenuUI& menuUI;
@@ -27,6 +28,8 @@ struct MainMenuParts {
   engine::Text& starText;
   engine::Text& gemText;
   BubbleButton& settingsButton;
+  BubbleButton& nameButton;  // opens the name entry
+  engine::Node& lockObject;  // the menu lock's own scale
 };
 
 MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats);

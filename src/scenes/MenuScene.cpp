@@ -2,9 +2,11 @@
 
 #include "platform/core/Scene.h"
 #include "app/AssetsDir.h"
+#include "app/BubbleButton.h"
 #include "app/GameSettings.h"
 #include "app/MenuUI.h"
 #include "app/MasterManager.h"
+#include "app/PopupManager.h"
 #include "player/PlayerManager.h"
 #include "scenes/MenuBuilder.h"
 #include "scenes/PopupBuilder.h"
@@ -26,7 +28,9 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   MainMenuParts menu = BuildMainMenu(scene, settings.hats.get());
   player.starText = &menu.starText;
   player.gemText = &menu.gemText;
-  BuildPopups(scene, &menu.starCounter, &menu.gemCounter);
+  master.lockObject = &menu.lockObject;
+  PopupScene popups = BuildPopups(scene, &menu.starCounter, &menu.gemCounter);
+  menu.nameButton.onClick.AddListener(&popups.manager, &PopupManager::ShowNameMenu);
   const GameSettings links = GameSettings::Load(AssetsDir());
   menu.menuUI.twitterUrl = links.socialPageUrl;
   menu.menuUI.discordUrl = links.chatInviteUrl;

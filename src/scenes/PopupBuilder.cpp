@@ -7,10 +7,12 @@
 #include "app/ErrorPopup.h"
 #include "app/GradientEffect.h"
 #include "app/PopupManager.h"
+#include "app/ProfileMenu.h"
 #include "app/ShadowEffect.h"
 #include "app/TransitionCover.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputField.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Image.h"
@@ -58,6 +60,18 @@ void BuildLockEmblem(engine::Node& node, Color keyhole) {
   body.color = Color::FromHex("#EDE3FF");
   add(Shape::Circle{20.f}, keyhole, {0.f, -38.f});
   add(Shape::Capsule{{0.f, -45.f}, {0.f, -84.f}, 18.f}, keyhole);
+}
+
+// A popup's card: pale lilac to white, with a soft shadow `drop` units below it.
+engine::Image& CardFace(engine::Node& card, float cornerRadius, float shadowAlpha, float drop) {
+  auto& shadow = card.AddComponent<ShadowEffect>();
+  shadow.effectColor = Color::FromHex("#140A33").WithAlpha(shadowAlpha);
+  shadow.effectDistance = {0.f, -drop};
+  shadow.softness = drop * 1.5f;
+  auto& face = ui::Panel(card, Color::FromHex("#F3EEFF"), cornerRadius);
+  face.gradient = engine::Gradient::Vertical;
+  face.gradientColor = Color::FromHex("#FFFFFF");
+  return face;
 }
 
 }  // namespace
@@ -138,14 +152,7 @@ ErrorPopup& BuildErrorPopup(engine::Scene& scene) {
   group.blocksRaycasts = false;  // never in the way of play
 
   engine::Node& card = ui::Node(holder, "Card", ui::kTop, {0.f, -400.f}, {940.f, 230.f});
-  auto& shadow = card.AddComponent<ShadowEffect>();
-  shadow.effectColor = Color::FromHex("#140A33").WithAlpha(.35f);
-  shadow.effectDistance = {0.f, -14.f};
-  shadow.softness = 22.f;
-  auto& face = ui::Panel(card, Color::FromHex("#FFFFFF"), 46.f);
-  face.gradient = engine::Gradient::Vertical;
-  face.gradientColor = Color::FromHex("#FFFFFF");
-  face.color = Color::FromHex("#F3EEFF");
+  CardFace(card, 46.f, .35f, 14.f);
 
   engine::Node& badge = ui::Node(card, "Badge", ui::kLeft, {105.f, 0.f}, {128.f, 128.f});
   auto& disc = ui::Panel(badge, Color::FromHex("#FF5A6E"));
@@ -171,6 +178,66 @@ ErrorPopup& BuildErrorPopup(engine::Scene& scene) {
   popup.errorText = &text;
   popup.canvas->SetEnabled(false);
   return popup;
+}
+
+ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
+  constexpr std::size_t kNameLength = 16;
+  const Color ink = Color::FromHex("#43386B");
+  engine::Node& root = CanvasNode(scene, "Profile Canvas", kPopupCanvasOrder);
+  engine::Node& holder = ui::Fill(root, "Profile Menu");
+  auto& group = holder.AddComponent<engine::CanvasGroup>();
+  // The dimmed screen behind takes the presses meant for what it covers.
+  ui::Panel(holder, Color::FromHex("#140A33").WithAlpha(.6f)).raycastTarget = true;
+
+  engine::Node& card = ui::Node(holder, "Card", ui::kCentre, {0.f, 180.f}, {900.f, 640.f});
+  CardFace(card, 56.f, .4f, 18.f).raycastTarget = true;
+
+  engine::Node& heading = ui::Node(card, "Heading", ui::kTop, {0.f, -95.f}, {700.f, 90.f});
+  Caption(heading, "YOUR NAME", 64.f, Color::FromHex("#7A4CF0")).characterSpacing = 6.f;
+  engine::Node& hint = ui::Node(card, "Hint", ui::kTop, {0.f, -165.f}, {760.f, 50.f});
+  Caption(hint, "Shown to the players you battle", 34.f, ink.WithAlpha(.7f));
+
+  engine::Node& box = ui::Node(card, "Name Field", ui::kCentre, {0.f, 10.f}, {760.f, 130.f});
+  auto& rim = box.AddComponent<ShadowEffect>();
+  rim.effectColor = Color::FromHex("#B9A8F0");
+  rim.effectDistance = {0.f, -6.f};
+  ui::Panel(box, Color::FromHex("#FFFFFF"), 36.f).raycastTarget = true;
+  engine::Node& typed = ui::Node(box, "Text", ui::kCentre, {0.f, 0.f}, {680.f, 110.f});
+  auto& typedText = Caption(typed, "", 58.f, ink);
+  typedText.richText = false;
+  typedText.autoSize = true;
+  typedText.minFontSize = 30.f;
+  engine::Node& placeholderNode = ui::Node(box, "Placeholder", ui::kCentre, {0.f, 0.f}, {680.f, 110.f});
+  Caption(placeholderNode, "TAP TO TYPE", 50.f, ink.WithAlpha(.35f)).characterSpacing = 4.f;
+  engine::Node& caret = ui::Node(typed, "Caret", ui::kCentre, {0.f, 0.f}, {6.f, 70.f});
+  caret.rect.pivot = {-.5f, .5f};  // a little clear of the last letter
+  ui::Panel(caret, Color::FromHex("#7A4CF0"), 3.f);
+  auto& field = box.AddComponent<engine::InputField>();
+  field.textComponent = &typedText;
+  field.placeholder = placeholderNode.GetComponent<engine::Text>();
+  field.caret = &caret;
+  field.characterLimit = kNameLength;
+
+  engine::Node& error = ui::Node(card, "Name Error", ui::kCentre, {0.f, -95.f}, {760.f, 50.f});
+  auto& errorText = Caption(error, "", 32.f, Color::FromHex("#FF5A6E"));
+  errorText.richText = false;
+
+  BubbleButton& confirm =
+      BuildBubbleButton(card, "Change Name Button", "SAVE", ui::kBottom, {0.f, 110.f}, {420.f, 130.f}, BubbleStyle::Green());
+  BubbleButton& close =
+      BuildBubbleButton(card, "Close Name Button", "X", {1.f, 1.f}, {-30.f, -30.f}, {110.f, 110.f}, BubbleStyle::Pink());
+
+  auto& menu = holder.AddComponent<ProfileMenu>();
+  menu.canvas = root.GetComponent<engine::Canvas>();
+  menu.group = &group;
+  menu.panel = &card;
+  menu.closeButton = &close;
+  menu.changeNameButton = &confirm;
+  menu.inputField = &field;
+  menu.canvas->SetEnabled(false);
+  manager.nameMenu = &menu;
+  manager.profileErrorMessage = &errorText;
+  return menu;
 }
 
 engine::Node& BuildStarIcon(engine::Node& parent, float size) {
@@ -250,9 +317,10 @@ PopupScene BuildPopups(engine::Scene& scene, engine::Node* starCounter, engine::
   ButtonParticle& particle = BuildButtonParticle(scene);
   BuildTransitionCanvas(scene, manager);
   ErrorPopup& errorPopup = BuildErrorPopup(scene);
+  ProfileMenu& nameMenu = BuildProfileMenu(scene, manager);
   manager.currency = &currency;
   manager.errorPopup = &errorPopup;
-  return {manager, errorPopup, currency, particle};
+  return {manager, errorPopup, nameMenu, currency, particle};
 }
 
 }  // namespace SnapOpen

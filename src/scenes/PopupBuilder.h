@@ -22,9 +22,12 @@ class ButtonParticle;
 class CurrencyAnimation;
 class ErrorPopup;
 class PopupManager;
+class ProfileMenu;
 
-// Sort orders of the shared canvases: above every screen, the cover above the fly-in,
-// and errors above everything, scene changes included.
+// Sort orders of the shared canvases: popups above every screen and the header, the
+// fly-in above them, the cover above the fly-in, and errors above everything, scene
+// changes included.
+inline constexpr int kPopupCanvasOrder = 50;
 inline constexpr int kCurrencyCanvasOrder = 60;
 inline constexpr int kParticleCanvasOrder = 70;
 inline constexpr int kTransitionCanvasOrder = 100;
@@ -54,6 +57,7 @@ BubbleButton& BuildBubbleButton(engine::Node& parent, std::string name, std::str
 struct PopupScene {
   PopupManager& manager;
   ErrorPopup& errorPopup;
+  ProfileMenu& nameMenu;
   CurrencyAnimation& currency;
   ButtonParticle& particle;
 };
@@ -62,6 +66,8 @@ PopupScene BuildPopups(engine::Scene& scene, engine::Node* starCounter, engine::
 // The parts one at a time, each on a canvas of its own at the top level of `scene`.
 engine::Node& BuildTransitionCanvas(engine::Scene& scene, PopupManager& manager);
 ErrorPopup& BuildErrorPopup(engine::Scene& scene);
+// The name entry; its error line becomes the manager's profileErrorMessage.
+ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager);
 CurrencyAnimation& BuildCurrencyAnimation(engine::Scene& scene, engine::Node* starCounter, engine::Node* gemCounter);
 ButtonParticle& BuildButtonParticle(engine::Scene& scene);
 

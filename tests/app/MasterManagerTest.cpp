@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/PopUpMenu.h"
+#include "app/PopupManager.h"
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
 #include "lock/Theme.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/render/Canvas.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/core/TempDir.h"
 #include "player/PlayerManager.h"
@@ -26,6 +29,7 @@ class MasterManagerTest : public ::testing::Test {
   engine::testing::TempDir dir;
   std::unique_ptr<engine::Engine> engine;
   MasterManager* master = nullptr;
+  PopUpMenu* lobbyMenu = nullptr;
   int gamesStarted = 0;
 
   // Starts the application: its scene with the master and player managers, and the
@@ -47,6 +51,12 @@ class MasterManagerTest : public ::testing::Test {
       engine::Node& managers = s.CreateNode("Managers");
       master = &managers.AddComponent<MasterManager>();
       master->hatDatabase = hats.get();
+      master->lockObject = &s.CreateNode("Menu Lock Object");
+      engine::Node& lobby = s.CreateNode("Lobby");
+      lobbyMenu = &lobby.AddComponent<PopUpMenu>();
+      lobbyMenu->canvas = &lobby.AddComponent<engine::Canvas>();
+      lobbyMenu->canvas->SetEnabled(false);
+      s.CreateNode("Popup Manager").AddComponent<PopupManager>().lobbyMenu = lobbyMenu;
       managers.AddComponent<PlayerManager>().hats = hats.get();
     });
     engine->scenes().LoadSceneAsync(0, engine::LoadSceneMode::Additive);
@@ -117,6 +127,23 @@ TEST_F(MasterManagerTest, BackToMenuWaitsForTheInventoryAndAPurchase) {
   Advance(2.f);
   EXPECT_EQ(engine->scenes().GetSceneByBuildIndex(1), nullptr);
   EXPECT_FALSE(MasterManager::inGame);
+}
+
+TEST_F(MasterManagerTest, TheMenuLockPopsAwayForAGameAndBackAfterItAndPlayAgainOpensTheLobby) {
+  Launch([] { PlayerPrefsMethods::PrefSet("showIntro", false); });
+  Advance(3.f);
+  ASSERT_TRUE(MasterManager::inGame);
+  EXPECT_FLOAT_EQ(master->lockObject->localScale.x, 0.f);
+  EXPECT_EQ(engine::Engine::current().targetFrameRate, MasterManager::kTargetFrameRate);
+
+  master->BackToMenu(true);
+  Advance(.9f);
+  EXPECT_FALSE(lobbyMenu->isOpen());
+  Advance(1.3f);
+  ASSERT_FALSE(MasterManager::inGame);
+  EXPECT_FLOAT_EQ(master->lockObject->localScale.x, 1.f);
+  // Offline the player is "offline": a name, so the lobby itself opens.
+  EXPECT_TRUE(lobbyMenu->isOpen());
 }
 
 }  // namespace

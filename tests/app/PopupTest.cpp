@@ -4,11 +4,14 @@
 
 #include "WidgetFixture.h"
 #include "app/PopupManager.h"
+#include "app/ProfileMenu.h"
 #include "app/TransitionCover.h"
 #include "platform/input/Button.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
+#include "platform/render/text/FontLibrary.h"
 #include "platform/render/text/Text.h"
+#include "player/PlayerManager.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
 
@@ -40,11 +43,13 @@ class PopupTest : public testing::WidgetFixture {
   CountingPopup* popup = nullptr;
   PopUpMenu* plain = nullptr;
   PopupManager* manager = nullptr;
+  PlayerManager* player = nullptr;
   engine::Button* below = nullptr;  // on the menu, under every popup
   engine::MaterialRef sharedMaterial = std::make_shared<engine::Material>();
   engine::Image* sharingImage = nullptr;
 
   void SetUp() override {
+    engine.AddService<engine::FontLibrary>();  // the name entry lays its text out
     Load([this](engine::Scene& scene) {
       engine::Node& menu = scene.CreateNode("Menu Canvas");
       menu.AddComponent<engine::Canvas>();
@@ -67,6 +72,7 @@ class PopupTest : public testing::WidgetFixture {
       plain = &other.AddComponent<PopUpMenu>();
       plain->canvas = &other.AddComponent<engine::Canvas>();
 
+      player = &scene.CreateNode("Player Manager").AddComponent<PlayerManager>();
       manager = &BuildPopups(scene, nullptr, nullptr).manager;
       sharedMaterial->SetColor("_Tint", engine::Color{1.f, .5f, .5f, 1.f});
       manager->transitionImage->material = sharedMaterial;
@@ -157,6 +163,24 @@ TEST_F(PopupTest, NothingBelowTakesATapWhileTheScreenIsBeingChanged) {
   Run(.6f);
   Tap({0.f, 0.f});
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PopupTest, TheLobbyAsksForANameFirst) {
+  manager->lobbyMenu = plain;
+  plain->DisableGroup();
+  struct Case {
+    std::optional<std::string> name;
+    bool lobby;
+  } cases[] = {{std::nullopt, false}, {"", false}, {"offline", true}, {"ACE", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.value_or("(none)"));
+    player->playerName = c.name;
+    manager->ShowLobby();
+    EXPECT_EQ(plain->isOpen(), c.lobby);
+    EXPECT_EQ(manager->nameMenu->isOpen(), !c.lobby);
+    plain->DisableGroup();
+    manager->nameMenu->DisableGroup();
+  }
 }
 
 }  // namespace

@@ -19,22 +19,25 @@ TEST(ReplayScriptTest, ReadsEveryActionInTimeOrder) {
       "2.5 tap 540 960\n"
       "\n"
       "6 key Space\n"
+      "6.5 type  <b>Ann</b> Lee \r\n"
       "7.0 screenshot /tmp/a b.png\n"
       "9.0 quit\n");
   const auto& s = script.steps();
-  ASSERT_EQ(s.size(), 5u);
+  ASSERT_EQ(s.size(), 6u);
   EXPECT_EQ(s[0].kind, ReplayStep::Kind::Tap);
   EXPECT_FLOAT_EQ(s[0].x, 540);
   EXPECT_EQ(s[1].argument, "Retry Button");
   EXPECT_EQ(s[1].line, 2);
   EXPECT_EQ(s[2].argument, "Space");
-  EXPECT_EQ(s[3].argument, "/tmp/a b.png");
-  EXPECT_EQ(s[4].kind, ReplayStep::Kind::Quit);
+  EXPECT_EQ(s[3].kind, ReplayStep::Kind::Type);
+  EXPECT_EQ(s[3].argument, " <b>Ann</b> Lee ");  // verbatim after "type ", but for the line end
+  EXPECT_EQ(s[4].argument, "/tmp/a b.png");
+  EXPECT_EQ(s[5].kind, ReplayStep::Kind::Quit);
 
   EXPECT_TRUE(script.TakeDue(2.4).empty());
   EXPECT_EQ(script.TakeDue(4.0).size(), 2u);
   EXPECT_TRUE(script.TakeDue(4.0).empty());
-  EXPECT_EQ(script.TakeDue(100).size(), 3u);
+  EXPECT_EQ(script.TakeDue(100).size(), 4u);
   EXPECT_TRUE(script.finished());
 }
 
@@ -49,6 +52,8 @@ TEST(ReplayScriptTest, BadLinesNameTheirLine) {
       {"1 tap 5 6 7", "unexpected text"},
       {"1 key Escape", "unknown key"},
       {"1 click", "click needs an argument"},
+      {"1 type", "type needs the text"},
+      {"1 type ", "type needs the text"},
       {"1 jump", "unknown action"},
       {"-1 quit", "expected a time"},
       {"nan quit", "expected a time"},

@@ -61,6 +61,10 @@ class PlayerFixture : public ::testing::Test {
     spdlog::set_default_logger(previousLogger);
   }
 
+  // For fixtures that need more of the game around the profile.
+  virtual void AddServices() {}
+  virtual void BuildScene(engine::Scene&) {}
+
   // `at` 0 picks a free port; a restart passes the old one.
   void StartServer(std::uint16_t at = 0) {
     server::ServerConfig config;
@@ -87,6 +91,7 @@ class PlayerFixture : public ::testing::Test {
       settings.timeout = std::chrono::seconds(5);
       engine->AddService<engine::BackendClient>(settings);
     }
+    AddServices();
     hats = HatDatabase::Load(AssetsDir());
     engine->scenes().Register(0, "Menu", [this](engine::Scene& scene) {
       engine::Node& header = scene.CreateNode("Header");
@@ -96,6 +101,7 @@ class PlayerFixture : public ::testing::Test {
       player->hats = hats.get();
       player->starText = starText;
       player->gemText = gemText;
+      BuildScene(scene);
     });
     engine->scenes().LoadSceneAsync(0);
     Step();

@@ -112,6 +112,7 @@ TEST(DurabilityTest, AKillLosesNoAnsweredWrite) {
   int stars = 0, lastLevel = 0;
   std::set<std::string> items;
   std::atomic<bool> stop{false};
+  std::atomic<int> purchases{0};
   {
     ServerProcess server(database.Url());
     TestHttpClient client("127.0.0.1", server.Port());
@@ -125,6 +126,7 @@ TEST(DurabilityTest, AKillLosesNoAnsweredWrite) {
             if (r.status != 200) break;
             stars -= 500;
             items.insert(r.Json()["items"][1]["itemInstanceId"].get<std::string>());
+            ++purchases;
           } else if (i % 3 == 1) {
             auto r = client.Post("/api/v1/functions/UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 250}});
             if (r.status != 200) break;
@@ -140,7 +142,12 @@ TEST(DurabilityTest, AKillLosesNoAnsweredWrite) {
         // the connection died with the server: the request in flight is unanswered
       }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Enough answered writes to mean something, however slow the disk is today; then
+    // the kill lands in the middle of the stream.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (purchases < 6 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(37));
     server.Kill(SIGKILL);
     stop = true;
     writer.join();

@@ -46,6 +46,10 @@ class Engine {
   RoutineScheduler& routines() { return routines_; }
   DelayedCalls& delayedCalls() { return delayed_; }
 
+  // Frames a second the frame loop aims at when the display does not pace it; 0: as
+  // fast as it can.
+  int targetFrameRate = 0;
+
   // Application focus: in the background game time stops and no component updates.
   void SetFocus(bool hasFocus);
   bool hasFocus() const { return focused_; }

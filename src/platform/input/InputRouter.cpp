@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/input/InputField.h"
 #include "platform/input/OnPressButton.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/DrawOrder.h"
@@ -42,10 +43,20 @@ void ForEachHandler(Node& node, F fn) {
 
 bool IsPressKey(SDL_Keycode key) { return key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 
+// The keys the router acts on; held, only the editing ones repeat.
+bool IsQueuedKey(SDL_Keycode key, bool repeat) {
+  return key == SDLK_BACKSPACE || key == SDLK_PASTE || (!repeat && (IsPressKey(key) || key == SDLK_ESCAPE));
+}
+
+bool IsWithin(const Node& node, const Node& root) { return &node == &root || node.IsChildOf(root); }
+
 }  // namespace
 
 InputRouter::InputRouter(Window* window) : window_(window) {
   if (window_) windowListener_ = window_->events.AddListener([this](const SDL_Event& e) { HandleEvent(e); });
+  // SDL starts with text input on; it is wanted (and an input method shown) only while
+  // a field has the focus.
+  if (hasScreen()) SDL_StopTextInput();
 }
 
 InputRouter::~InputRouter() {
@@ -81,6 +92,24 @@ bool InputRouter::InjectKey(std::string_view name) {
   return true;
 }
 
+void InputRouter::InjectText(std::string_view utf8) {
+  pending_.push_back({.kind = Kind::Text, .text = std::string(utf8)});
+}
+
+InputField* InputRouter::focusedField() const { return focus_.alive.expired() ? nullptr : focus_.field; }
+
+bool InputRouter::hasScreen() const { return window_ && !window_->headless(); }
+
+void InputRouter::SetFocusedField(InputField* field) {
+  const bool wasEditing = focusedField();
+  focus_ = field ? Focus{field, field->lifetimeToken()} : Focus{};
+  if (!hasScreen() || wasEditing == (field != nullptr)) return;
+  if (field)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
 void InputRouter::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -97,11 +126,17 @@ void InputRouter::HandleEvent(const SDL_Event& e) {
       pending_.push_back({e.type == SDL_FINGERDOWN ? Kind::Down : Kind::Up,
                           glm::vec2(e.tfinger.x, e.tfinger.y) * screenSize(), false, e.tfinger.fingerId});
       break;
-    case SDL_KEYDOWN:
-      if (!e.key.repeat && IsPressKey(e.key.keysym.sym)) pending_.push_back({Kind::Key, {}, false, kKeyboard});
+    case SDL_KEYDOWN: {
+      const bool ctrl = e.key.keysym.mod & KMOD_CTRL;
+      const SDL_Keycode key = ctrl && e.key.keysym.sym == SDLK_v ? SDLK_PASTE : e.key.keysym.sym;
+      if (IsQueuedKey(key, e.key.repeat)) pending_.push_back({.kind = Kind::Key, .key = key});
+      break;
+    }
+    case SDL_TEXTINPUT:
+      InjectText(e.text.text);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) pending_.push_back({Kind::Key, {}, false, kKeyboard});
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) pending_.push_back({.kind = Kind::Press});
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(controller);
@@ -133,7 +168,13 @@ void InputRouter::BeforeUpdate(Engine& engine) {
         Up(engine, event);
         break;
       case Kind::Key:
+        KeyDown(engine, p.key);
+        break;
+      case Kind::Press:
         PressKey(engine);
+        break;
+      case Kind::Text:
+        if (InputField* field = focusedField()) field->TypeText(p.text);
         break;
     }
   }
@@ -164,6 +205,8 @@ std::optional<glm::vec2> InputRouter::ScreenPointOf(Engine& engine, const Node& 
 void InputRouter::Down(Engine& engine, const PointerEvent& event) {
   presses_.erase(event.pointerId);
   Graphic* hit = Raycast(engine, event.position);
+  InputField* field = focusedField();
+  if (field && !(hit && IsWithin(hit->node(), field->node()))) field->Unfocus();
   Node* target = hit ? HandlerNode(hit->node()) : nullptr;
   if (!target) return;
   presses_[event.pointerId] = {target, target->lifetimeToken()};
@@ -180,6 +223,35 @@ void InputRouter::Up(Engine& engine, const PointerEvent& event) {
   Graphic* hit = Raycast(engine, event.position);
   if (hit && HandlerNode(hit->node()) == press.target)
     ForEachHandler(*press.target, [&](IPointerHandler& h) { h.OnPointerClick(event); });
+}
+
+void InputRouter::KeyDown(Engine& engine, std::int32_t key) {
+  InputField* field = focusedField();
+  if (!field) {
+    if (IsPressKey(key)) PressKey(engine);
+    return;
+  }
+  switch (key) {
+    case SDLK_BACKSPACE:
+      field->PressEditKey(InputField::EditKey::Backspace);
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      field->PressEditKey(InputField::EditKey::Submit);
+      break;
+    case SDLK_ESCAPE:
+      field->PressEditKey(InputField::EditKey::Cancel);
+      break;
+    case SDLK_PASTE:
+      if (hasScreen()) {
+        char* clipboard = SDL_GetClipboardText();
+        if (clipboard) field->TypeText(clipboard);
+        SDL_free(clipboard);
+      }
+      break;
+    default:  // Space: it comes as text
+      break;
+  }
 }
 
 void InputRouter::PressKey(Engine& engine) {

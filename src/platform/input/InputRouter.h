@@ -8,9 +8,11 @@
 // Click if it lifts on the same element.
 //
 // Space, Enter and a gamepad's A press the top-most active OnPressButton that accepts
-// keys. Presses are queued as they arrive (from the window's SDL events or injected
-// by code) and dispatched in BeforeUpdate; while the game is in the background they
-// are dropped.
+// keys. While an InputField has the keyboard focus, typed text (and Ctrl+V's clipboard)
+// goes to it and Backspace, Enter and Escape edit it instead, so Space and Enter press
+// no button; a press anywhere outside the field takes the focus away. Presses, keys
+// and text are queued as they arrive (from the window's SDL events or injected by code)
+// and dispatched in BeforeUpdate; while the game is in the background they are dropped.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +35,7 @@ namespace SnapOpen::engine {
 
 class Engine;
 class Graphic;
+class InputField;
 class Node;
 class Window;
 
@@ -57,10 +61,16 @@ class InputRouter : public EngineService {
   // mapped to the screen when dispatched.
   void InjectCanvasPointerDown(glm::vec2 reference, std::int64_t pointerId = 0);
   void InjectCanvasPointerUp(glm::vec2 reference, std::int64_t pointerId = 0);
-  // A key by its SDL name ("Space", "Return"; "Enter" works too); false if unknown.
+  // A key by its SDL name ("Space", "Return", "Backspace", "Escape"; "Enter" works
+  // too); false if unknown.
   bool InjectKey(std::string_view name);
+  // Text as typed, for the focused field.
+  void InjectText(std::string_view utf8);
 
-  // Mouse buttons, fingers, keys and gamepad buttons; other events are ignored.
+  // The field that has the keyboard focus, or null.
+  InputField* focusedField() const;
+
+  // Mouse buttons, fingers, keys, text input and gamepad buttons; other events are ignored.
   void HandleEvent(const SDL_Event& event);
 
   void BeforeUpdate(Engine& engine) override;
@@ -72,15 +82,24 @@ class InputRouter : public EngineService {
   std::optional<glm::vec2> ScreenPointOf(Engine& engine, const Node& node) const;
 
  private:
-  enum class Kind { Down, Up, Key };
+  friend class InputField;  // moves the focus through SetFocusedField
+
+  // Key: a keyboard key; Press: a gamepad's A, which always presses.
+  enum class Kind { Down, Up, Key, Press, Text };
   struct Pending {
     Kind kind;
-    glm::vec2 position;
-    bool canvasUnits;
-    std::int64_t pointerId;
+    glm::vec2 position{0.f};
+    bool canvasUnits = false;
+    std::int64_t pointerId = kKeyboard;
+    std::int32_t key = 0;  // the SDL keycode of a Key
+    std::string text;      // UTF-8 of a Text
   };
   struct Press {
     Node* target;
+    std::weak_ptr<int> alive;
+  };
+  struct Focus {
+    InputField* field = nullptr;
     std::weak_ptr<int> alive;
   };
 
@@ -90,9 +109,14 @@ class InputRouter : public EngineService {
   std::vector<Pending> pending_;
   std::map<std::int64_t, Press> presses_;
   std::vector<_SDL_GameController*> controllers_;
+  Focus focus_;
 
+  // A real window, with SDL's video: text input and the clipboard exist.
+  bool hasScreen() const;
+  void SetFocusedField(InputField* field);
   void Down(Engine& engine, const PointerEvent& event);
   void Up(Engine& engine, const PointerEvent& event);
+  void KeyDown(Engine& engine, std::int32_t key);
   void PressKey(Engine& engine);
 };
 

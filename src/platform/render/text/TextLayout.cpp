@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/core/Utf8.h"
+
 namespace SnapOpen::engine {
 
 namespace {
@@ -14,21 +16,11 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // Invalid bytes become U+FFFD, one per byte, so a bad name still shows something.
 void DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b0 = byte(i);
-    int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    char32_t c = length == 1 ? b0 : length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    bool valid = length > 0 && i + length <= s.size();
-    for (int k = 1; valid && k < length; ++k) {
-      if ((byte(i + k) & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-    out.push_back(valid ? c : kReplacement);
-    i += valid ? length : 1;
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t c = 0;
+    const std::size_t length = DecodeUtf8At(s.substr(i), c);
+    out.push_back(length ? c : kReplacement);
+    i += length ? length : 1;
   }
 }
 

@@ -1,0 +1,29 @@
+// Shows the player's display name on a label, literally (names are never read as tags),
+// and keeps it current as the profile's answer arrives; "SET NAME" while there is none.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace SnapOpen {
+
+namespace engine {
+class Text;
+}
+
+class PlayerNameLabel : public engine::Component {
+ public:
+  static constexpr const char* kNoName = "SET NAME";
+
+  engine::Text* label = nullptr;
+
+  // What the label reads for a profile name (none or empty: kNoName).
+  static std::string Caption(const std::string* name);
+
+ protected:
+  void Awake() override;
+  void Update(float) override;
+};
+
+}  // namespace SnapOpen

@@ -1,0 +1,31 @@
+// The entry of the player's display name: a text field and a button that sends what is
+// typed to the profile (which upper-cases it and stores it in the backend), empties the
+// field and closes. Enter in the field confirms too. A failed change reaches the error
+// popup through the profile; the popup does not wait for the answer.
+#pragma once
+
+#include <string>
+
+#include "app/PopUpMenu.h"
+
+namespace SnapOpen {
+
+namespace engine {
+class Button;
+class InputField;
+}  // namespace engine
+
+class ProfileMenu : public PopUpMenu {
+ public:
+  engine::Button* changeNameButton = nullptr;
+  engine::InputField* inputField = nullptr;
+
+  void Init() override;
+  void Open() override;
+  void ChangeName();
+
+ private:
+  void Submit(const std::string&) { ChangeName(); }
+};
+
+}  // namespace SnapOpen

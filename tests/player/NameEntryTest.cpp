@@ -1,0 +1,93 @@
+// The name entry and the error popup with the real backend: what the player types
+// becomes the display name, and what the backend refuses, or a backend that is gone,
+// shows in the error popup while the game goes on.
+#include <gtest/gtest.h>
+
+#include "app/ErrorPopup.h"
+#include "app/PopupManager.h"
+#include "app/ProfileMenu.h"
+#include "platform/input/InputField.h"
+#include "platform/input/InputRouter.h"
+#include "platform/render/text/FontLibrary.h"
+#include "player/PlayerFixture.h"
+#include "scenes/PopupBuilder.h"
+
+namespace SnapOpen::testing {
+namespace {
+
+class NameEntryTest : public PlayerFixture {
+ protected:
+  engine::InputRouter* input = nullptr;
+  PopupManager* popups = nullptr;
+
+  void AddServices() override {
+    input = &engine->AddService<engine::InputRouter>();
+    input->SetScreenSize({1080.f, 1920.f});
+    engine->AddService<engine::FontLibrary>();
+  }
+  void BuildScene(engine::Scene& scene) override { popups = &BuildPopups(scene, nullptr, nullptr).manager; }
+
+  ProfileMenu& Menu() { return *popups->nameMenu; }
+  ErrorPopup& ErrorCard() { return *popups->errorPopup; }
+
+  void Click(const char* node) {
+    auto point = input->ScreenPointOf(*engine, *engine->scenes().FindNode(node));
+    ASSERT_TRUE(point);
+    input->InjectPointerDown(*point);
+    Step();
+    input->InjectPointerUp(*point);
+    Step();
+  }
+  // The error popup's text once one shows.
+  std::string ShownError() {
+    EXPECT_TRUE(StepUntil([&] { return ErrorCard().current().has_value(); }));
+    return ErrorCard().current().value_or("");
+  }
+};
+
+TEST_F(NameEntryTest, WhatIsTypedBecomesTheNameUpperCasedAndTheEntryClosesEmpty) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  popups->ShowNameMenu();
+  Step();
+  EXPECT_TRUE(Menu().isOpen());
+  EXPECT_TRUE(Menu().inputField->isFocused());  // ready to type at once
+  input->InjectText("ace <b>pilot</b>");
+  Step();
+  Click("Change Name Button");
+  EXPECT_EQ(Menu().inputField->text(), "");
+  ASSERT_TRUE(StepUntil([&] { return player->playerName.has_value(); }));
+  EXPECT_EQ(player->playerName, "ACE <B>PILOT</B>");
+  Step(30);
+  EXPECT_FALSE(Menu().isOpen());
+  EXPECT_FALSE(ErrorCard().current().has_value());
+}
+
+TEST_F(NameEntryTest, AnEmptyNameIsSentAndTheBackendsRefusalShows) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  popups->ShowNameMenu();
+  Step();
+  input->InjectKey("Enter");
+  Step();
+  EXPECT_NE(ShownError().find("must not be empty"), std::string::npos);
+  EXPECT_FALSE(player->playerName.has_value());
+  Step(30);
+  EXPECT_FALSE(Menu().isOpen());
+}
+
+TEST_F(NameEntryTest, AStoppedServerShowsInTheErrorPopupAndTheGameGoesOn) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  StopServer();
+  popups->ShowNameMenu();
+  Step();
+  input->InjectText("ace");
+  input->InjectKey("Enter");
+  const std::string error = ShownError();
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(player->playerName.has_value());
+  // The popup takes no presses and goes by itself.
+  Step(60 * static_cast<int>(ErrorPopup::kMaxShowSeconds + 2.f));
+  EXPECT_FALSE(ErrorCard().current().has_value());
+}
+
+}  // namespace
+}  // namespace SnapOpen::testing
