@@ -12,12 +12,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/core/TempDir.h"
 #include "player/PlayerManager.h"
 #include "player/PlayerPrefsMethods.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuBuilder.h"
 
 namespace SnapOpen::testing {
 namespace {
@@ -30,11 +32,12 @@ class MasterManagerTest : public ::testing::Test {
   std::unique_ptr<engine::Engine> engine;
   MasterManager* master = nullptr;
   PopUpMenu* lobbyMenu = nullptr;
+  engine::InputRouter* input = nullptr;
   int gamesStarted = 0;
 
   // Starts the application: its scene with the master and player managers, and the
   // game scene registered for it to load.
-  void Launch(std::function<void()> beforeStart = {}) {
+  void Launch(std::function<void()> beforeStart = {}, bool withMenu = false) {
     engine.reset();
     MasterManager::ResetFlags();
     PlayerManager::status = ConnectionStatus::Off;
@@ -42,12 +45,15 @@ class MasterManagerTest : public ::testing::Test {
     engine::Random::InitState(5);
     engine->AddService<engine::TweenManager>();
     engine->AddService<engine::Prefs>(dir.path() / "prefs.json");
+    input = &engine->AddService<engine::InputRouter>();
+    input->SetScreenSize({1080.f, 1920.f});
     if (beforeStart) beforeStart();
     auto hats = HatDatabase::Load(SNAPOPEN_SOURCE_ASSETS);
     GameSceneSettings settings{GameMode::Classic, 1, hats,
                                std::make_shared<const Theme>(Theme::Load(SNAPOPEN_SOURCE_ASSETS))};
     engine->scenes().Register(1, "game", [settings](engine::Scene& s) { BuildGameScene(s, settings); });
-    engine->scenes().Register(0, "menu", [this, hats](engine::Scene& s) {
+    engine->scenes().Register(0, "menu", [this, hats, withMenu](engine::Scene& s) {
+      if (withMenu) BuildMainMenu(s, hats.get());
       engine::Node& managers = s.CreateNode("Managers");
       master = &managers.AddComponent<MasterManager>();
       master->hatDatabase = hats.get();
@@ -62,6 +68,16 @@ class MasterManagerTest : public ::testing::Test {
     engine->scenes().LoadSceneAsync(0, engine::LoadSceneMode::Additive);
   }
   void Advance(float seconds) { engine->Advance(seconds, kFrame); }
+  void Click(const std::string& name) {
+    engine::Node* node = engine->scenes().FindNode(name);
+    ASSERT_NE(node, nullptr) << name;
+    auto point = input->ScreenPointOf(*engine, *node);
+    ASSERT_TRUE(point) << name;
+    input->InjectPointerDown(*point);
+    Advance(kFrame);
+    input->InjectPointerUp(*point);
+    Advance(kFrame);
+  }
   void TearDown() override {
     engine.reset();
     MasterManager::ResetFlags();
@@ -126,6 +142,27 @@ TEST_F(MasterManagerTest, BackToMenuWaitsForTheInventoryAndAPurchase) {
   master->BackToMenu(false);
   Advance(2.f);
   EXPECT_EQ(engine->scenes().GetSceneByBuildIndex(1), nullptr);
+  EXPECT_FALSE(MasterManager::inGame);
+}
+
+TEST_F(MasterManagerTest, EveryModeCardOfTheMenuStartsItsMode) {
+  Launch([] { PlayerPrefsMethods::PrefSet("showIntro", false); }, true);
+  Advance(3.f);
+  for (GameMode mode : {GameMode::Shifty, GameMode::Memory, GameMode::Endless, GameMode::Classic}) {
+    const std::string name(GameModeName(mode));
+    master->BackToMenu(false);
+    Advance(2.f);
+    ASSERT_FALSE(MasterManager::inGame) << name;
+    Click(name + " Button");
+    Advance(2.f);
+    ASSERT_NE(GameManager::instance, nullptr) << name;
+    EXPECT_EQ(GameManager::instance->gameMode, mode);
+  }
+  // Sequence is on the menu but starts nothing.
+  master->BackToMenu(false);
+  Advance(2.f);
+  Click("Sequence Button");
+  Advance(2.f);
   EXPECT_FALSE(MasterManager::inGame);
 }
 
