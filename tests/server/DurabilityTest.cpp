@@ -68,9 +68,9 @@ class ServerProcess {
   }
   ~ServerProcess() {
     Kill(SIGKILL);
-    drain_.join();
     fclose(log_);
   }
+  // Also reads the log to its end, so Log() then holds every line the process wrote.
   void Kill(int signal) {
     if (pid_ <= 0) return;
     kill(pid_, signal);
@@ -78,6 +78,7 @@ class ServerProcess {
     waitpid(pid_, &status, 0);
     exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     pid_ = -1;
+    drain_.join();
   }
   int ExitStatus() const { return exitStatus_; }
   std::string Log() {
