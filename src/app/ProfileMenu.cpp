@@ -20,11 +20,13 @@ void ProfileMenu::Open() {
 void ProfileMenu::ChangeName() {
   const std::string name = inputField ? inputField->text() : std::string();
   if (PlayerManager::instance) PlayerManager::instance->UpdatePlayerName(name);
-  if (inputField) {
-    inputField->SetText("");
-    inputField->Unfocus();
-  }
+  if (inputField) inputField->SetText("");
   Close();
+}
+
+void ProfileMenu::Close() {
+  if (inputField) inputField->Unfocus();
+  PopUpMenu::Close();
 }
 
 }  // namespace SnapOpen

@@ -22,6 +22,8 @@ class ProfileMenu : public PopUpMenu {
 
   void Init() override;
   void Open() override;
+  // Keys stop typing into the field at once, not when the popup is gone.
+  void Close() override;
   void ChangeName();
 
  private:

@@ -7,6 +7,7 @@
 #include "app/ProfileMenu.h"
 #include "app/TransitionCover.h"
 #include "platform/input/Button.h"
+#include "platform/input/InputField.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
 #include "platform/render/text/FontLibrary.h"
@@ -181,6 +182,17 @@ TEST_F(PopupTest, TheLobbyAsksForANameFirst) {
     plain->DisableGroup();
     manager->nameMenu->DisableGroup();
   }
+}
+
+TEST_F(PopupTest, TheNameEntryTakesTheKeysOnlyWhileOpen) {
+  ProfileMenu& menu = *manager->nameMenu;
+  manager->ShowNameMenu();
+  EXPECT_TRUE(menu.inputField->isFocused());
+  menu.Close();  // by code, with no press anywhere
+  EXPECT_FALSE(menu.inputField->isFocused());
+  input->InjectText("x");
+  Step();
+  EXPECT_EQ(menu.inputField->text(), "");
 }
 
 }  // namespace
