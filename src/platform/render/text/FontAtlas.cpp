@@ -28,7 +28,7 @@ bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
 }  // namespace
 
-FontAtlas::FontAtlas(const std::string& path, int rasterSize, const std::string& fallbackPath)
+FontAtlas::FontAtlas(const std::string& path, int rasterSize, const std::vector<std::string>& fallbackPaths)
     : path_(path), rasterSize_(rasterSize) {
   if (TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init failed: ") + TTF_GetError());
   font_ = TTF_OpenFont(path.c_str(), rasterSize);
@@ -38,10 +38,14 @@ FontAtlas::FontAtlas(const std::string& path, int rasterSize, const std::string&
     throw std::runtime_error("cannot open font " + path + ": " + error);
   }
   TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
-  if (!fallbackPath.empty() && fallbackPath != path) {
-    fallback_ = TTF_OpenFont(fallbackPath.c_str(), rasterSize);
-    if (fallback_) TTF_SetFontHinting(fallback_, TTF_HINTING_LIGHT);
-    else spdlog::debug("fallback font {} not opened: {}", fallbackPath, TTF_GetError());
+  for (const std::string& fallbackPath : fallbackPaths) {
+    if (fallbackPath.empty() || fallbackPath == path) continue;
+    if (TTF_Font* fallback = TTF_OpenFont(fallbackPath.c_str(), rasterSize)) {
+      TTF_SetFontHinting(fallback, TTF_HINTING_LIGHT);
+      fallbacks_.push_back(fallback);
+    } else {
+      spdlog::debug("fallback font {} not opened: {}", fallbackPath, TTF_GetError());
+    }
   }
   const float size = static_cast<float>(rasterSize);
   ascent_ = TTF_FontAscent(font_) / size;
@@ -50,7 +54,7 @@ FontAtlas::FontAtlas(const std::string& path, int rasterSize, const std::string&
 }
 
 FontAtlas::~FontAtlas() {
-  if (fallback_) TTF_CloseFont(fallback_);
+  for (TTF_Font* fallback : fallbacks_) TTF_CloseFont(fallback);
   TTF_CloseFont(font_);
   TTF_Quit();
 }
@@ -70,10 +74,13 @@ float FontAtlas::Kerning(char32_t left, char32_t right) {
 Glyph FontAtlas::Rasterise(char32_t character) {
   Glyph glyph;
   if (IsControl(character)) return glyph;
-  // Characters neither font has show the main font's missing-glyph box.
+  // Characters no font has show the main font's missing-glyph box.
   TTF_Font* font = font_;
-  if (!TTF_GlyphIsProvided32(font_, character) && fallback_ && TTF_GlyphIsProvided32(fallback_, character))
-    font = fallback_;
+  if (!TTF_GlyphIsProvided32(font_, character)) {
+    auto it = std::find_if(fallbacks_.begin(), fallbacks_.end(),
+                           [character](TTF_Font* f) { return TTF_GlyphIsProvided32(f, character); });
+    if (it != fallbacks_.end()) font = *it;
+  }
 
   int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
   if (TTF_GlyphMetrics32(font, character, &minX, &maxX, &minY, &maxY, &advance) != 0) return glyph;

@@ -2,7 +2,7 @@
 // white with alpha (vertex colour tints them) into atlas pages. A full page is followed
 // by a new one. Pages never change size and glyphs never move, so texture coordinates
 // drawn earlier in a frame stay right; a page's `version` grows with every glyph.
-// A second font can stand in for characters the first lacks (player names).
+// Further fonts stand in, in order, for characters the first lacks (player names).
 #pragma once
 
 #include <deque>
@@ -23,7 +23,7 @@ class FontAtlas : public Font {
   static constexpr int kPageHeight = 1024;
 
   // Throws std::runtime_error when the file cannot be opened as a font.
-  FontAtlas(const std::string& path, int rasterSize, const std::string& fallbackPath = {});
+  FontAtlas(const std::string& path, int rasterSize, const std::vector<std::string>& fallbackPaths = {});
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
   ~FontAtlas() override;
@@ -46,7 +46,7 @@ class FontAtlas : public Font {
   std::string path_;
   int rasterSize_;
   TTF_Font* font_ = nullptr;
-  TTF_Font* fallback_ = nullptr;
+  std::vector<TTF_Font*> fallbacks_;
   float ascent_ = 0.f, descent_ = 0.f, lineHeight_ = 0.f;
   std::unordered_map<char32_t, Glyph> glyphs_;  // nodes: pointers to them stay valid
   std::deque<Texture> pages_;  // a deque keeps each page at its address

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <spdlog/spdlog.h>
@@ -17,7 +18,7 @@ namespace SnapOpen::engine {
 namespace {
 
 constexpr const char* kMainFace = "Quicksand:bold";
-constexpr const char* kFallbackFace = "DejaVu Sans:bold";
+constexpr const char* kFallbackFaces[] = {"DejaVu Sans:bold", "WenQuanYi Micro Hei"};
 
 // Runs a program (no shell) and returns what it wrote to standard output.
 std::string RunForOutput(const char* const argv[]) {
@@ -60,24 +61,33 @@ std::string FontLibrary::FindSystemFont(const std::string& pattern) {
   return file;
 }
 
-const std::string& FontLibrary::FallbackPath() {
-  if (!fallbackPath_) fallbackPath_ = FindSystemFont(kFallbackFace);
-  return *fallbackPath_;
+const std::vector<std::string>& FontLibrary::FallbackPaths() {
+  if (!fallbackPaths_) {
+    // fontconfig answers a face it lacks with its nearest: keep each file once.
+    fallbackPaths_.emplace();
+    for (const char* face : kFallbackFaces) {
+      std::string file = FindSystemFont(face);
+      if (!file.empty() && std::find(fallbackPaths_->begin(), fallbackPaths_->end(), file) == fallbackPaths_->end())
+        fallbackPaths_->push_back(std::move(file));
+    }
+  }
+  return *fallbackPaths_;
 }
 
 FontAtlas& FontLibrary::Get(const std::string& path, int rasterSize) {
   auto key = std::pair(path, rasterSize);
   auto it = atlases_.find(key);
   if (it == atlases_.end())
-    it = atlases_.emplace(key, std::make_unique<FontAtlas>(path, rasterSize, FallbackPath())).first;
+    it = atlases_.emplace(key, std::make_unique<FontAtlas>(path, rasterSize, FallbackPaths())).first;
   return *it->second;
 }
 
 FontAtlas* FontLibrary::Default() {
   if (default_) return *default_;
   default_ = nullptr;
-  std::string path = fontPath_.empty() ? FindSystemFont(kMainFace) : fontPath_;
-  for (const std::string& candidate : {path, FallbackPath()}) {
+  std::vector<std::string> candidates{fontPath_.empty() ? FindSystemFont(kMainFace) : fontPath_};
+  candidates.insert(candidates.end(), FallbackPaths().begin(), FallbackPaths().end());
+  for (const std::string& candidate : candidates) {
     if (candidate.empty()) continue;
     try {
       default_ = &Get(candidate);

@@ -1,7 +1,7 @@
 // The engine's fonts: one atlas per font file and raster size, shared by every text.
 // The default font is the path set at construction, else the file fontconfig finds for
-// the game's rounded bold face, else DejaVu Sans Bold; DejaVu also stands in for
-// characters the default lacks. Register it with the engine at start-up, before the
+// the game's rounded bold face, else DejaVu Sans Bold; DejaVu, then a CJK face, stand
+// in for characters the default lacks, so any player's name shows. Register it with the engine at start-up, before the
 // first frame: texts without a font of their own look it up there.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/EngineService.h"
 #include "platform/render/text/FontAtlas.h"
@@ -33,11 +34,11 @@ class FontLibrary : public EngineService {
 
  private:
   std::string fontPath_;
-  std::optional<std::string> fallbackPath_;  // unset until searched for
+  std::optional<std::vector<std::string>> fallbackPaths_;  // unset until searched for
   std::optional<FontAtlas*> default_;        // likewise; null when there is none
   std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
 
-  const std::string& FallbackPath();
+  const std::vector<std::string>& FallbackPaths();
 };
 
 }  // namespace SnapOpen::engine

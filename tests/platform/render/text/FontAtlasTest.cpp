@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
@@ -99,11 +100,17 @@ TEST_F(FontAtlasTest, LibrarySharesAtlasesAndFallsBack) {
   ASSERT_NE(misconfigured.Default(), nullptr);
   EXPECT_NE(misconfigured.Default()->path(), "/nonexistent/font.ttf");
 
-  // Cyrillic, which the rounded face lacks, comes from the fallback face.
-  const Glyph* zhe = atlas->FindGlyph(U'Ж');
-  ASSERT_NE(zhe, nullptr);
-  EXPECT_NE(zhe->texture, nullptr);
-  EXPECT_GT(zhe->advance, 0.3f);
+  // Cyrillic, which the rounded face lacks, comes from the first fallback face, and
+  // Chinese, which that one lacks too, from the next.
+  const Glyph* missing = atlas->FindGlyph(U'\U0010FFFD');  // in no font: the missing-glyph box
+  for (char32_t c : {U'Ж', U'李'}) {
+    const Glyph* glyph = atlas->FindGlyph(c);
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_NE(glyph->texture, nullptr) << static_cast<std::uint32_t>(c);
+    EXPECT_GT(InkIn(*glyph->texture, glyph->uvMin, glyph->uvMax), 255 * 50) << static_cast<std::uint32_t>(c);
+    const glm::vec2 size = glyph->max - glyph->min, box = missing->max - missing->min;
+    EXPECT_GT(std::abs(size.x - box.x) + std::abs(size.y - box.y), .1f) << static_cast<std::uint32_t>(c);
+  }
 }
 
 TEST_F(FontAtlasTest, TextWithoutAFontUsesTheEnginesDefault) {
