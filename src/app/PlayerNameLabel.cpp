@@ -5,8 +5,8 @@
 
 namespace SnapOpen {
 
-std::string PlayerNameLabel::Caption(const std::string* name) {
-  return name && !name->empty() ? *name : kNoName;
+std::string_view PlayerNameLabel::Caption(const std::string* name) {
+  return name && !name->empty() ? std::string_view(*name) : std::string_view(kNoName);
 }
 
 void PlayerNameLabel::Awake() {
@@ -16,7 +16,7 @@ void PlayerNameLabel::Awake() {
 void PlayerNameLabel::Update(float) {
   if (!label) return;
   const PlayerManager* player = PlayerManager::instance;
-  const std::string caption = Caption(player && player->playerName ? &*player->playerName : nullptr);
+  const std::string_view caption = Caption(player && player->playerName ? &*player->playerName : nullptr);
   if (label->text != caption) label->text = caption;
 }
 

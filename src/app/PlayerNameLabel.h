@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 
@@ -19,7 +20,7 @@ class PlayerNameLabel : public engine::Component {
   engine::Text* label = nullptr;
 
   // What the label reads for a profile name (none or empty: kNoName).
-  static std::string Caption(const std::string* name);
+  static std::string_view Caption(const std::string* name);
 
  protected:
   void Awake() override;

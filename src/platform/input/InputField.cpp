@@ -56,15 +56,15 @@ void InputField::Focus() {
   if (!input || !isActiveAndEnabled()) return;
   InputField* previous = input->focusedField();
   input->SetFocusedField(this);
-  if (previous && previous != this) previous->Show();  // hides its caret
+  if (previous && previous != this) previous->ShowCaret();  // hides it
   blinkStart_ = Now();
-  Show();
+  ShowCaret();
 }
 
 void InputField::Unfocus() {
   if (!isFocused()) return;
   Router()->SetFocusedField(nullptr);
-  Show();
+  ShowCaret();
 }
 
 void InputField::TypeText(std::string_view utf8) { SetText(text_ + std::string(utf8)); }
@@ -97,7 +97,7 @@ void InputField::OnPointerClick(const PointerEvent&) {
 
 void InputField::Awake() { Show(); }
 
-void InputField::Update(float) { Show(); }
+void InputField::Update(float) { ShowCaret(); }
 
 void InputField::OnDisable() { Unfocus(); }
 
@@ -111,6 +111,10 @@ void InputField::Show() {
     textComponent->text = text_;
   }
   if (placeholder) placeholder->SetEnabled(text_.empty());
+  ShowCaret();
+}
+
+void InputField::ShowCaret() {
   if (!caret) return;
   const bool blinkOn = std::fmod(Now() - blinkStart_, 2.0 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
   caret->SetActive(blinkOn && isFocused());

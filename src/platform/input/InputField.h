@@ -65,6 +65,7 @@ class InputField : public Component, public IPointerHandler {
   InputRouter* Router() const;
   double Now() const;
   void Show();
+  void ShowCaret();  // blinks on its own: every frame
   float CaretX() const;
 };
 
