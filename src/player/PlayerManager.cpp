@@ -17,7 +17,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/BackendMethods.h"
 #include "player/CloudFunctionArgs.h"
-#include "player/OfflineStars.h"
+#include "player/UnreportedStars.h"
 #include "player/PlayerPrefsMethods.h"
 
 namespace SnapOpen {
@@ -192,7 +192,7 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
 void PlayerManager::SetUpNewAccount() {
   currentLevels = kFirstLevels;
   const bool levelsRaised = MergeLocalLevels();
-  displayStars = OfflineStars::Unreported();
+  displayStars = UnreportedStars::Unreported();
   displayGems = 0;
   currentBattleLock = 0;
   playerName.reset();
@@ -232,7 +232,7 @@ void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsR
     OfflineFallback();
     return;
   }
-  displayStars = stars->second + OfflineStars::Unreported();
+  displayStars = stars->second + UnreportedStars::Unreported();
   const auto gems = inventory.currencies.find(std::string(BackendMethods::kGems));
   displayGems = gems == inventory.currencies.end() ? 0 : gems->second;
   LoadInventoryHats(inventory.items);
@@ -292,6 +292,10 @@ void PlayerManager::OfflineFallback() {
 }
 
 void PlayerManager::Connect(bool online) {
+  if (online) {  // the backend's balances are the ones to come back to offline
+    PlayerPrefsMethods::PrefSet("displayStars", displayStars);
+    PlayerPrefsMethods::PrefSet("displayGems", displayGems);
+  }
   if (starText) starText->text = std::to_string(displayStars);
   if (gemText) gemText->text = std::to_string(displayGems);
   status = online ? ConnectionStatus::Connected : ConnectionStatus::Offline;
@@ -300,42 +304,63 @@ void PlayerManager::Connect(bool online) {
 void PlayerManager::AfterConnect(bool levelsRaised) {
   StartAutoSave();
   if (levelsRaised) SaveToBackend();  // the backend learns the progress made offline
-  ReportOfflineStars();
+  ReportStars();
 }
 
-void PlayerManager::ReportOfflineStars() {
-  const auto report = OfflineStars::Next();
+void PlayerManager::ReportStars() {
+  if (reportingStars_ || status != ConnectionStatus::Connected) return;
+  const auto report = UnreportedStars::Next();
   if (!report) return;
+  reportingStars_ = true;
+  const auto alive = lifetimeToken();
   BackendMethods::ExecuteCloudScript(
       "UpdateUserCurrency", UpdateUserCurrencyArgs{std::string(BackendMethods::kStars), report->amount},
-      [this, alive = lifetimeToken(), report = *report](const engine::FunctionResult&) {
-        OfflineStars::Done(report);
-        if (!alive.expired() && status == ConnectionStatus::Connected) ReportOfflineStars();
+      [this, alive, report = *report](const engine::FunctionResult&) {
+        UnreportedStars::Done(report);
+        if (alive.expired()) return;
+        reportingStars_ = false;
+        ReportStars();
       },
-      [report = *report](const BackendError& error) {
-        // A refusal of the request itself will never pass; a network failure may.
+      [this, alive, report = *report](const BackendError& error) {
+        // A refusal of the request itself will never pass; anything else may at the next chance.
         const int code = error.httpStatus();
-        if (error.kind() == BackendError::Kind::Server && (code == 400 || code == 422)) {
-          spdlog::warn("the backend refused the {} stars earned offline; they are dropped", report.amount);
-          OfflineStars::Done(report);
+        const bool refused = error.kind() == BackendError::Kind::Server && (code == 400 || code == 422);
+        if (refused) {
+          spdlog::warn("the backend refused a report of {} stars; they are dropped", report.amount);
+          UnreportedStars::Done(report);
         }
+        if (alive.expired()) return;
+        reportingStars_ = false;
+        if (refused) ReportStars();
       },
       report->idempotencyKey);
 }
 
+std::optional<int> PlayerManager::DueDailyReward() const {
+  if (dailyRewardNum > 3) return std::nullopt;  // all five handed out
+  const auto days = std::chrono::floor<std::chrono::days>(clock() - lastDailyReward).count();
+  if (days < 1 && dailyRewardNum >= 0) return std::nullopt;
+  return dailyRewardNum + 1;
+}
+
 void PlayerManager::CheckDate() {
-  const auto now = clock();
-  const auto today = std::chrono::floor<std::chrono::days>(now);
-  const auto days = std::chrono::floor<std::chrono::days>(now - lastDailyReward).count();
-  spdlog::debug("CHECK DAILY REWARD: {}", days);
+  spdlog::debug("CHECK DAILY REWARD: {}",
+                std::chrono::floor<std::chrono::days>(clock() - lastDailyReward).count());
   spdlog::debug("  - DAILY REWARD: {}", dailyRewardNum);
-  if (dailyRewardNum > 3) return;
-  if (days < 1 && dailyRewardNum >= 0) return;
+  const auto due = DueDailyReward();
+  if (!due) return;
   spdlog::debug(dailyRewardNum < 0 ? "  - SHOW FIRST DAILY REWARD" : "  - SHOW DAILY REWARD");
-  dailyRewardNum += 1;
+  // Only announced: the reward is used up when the calendar pays it (ClaimDailyReward).
+  onShowCalendar.Invoke(*due);
+}
+
+bool PlayerManager::ClaimDailyReward(int reward) {
+  if (DueDailyReward() != reward) return false;
+  dailyRewardNum = reward;
+  lastDailyReward = std::chrono::floor<std::chrono::days>(clock());
   PlayerPrefsMethods::PrefSet("dailyRewardNum", dailyRewardNum);
-  PlayerPrefsMethods::PrefSet("lastDailyReward", LocalDate::ToText(today));
-  onShowCalendar.Invoke(dailyRewardNum);
+  PlayerPrefsMethods::PrefSet("lastDailyReward", LocalDate::ToText(lastDailyReward));
+  return true;
 }
 
 void PlayerManager::StartAutoSave() {
@@ -348,6 +373,7 @@ engine::Routine PlayerManager::AutoSaveLoop() {
   for (;;) {
     co_await engine::WaitForSeconds{kAutoSaveSeconds};
     SaveToBackend();
+    ReportStars();  // what a failed report kept
   }
 }
 
@@ -395,19 +421,19 @@ void PlayerManager::UpdateStat(std::string_view name, const BoxedValue& value) {
 }
 
 void PlayerManager::AddStars(int addStars) {
+  if (addStars == 0) return;
   displayStars += addStars;
+  // Both written before anything else happens: a gain is owed to the backend until it
+  // confirms it, whatever becomes of the fly-in or the connection.
+  UnreportedStars::Add(addStars);
+  PlayerPrefsMethods::PrefSet("displayStars", displayStars);
   if (addStars > 0) {
     ShowStarFlyIn(addStars, [this, alive = lifetimeToken(), addStars] {
       if (alive.expired()) return;
       CountStarsUp(displayStars - addStars, displayStars);
-      if (status == ConnectionStatus::Connected)
-        BackendMethods::ExecuteCloudScript("UpdateUserCurrency",
-                                           UpdateUserCurrencyArgs{std::string(BackendMethods::kStars), addStars},
-                                           [](const engine::FunctionResult&) {});
-      else
-        OfflineStars::Add(addStars);
+      ReportStars();
     });
-  } else if (addStars < 0) {
+  } else {
     starCount_.Kill();
     if (starText) starText->text = std::to_string(displayStars);
   }

@@ -9,8 +9,10 @@
 // through the operations below.
 //
 // Progress made offline is kept: at the next login each level counter keeps the
-// higher of the local and the backend value, and stars earned offline are reported
-// to the backend once (OfflineStars).
+// higher of the local and the backend value. Every change to the star balance is
+// stored locally at once, and every gain stays owed to the backend (UnreportedStars)
+// until a report of it succeeds: after the fly-in, at the next save and at the next
+// login, each exactly once.
 #pragma once
 
 #include <chrono>
@@ -68,7 +70,8 @@ class PlayerManager : public engine::Component {
   std::chrono::local_days lastDailyReward{};
   // The title data of the last load ("multiplayerInfo", "currentBattlePass", ...).
   engine::TitleData titleData;
-  // A daily reward is due: the calendar opens on the reward with this index.
+  // A daily reward is due: the calendar opens on the reward with this index. Nothing is
+  // used up until the calendar pays it with ClaimDailyReward.
   engine::Event<int> onShowCalendar;
   // The local clock; tests put their own in its place.
   LocalDate::Clock clock = LocalDate::Now;
@@ -76,8 +79,14 @@ class PlayerManager : public engine::Component {
   // Reads the local flags, then logs in and loads the profile; returns at once. Called
   // again (a retry) it starts over, and answers of the earlier run are ignored.
   void Initialize();
-  // The daily-reward check: hands out the next reward once per local day.
+  // The daily-reward check: announces the next reward once it is due (once per local
+  // day, five in all) on onShowCalendar; changes nothing.
   void CheckDate();
+  // The index of the daily reward due now, or none.
+  std::optional<int> DueDailyReward() const;
+  // The calendar pays the reward `reward`: it counts as handed out today. False, and
+  // nothing changes, unless that reward is the one due.
+  bool ClaimDailyReward(int reward);
   // Saves every 30 s from now on; starts once, when the profile first connects.
   void StartAutoSave();
   // Writes the local copy and, when Connected, the backend's user data.
@@ -88,8 +97,9 @@ class PlayerManager : public engine::Component {
   // key. Names that are not stored profile fields, and values of another type than the
   // field's, change nothing.
   void UpdateStat(std::string_view name, const BoxedValue& value);
-  // Changes the star balance at once; gains are counted up on the header and reported
-  // to the backend (or kept for it while offline), spends are not reported.
+  // Changes the star balance and its local copy at once; gains are counted up on the
+  // header and reported to the backend when the fly-in ends (or kept for a later
+  // report), spends are not reported.
   void AddStars(int addStars);
   // Changes the gem balance and its header; gains are reported while Connected.
   void AddGems(int addGems);
@@ -106,6 +116,7 @@ class PlayerManager : public engine::Component {
  private:
   int loadGeneration_ = 0;
   bool autoSaving_ = false;
+  bool reportingStars_ = false;  // one star report on its way at a time
   engine::Tween starCount_;
 
   // Wraps a handler of the load chain so it is dropped when this component is gone or
@@ -124,7 +135,8 @@ class PlayerManager : public engine::Component {
   void OfflineFallback();
   void Connect(bool online);
   void AfterConnect(bool levelsRaised);
-  void ReportOfflineStars();
+  // Sends the next report of unreported stars while Connected and none is on its way.
+  void ReportStars();
   void ShowStarFlyIn(int amount, std::function<void()> done);
   void CountStarsUp(int from, int to);
   engine::Routine AutoSaveLoop();

@@ -8,7 +8,7 @@
 // "showHatTutorial" (bool), "preferredRegion" (string), "currentHat" (string),
 // "dailyRewardNum" (int), "lastDailyReward" (string, YYYY-MM-DD), "rocketHat" (bool),
 // "currentLevels" (string, {"values":[...]}), "currentBattleLock" (int),
-// "displayStars" (int), "displayGems" (int); "offlineStars" (OfflineStars.h) and the
+// "displayStars" (int), "displayGems" (int); "offlineStars" (UnreportedStars.h) and the
 // sound settings "musicOn" and "sfxOn" go to the store directly.
 #pragma once
 

@@ -2,8 +2,10 @@
 // bookkeeping, against the real backend in-process.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "lock/LockUtils.h"
-#include "player/OfflineStars.h"
+#include "player/UnreportedStars.h"
 #include "player/PlayerFixture.h"
 #include "store/Store.h"
 
@@ -159,6 +161,84 @@ TEST_F(PlayerManagerTest, StarGainsAreCountedUpAndReportedAndSpendsAreNot) {
   EXPECT_EQ(Inventory().currencies.at("SR"), 30);
 }
 
+TEST_F(PlayerManagerTest, EveryChangeToTheStarsIsStoredAtOnce) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  // A won round: the level is saved first, its stars are paid after.
+  player->UpdateHighScore(GameMode::Classic, 2);
+  player->AddStars(30);
+  EXPECT_EQ(Prefs().GetInt("displayStars"), 30);
+  player->AddStars(-10);
+  EXPECT_EQ(Prefs().GetInt("displayStars"), 20);
+  EXPECT_EQ(Inventory().currencies.at("SR"), 30);
+
+  StopServer();
+  ASSERT_EQ(Start(), ConnectionStatus::Offline);
+  EXPECT_EQ(player->displayStars, 20);
+  player->AddStars(9);
+  EXPECT_EQ(Prefs().GetInt("displayStars"), 29);
+  // The window regains focus (a retry of the load), then the game starts again offline.
+  player->Initialize();
+  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Offline; }));
+  EXPECT_EQ(player->displayStars, 29);
+  engine->Advance(PlayerManager::kStarCountSeconds);
+  EXPECT_EQ(starText->text, "29");
+  ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+  EXPECT_EQ(player->displayStars, 29);
+}
+
+TEST_F(PlayerManagerTest, AFailedStarReportIsKeptAndSentAtTheNextChanceExactlyOnce) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->AddStars(3);
+  EXPECT_EQ(Inventory().currencies.at("SR"), 3);
+  const std::uint16_t address = port;
+
+  // The server dies mid-run: the status stays Connected and every report fails.
+  StopServer();
+  player->AddStars(7);
+  ASSERT_TRUE(StepUntil([&] { return !Errors().empty(); }));
+  player->AddStars(5);
+  Step(30);
+  EXPECT_EQ(UnreportedStars::Unreported(), 12);
+  EXPECT_EQ(player->displayStars, 15);
+
+  // Back within the run: the next save sends what was kept.
+  StartServer(address);
+  engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);
+  ASSERT_TRUE(StepUntil([] { return UnreportedStars::Unreported() == 0; }));
+  EXPECT_EQ(Inventory().currencies.at("SR"), 15);
+
+  // Dead again, and back only at the next start.
+  StopServer();
+  player->AddStars(6);
+  Step(30);
+  EXPECT_EQ(UnreportedStars::Unreported(), 6);
+  StartServer(address);
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(player->displayStars, 21);
+  ASSERT_TRUE(StepUntil([] { return UnreportedStars::Unreported() == 0; }));
+  EXPECT_EQ(Inventory().currencies.at("SR"), 21);
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(player->displayStars, 21);
+  EXPECT_EQ(Inventory().currencies.at("SR"), 21);
+}
+
+TEST_F(PlayerManagerTest, AnExpiredSessionIsRenewedUnseen) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->UpdateHighScore(GameMode::Classic, 3);
+  Inventory();
+  server->GetStore().Write([](server::StoreTransaction& tx) {
+    tx.DeleteSessionsIdleSince(std::numeric_limits<std::int64_t>::max());
+  });
+  const auto errorsBefore = Errors().size();
+  player->AddStars(6);
+  player->UpdateHighScore(GameMode::Classic, 4);
+  EXPECT_EQ(Inventory().currencies.at("SR"), 6);
+  EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[4,1,1,1,1]})");
+  EXPECT_EQ(UnreportedStars::Unreported(), 0);
+  EXPECT_EQ(Errors().size(), errorsBefore);
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Connected);
+}
+
 TEST_F(PlayerManagerTest, AHighScoreSavesOnlyWhenItRises) {
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
   player->UpdateHighScore(GameMode::Classic, 7);
@@ -175,16 +255,20 @@ TEST_F(PlayerManagerTest, AHighScoreSavesOnlyWhenItRises) {
   EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[7,1,1,1,120]})");
 }
 
-TEST_F(PlayerManagerTest, TheDailyRewardFallsDueAtTheFirstLocalMidnight) {
+TEST_F(PlayerManagerTest, TheDailyRewardFallsDueAtTheFirstLocalMidnightAndIsUsedUpOnlyWhenPaid) {
   using namespace std::chrono;
   const local_days day{year{2024} / 3 / 14};
   local_seconds now{};
   std::vector<int> shown;
+  bool pay = true;  // the calendar opens and pays what it is shown
   auto startAt = [&](local_seconds at) {
     now = at;
     Launch(false);
     player->clock = [&] { return now; };
-    player->onShowCalendar.AddListener([&](int reward) { shown.push_back(reward); });
+    player->onShowCalendar.AddListener([&](int reward) {
+      shown.push_back(reward);
+      if (pay) EXPECT_TRUE(player->ClaimDailyReward(reward));
+    });
     player->Initialize();
     ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Offline; }));
     player->CheckDate();
@@ -209,8 +293,24 @@ TEST_F(PlayerManagerTest, TheDailyRewardFallsDueAtTheFirstLocalMidnight) {
   }
   EXPECT_EQ(Prefs().GetString("lastDailyReward"), "2024-03-19");
 
-  // A day stored in another form (an older build's short date) counts as today.
+  // Announced but never paid (no calendar yet): nothing is used up, and the same reward
+  // is due at every start until it is paid.
   Prefs().SetInt("dailyRewardNum", 1);
+  Prefs().SetString("lastDailyReward", "2024-03-20");
+  pay = false;
+  shown.clear();
+  for (int start = 0; start < 2; ++start) startAt(local_days{year{2024} / 3 / 22});
+  EXPECT_EQ(shown, (std::vector<int>{2, 2}));
+  EXPECT_EQ(player->dailyRewardNum, 1);
+  EXPECT_EQ(Prefs().GetInt("dailyRewardNum"), 1);
+  EXPECT_EQ(Prefs().GetString("lastDailyReward"), "2024-03-20");
+  EXPECT_FALSE(player->ClaimDailyReward(3)) << "only the reward due can be paid";
+  EXPECT_TRUE(player->ClaimDailyReward(2));
+  EXPECT_FALSE(player->ClaimDailyReward(2)) << "a reward is paid once";
+  EXPECT_EQ(Prefs().GetInt("dailyRewardNum"), 2);
+
+  // A day stored in another form (an older build's short date) counts as today.
+  pay = true;
   Prefs().SetString("lastDailyReward", "3/14/2024");
   shown.clear();
   startAt(day + days{9});
@@ -286,7 +386,7 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
   ASSERT_EQ(Start(), ConnectionStatus::Offline);
   player->UpdateHighScore(GameMode::Shifty, 9);
   player->AddStars(12);
-  EXPECT_EQ(OfflineStars::Unreported(), 12);
+  EXPECT_EQ(UnreportedStars::Unreported(), 12);
 
   StartServer(address);
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
@@ -294,7 +394,7 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
   EXPECT_EQ(player->displayStars, 12);
   EXPECT_EQ(Inventory().currencies.at("SR"), 12);
   EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[3,9,1,1,1]})");
-  EXPECT_EQ(OfflineStars::Unreported(), 0);
+  EXPECT_EQ(UnreportedStars::Unreported(), 0);
 
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
   EXPECT_EQ(player->displayStars, 12);
@@ -303,31 +403,31 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
 
 TEST_F(PlayerManagerTest, AnOfflineStarReportKeepsItsKeyUntilTheBackendHasIt) {
   Launch(false);
-  OfflineStars::Add(3000);
-  OfflineStars::Add(4000);
-  OfflineStars::Add(-50);
-  EXPECT_EQ(OfflineStars::Unreported(), 7000);
+  UnreportedStars::Add(3000);
+  UnreportedStars::Add(4000);
+  UnreportedStars::Add(-50);
+  EXPECT_EQ(UnreportedStars::Unreported(), 7000);
 
-  const auto first = OfflineStars::Next();
+  const auto first = UnreportedStars::Next();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->amount, OfflineStars::kMaxPerReport);
-  EXPECT_EQ(OfflineStars::Next()->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
-  OfflineStars::Add(10);
-  EXPECT_EQ(OfflineStars::Unreported(), 7010);
+  EXPECT_EQ(first->amount, UnreportedStars::kMaxPerReport);
+  EXPECT_EQ(UnreportedStars::Next()->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
+  UnreportedStars::Add(10);
+  EXPECT_EQ(UnreportedStars::Unreported(), 7010);
 
-  OfflineStars::Done({"some other key", 5000});
-  EXPECT_EQ(OfflineStars::Unreported(), 7010);
-  OfflineStars::Done(*first);
-  const auto second = OfflineStars::Next();
+  UnreportedStars::Done({"some other key", 5000});
+  EXPECT_EQ(UnreportedStars::Unreported(), 7010);
+  UnreportedStars::Done(*first);
+  const auto second = UnreportedStars::Next();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->amount, 2010);
   EXPECT_NE(second->idempotencyKey, first->idempotencyKey);
-  OfflineStars::Done(*second);
-  EXPECT_FALSE(OfflineStars::Next());
+  UnreportedStars::Done(*second);
+  EXPECT_FALSE(UnreportedStars::Next());
 
-  Prefs().SetString(OfflineStars::kKey, "{not json");
-  EXPECT_EQ(OfflineStars::Unreported(), 0);
-  EXPECT_FALSE(OfflineStars::Next());
+  Prefs().SetString(UnreportedStars::kKey, "{not json");
+  EXPECT_EQ(UnreportedStars::Unreported(), 0);
+  EXPECT_FALSE(UnreportedStars::Next());
 }
 
 TEST_F(PlayerManagerTest, TheAutoSaveRunsOnceTheProfileIsConnected) {

@@ -169,21 +169,9 @@ template <class T>
 void BackendClient::Request(HttpCall call, bool needsSession, Reader<T> read, Handler<T> onResult,
                             ErrorHandler onError) {
   const std::string label = call.method + " " + call.target;
-  if (needsSession) {
-    std::lock_guard lock(sessionMutex_);
-    if (ticket_.empty()) {
-      BackendError error(BackendError::Kind::NotLoggedIn, label, "not_logged_in",
-                         "the game has not logged in to the backend yet");
-      Deliver([onError, error] {
-        if (onError) onError(error);
-      });
-      return;
-    }
-    call.headers.emplace_back("Authorization", "Bearer " + ticket_);
-  }
   call.target = basePath_ + call.target;
-  transport_->Send(std::move(call), [this, label, read = std::move(read), onResult = std::move(onResult),
-                                     onError = std::move(onError)](HttpAnswer answer) {
+  Completion done = [this, label, read = std::move(read), onResult = std::move(onResult),
+                     onError](HttpAnswer answer) {
     auto fail = [&](const BackendError& error) {
       Deliver([onError, error] {
         if (onError) onError(error);
@@ -202,26 +190,100 @@ void BackendClient::Request(HttpCall call, bool needsSession, Reader<T> read, Ha
       fail(BackendError(BackendError::Kind::MalformedAnswer, label, "malformed_json",
                         std::string("the answer is not the JSON the game expects: ") + e.what()));
     }
+  };
+  if (!needsSession) return transport_->Send(std::move(call), std::move(done));
+  std::string ticket;
+  {
+    std::lock_guard lock(sessionMutex_);
+    ticket = ticket_;
+  }
+  if (ticket.empty()) {
+    BackendError error(BackendError::Kind::NotLoggedIn, label, "not_logged_in",
+                       "the game has not logged in to the backend yet");
+    Deliver([onError, error] {
+      if (onError) onError(error);
+    });
+    return;
+  }
+  SendWithSession(std::move(call), std::move(ticket), true, std::move(done));
+}
+
+void BackendClient::SendWithSession(HttpCall call, std::string ticket, bool mayRenew, Completion done) {
+  HttpCall sent = call;
+  sent.headers.emplace_back("Authorization", "Bearer " + ticket);
+  transport_->Send(std::move(sent), [this, call = std::move(call), ticket = std::move(ticket), mayRenew,
+                                     done = std::move(done)](HttpAnswer answer) mutable {
+    if (!mayRenew || answer.failure != HttpAnswer::Failure::None || answer.status != 401)
+      return done(std::move(answer));
+    RenewSession(ticket, [this, call = std::move(call), done, expired = std::move(answer)](
+                             std::optional<std::string> fresh, const HttpAnswer& login) mutable {
+      if (fresh) return SendWithSession(std::move(call), std::move(*fresh), false, std::move(done));
+      // A server out of reach says more than the expired session does.
+      done(login.failure != HttpAnswer::Failure::None ? login : expired);
+    });
   });
+}
+
+void BackendClient::RenewSession(const std::string& expired, Renewed then) {
+  std::string current;
+  bool knowsDevice = false;
+  {
+    std::lock_guard lock(sessionMutex_);
+    current = ticket_;
+    knowsDevice = !deviceId_.empty();
+  }
+  if (!current.empty() && current != expired) return then(std::move(current), HttpAnswer{});
+  if (!knowsDevice) return then(std::nullopt, HttpAnswer{});
+  renewWaiters_.push_back(std::move(then));
+  if (renewWaiters_.size() > 1) return;  // a login is out already
+  HttpCall login = LoginCall();
+  login.target = basePath_ + login.target;
+  transport_->Send(std::move(login), [this](HttpAnswer answer) {
+    std::optional<std::string> ticket;
+    if (!Check("renewing the session", answer)) {
+      try {
+        ReadLogin(json::parse(answer.body));
+        std::lock_guard lock(sessionMutex_);
+        ticket = ticket_;
+      } catch (const std::exception&) {
+        answer.failure = HttpAnswer::Failure::BadHttp;
+        answer.detail = "the login's answer is not the JSON the game expects";
+      }
+    }
+    auto waiters = std::move(renewWaiters_);
+    renewWaiters_.clear();
+    for (auto& waiter : waiters) waiter(ticket, answer);
+  });
+}
+
+HttpCall BackendClient::LoginCall() const {
+  std::lock_guard lock(sessionMutex_);
+  return {"POST", "/api/v1/login/device",
+          json{{"deviceId", deviceId_}, {"createAccount", createAccount_}}.dump()};
+}
+
+LoginResult BackendClient::ReadLogin(const json& body) {
+  LoginResult login;
+  login.playerId = Text(Member(body, "playerId"), "playerId");
+  const json& created = Member(body, "newlyCreated");
+  if (!created.is_boolean()) throw UnexpectedAnswer("newlyCreated is not true or false");
+  login.newlyCreated = created.get<bool>();
+  std::string ticket = Text(Member(body, "sessionTicket"), "sessionTicket");
+  std::lock_guard lock(sessionMutex_);
+  ticket_ = std::move(ticket);
+  return login;
 }
 
 void BackendClient::LoginWithDevice(const std::string& deviceId, bool createAccount, Handler<LoginResult> onResult,
                                     ErrorHandler onError) {
-  HttpCall call{"POST", "/api/v1/login/device", json{{"deviceId", deviceId}, {"createAccount", createAccount}}.dump()};
+  {
+    std::lock_guard lock(sessionMutex_);
+    deviceId_ = deviceId;
+    createAccount_ = createAccount;
+  }
   Request<LoginResult>(
-      std::move(call), false,
-      [this](const json& body) {
-        LoginResult login;
-        login.playerId = Text(Member(body, "playerId"), "playerId");
-        const json& created = Member(body, "newlyCreated");
-        if (!created.is_boolean()) throw UnexpectedAnswer("newlyCreated is not true or false");
-        login.newlyCreated = created.get<bool>();
-        std::string ticket = Text(Member(body, "sessionTicket"), "sessionTicket");
-        std::lock_guard lock(sessionMutex_);
-        ticket_ = std::move(ticket);
-        return login;
-      },
-      std::move(onResult), std::move(onError));
+      LoginCall(), false, [this](const json& body) { return ReadLogin(body); }, std::move(onResult),
+      std::move(onError));
 }
 
 void BackendClient::GetTitleData(Handler<TitleData> onResult, ErrorHandler onError) {

@@ -6,9 +6,12 @@
 // is destroyed first.
 //
 // The login's session ticket stays inside the client: it is sent with every later
-// request and never handed out or logged. Purchases and server functions carry an
-// Idempotency-Key, fresh per call unless the caller passes one, and the same on the
-// client's own repeat, so the server charges or grants at most once.
+// request and never handed out or logged. When the server answers 401 (the session
+// has expired), the client logs in again with the same device and repeats the request
+// once, unseen by the caller; requests that meet the same expired session share one
+// new login. Purchases and server functions carry an Idempotency-Key, fresh per call
+// unless the caller passes one, and the same on the client's own repeat, so the server
+// charges or grants at most once.
 //
 // Held as an engine service: `engine.AddService<BackendClient>(settings)`.
 #pragma once
@@ -82,8 +85,18 @@ class BackendClient : public EngineService {
   template <class T>
   using Reader = std::function<T(const nlohmann::json&)>;
 
+  using Completion = std::function<void(HttpAnswer)>;
+  // Runs on the worker thread with the new ticket, or none and the failed login's answer.
+  using Renewed = std::function<void(std::optional<std::string> ticket, const HttpAnswer& login)>;
+
   template <class T>
   void Request(HttpCall call, bool needsSession, Reader<T> read, Handler<T> onResult, ErrorHandler onError);
+  // Sends with `ticket`; a 401 renews the session and sends once more when `mayRenew`.
+  void SendWithSession(HttpCall call, std::string ticket, bool mayRenew, Completion done);
+  // Worker thread only: a new login unless the session was renewed since `expired`.
+  void RenewSession(const std::string& expired, Renewed then);
+  HttpCall LoginCall() const;
+  LoginResult ReadLogin(const nlohmann::json& body);
   std::optional<BackendError> Check(const std::string& label, const HttpAnswer& answer) const;
   void Deliver(std::function<void()> work);
 
@@ -93,6 +106,10 @@ class BackendClient : public EngineService {
   MainThreadQueue& answers_;
   mutable std::mutex sessionMutex_;
   std::string ticket_;                        // written by the worker when a login answers
+  std::string deviceId_;                      // of the last login asked for, to renew its session
+  bool createAccount_ = false;
+  // Worker thread only: the requests waiting for a new login, while one is out.
+  std::vector<Renewed> renewWaiters_;
   std::unique_ptr<HttpTransport> transport_;  // last: its worker stops before the rest goes
 };
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <map>
 #include <thread>
 
 #include "api/JsonLog.h"
 #include "app/ServerApp.h"
+#include "store/Store.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/ScriptedServer.h"
 #include "platform/core/Engine.h"
@@ -186,6 +190,62 @@ TEST_F(BackendClientTest, ARepeatAfterALostAnswerCarriesTheSameKeySoTheServerGra
   EXPECT_EQ(seen[2].headers.at("idempotency-key"), key);
   EXPECT_NE(seen[3].headers.at("idempotency-key"), key);
   EXPECT_EQ(Balance(*client, "SR"), 251);
+}
+
+TEST_F(BackendClientTest, AnExpiredSessionLogsInAgainAndRepeatsTheRequestOnceWithItsKey) {
+  using Action = ScriptedServer::Action;
+  auto expireSessions = [&] {
+    app.GetStore().Write([](server::StoreTransaction& tx) {
+      tx.DeleteSessionsIdleSince(std::numeric_limits<std::int64_t>::max());
+    });
+  };
+  auto logins = [](const std::vector<ScriptedServer::Received>& seen) {
+    return std::count_if(seen.begin(), seen.end(),
+                         [](const auto& r) { return r.target == "/api/v1/login/device"; });
+  };
+  {
+    ScriptedServer proxy({}, port);
+    auto client = Client(proxy.port());
+    const auto login = Login(*client, "device-e");
+    ASSERT_TRUE(login.value);
+    expireSessions();
+    // Two calls meet the expired session; one new login serves both.
+    std::optional<FunctionResult> first;
+    client->RunFunction(
+        "UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 40}},
+        [&](const FunctionResult& r) { first = r; }, [](const BackendError& e) { ADD_FAILURE() << e.Report(); });
+    auto second = Function(*client, "UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 2}});
+    ASSERT_TRUE(second.value) << second.error->Report();
+    answers.Drain();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Balance(*client, "SR"), 42);
+
+    const auto seen = proxy.received();
+    EXPECT_EQ(logins(seen), 2);
+    std::map<std::string, int> sentPerKey;
+    for (const auto& request : seen)
+      if (request.target == "/api/v1/functions/UpdateUserCurrency") ++sentPerKey[request.headers.at("idempotency-key")];
+    EXPECT_EQ(sentPerKey.size(), 2u);
+    for (const auto& [key, times] : sentPerKey) EXPECT_EQ(times, 2) << key;
+    auto profile = Await<PlayerProfile>([&](auto ok, auto fail) { client->GetProfile(ok, fail); });
+    ASSERT_TRUE(profile.value);
+    EXPECT_EQ(profile.value->playerId, login.value->playerId);
+  }
+  {
+    // A second refusal after the new login is the answer: no third try.
+    const std::string expired =
+        ScriptedServer::Raw(401, R"({"error":{"code":"unauthorized","message":"log in again"}})", "Unauthorized");
+    ScriptedServer proxy({{Action::Forward, ""}, {Action::Answer, expired}, {Action::Forward, ""},
+                          {Action::Answer, expired}},
+                         port);
+    auto client = Client(proxy.port());
+    ASSERT_TRUE(Login(*client, "device-e").value);
+    auto refused = Function(*client, "UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 5}});
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->httpStatus(), 401);
+    EXPECT_EQ(proxy.received().size(), 4u);
+    EXPECT_EQ(Balance(*client, "SR"), 42);
+  }
 }
 
 std::uint16_t ClosedPort() {

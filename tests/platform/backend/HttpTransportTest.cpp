@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "platform/backend/HttpTransport.h"
 #include "platform/backend/ScriptedServer.h"
@@ -146,6 +150,72 @@ TEST(HttpTransportTest, DestroyingItWithACallInFlightNeverCompletesTheCall) {
     ASSERT_EQ(server.received().size(), 1u);
   }
   EXPECT_FALSE(*completed);
+}
+
+
+// A server on a raw socket that answers its first request with `head` and then, for
+// `bodyBytes`, as fast as the socket takes them; it counts what it got out before the
+// client stopped reading.
+class FloodServer {
+ public:
+  FloodServer(std::string head, std::uint64_t bodyBytes) : head_(std::move(head)), bodyBytes_(bodyBytes) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  // The client must have connected: the thread ends once the client closes.
+  ~FloodServer() { thread_.join(); }
+  std::uint16_t port() const { return port_; }
+  std::uint64_t sent() const { return sent_; }
+
+ private:
+  void Run() {
+    boost::system::error_code ec;
+    boost::asio::ip::tcp::socket socket(io_);
+    acceptor_.accept(socket, ec);
+    if (ec) return;
+    std::string request;
+    char byte = 0;
+    while (request.find("\r\n\r\n") == std::string::npos && boost::asio::read(socket, boost::asio::buffer(&byte, 1), ec))
+      request += byte;
+    boost::asio::write(socket, boost::asio::buffer(head_), ec);
+    const std::string block(64 * 1024, 'x');
+    while (!ec && sent_ < bodyBytes_) sent_ += boost::asio::write(socket, boost::asio::buffer(block), ec);
+  }
+
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor acceptor_{io_, {boost::asio::ip::make_address("127.0.0.1"), 0}};
+  std::uint16_t port_ = acceptor_.local_endpoint().port();
+  std::string head_;
+  std::uint64_t bodyBytes_;
+  std::atomic<std::uint64_t> sent_{0};
+  std::thread thread_;
+};
+
+TEST(HttpTransportTest, AnAnswerPastTheSizeCapFailsBeforeItIsReadWhole) {
+  constexpr std::uint64_t kGigabyte = 1ull << 30;
+  struct Case {
+    const char* name;
+    std::string head;
+    std::uint64_t bodyBytes;
+  };
+  const Case cases[] = {
+      {"a length far past memory", "HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\n", 0},
+      {"a length past the cap", "HTTP/1.1 200 OK\r\nContent-Length: 8388609\r\n\r\n", 0},
+      {"a gigabyte to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", kGigabyte},
+      {"a gigabyte in chunks",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40000000\r\n", kGigabyte},
+      {"a gigabyte of header", "HTTP/1.1 200 OK\r\nX-Pad: ", kGigabyte},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FloodServer server(c.head, c.bodyBytes);
+    HttpTransport transport("127.0.0.1", server.port(), std::chrono::seconds(20));
+    const HttpAnswer answer = SendAndWait(transport, Post(false));
+    EXPECT_EQ(answer.failure, Failure::BadHttp) << answer.detail;
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_TRUE(answer.body.empty());
+    // What the kernel buffers hold on both sides comes on top of the cap.
+    EXPECT_LT(server.sent(), 64u << 20);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Stars earned while the backend was out of reach, kept in the local store until the
-// backend has been told, so a later login reports them exactly once.
+// Stars the backend has not yet confirmed, kept in the local store from the moment
+// they are earned until the backend has them: earned offline, earned online while a
+// report is on its way, or earned when a report failed. The next chance reports them
+// exactly once.
 //
 // Reports go out one at a time. Each is frozen with its own Idempotency-Key before it
 // is first sent and keeps that key on every later attempt, even across restarts: if
@@ -13,7 +15,7 @@
 
 namespace SnapOpen {
 
-class OfflineStars {
+class UnreportedStars {
  public:
   // The server's default cap for one "UpdateUserCurrency" call.
   static constexpr int kMaxPerReport = 5000;
@@ -25,7 +27,7 @@ class OfflineStars {
     int amount = 0;
   };
 
-  // Records stars earned offline (only positive amounts count).
+  // Records earned stars (only positive amounts count).
   static void Add(int stars);
   // Everything the backend has not yet confirmed.
   static int Unreported();

@@ -1,4 +1,4 @@
-#include "player/OfflineStars.h"
+#include "player/UnreportedStars.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +23,7 @@ int Positive(const json& value) {
 
 }  // namespace
 
-OfflineStars::State OfflineStars::Load() {
+UnreportedStars::State UnreportedStars::Load() {
   State state;
   const json stored = json::parse(Store().GetString(kKey, "{}"), nullptr, false);
   if (!stored.is_object()) return state;
@@ -36,26 +36,26 @@ OfflineStars::State OfflineStars::Load() {
   return state;
 }
 
-void OfflineStars::Save(const State& state) {
+void UnreportedStars::Save(const State& state) {
   json stored{{"earned", state.earned}};
   if (state.report) stored["report"] = {{"key", state.report->idempotencyKey}, {"amount", state.report->amount}};
   Store().SetString(kKey, stored.dump());
 }
 
-void OfflineStars::Add(int stars) {
+void UnreportedStars::Add(int stars) {
   if (stars <= 0) return;
   State state = Load();
   state.earned = static_cast<int>(std::min<std::int64_t>(std::int64_t{state.earned} + stars, INT_MAX));
   Save(state);
 }
 
-int OfflineStars::Unreported() {
+int UnreportedStars::Unreported() {
   const State state = Load();
   return static_cast<int>(
       std::min<std::int64_t>(std::int64_t{state.earned} + (state.report ? state.report->amount : 0), INT_MAX));
 }
 
-std::optional<OfflineStars::Report> OfflineStars::Next() {
+std::optional<UnreportedStars::Report> UnreportedStars::Next() {
   State state = Load();
   if (state.report) return state.report;
   if (state.earned <= 0) return std::nullopt;
@@ -65,7 +65,7 @@ std::optional<OfflineStars::Report> OfflineStars::Next() {
   return state.report;
 }
 
-void OfflineStars::Done(const Report& report) {
+void UnreportedStars::Done(const Report& report) {
   State state = Load();
   if (!state.report || state.report->idempotencyKey != report.idempotencyKey) return;
   state.report.reset();
