@@ -121,6 +121,9 @@ void BackendApi::AddRoutes() {
   add("GET", "/api/v1/inventory", true, [this](const RouteCall& call) {
     return Json(200, store_.Read([&](StoreTransaction& tx) { return economy_.Inventory(tx, call.playerId); }));
   });
+  add("GET", "/api/v1/catalog", true, [this](const RouteCall&) {
+    return Json(200, store_.Read([&](StoreTransaction& tx) { return economy_.CatalogItems(tx); }));
+  });
   add("POST", "/api/v1/purchase", true, [this, body](const RouteCall& call) {
     const auto args = body(call);
     return Idempotent(call, [&](StoreTransaction& tx) { return economy_.Purchase(tx, call.playerId, args); });

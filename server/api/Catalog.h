@@ -36,6 +36,7 @@ class Catalog {
   bool HasStatistic(const std::string& name) const;
   const std::vector<std::string>& Currencies() const { return currencies_; }
   const std::vector<std::string>& Statistics() const { return statistics_; }
+  const std::vector<CatalogItem>& Items() const { return items_; }
 
   // One item of the container's drop table: a rarity chosen by weight among those
   // the table holds items of, then one of its items of that rarity, all equally likely.

@@ -85,6 +85,17 @@ nlohmann::json EconomyService::Inventory(StoreTransaction& tx, const std::string
   return {{"items", std::move(items)}, {"currencies", std::move(currencies)}};
 }
 
+nlohmann::json EconomyService::CatalogItems(StoreTransaction& tx) {
+  const auto catalog = catalog_.Get(tx);
+  nlohmann::json items = nlohmann::json::array();
+  for (const auto& item : catalog->Items())
+    items.push_back({{"itemId", item.itemId},
+                     {"itemClass", item.itemClass},
+                     {"rarity", item.rarity},
+                     {"prices", item.prices}});
+  return {{"items", std::move(items)}};
+}
+
 nlohmann::json EconomyService::Purchase(StoreTransaction& tx, const std::string& playerId,
                                         const nlohmann::json& body) {
   const auto itemId = JsonInput::String(body, "itemId", 64);

@@ -46,16 +46,16 @@ void MenuUI::BuyHat() {
   if (!player) return;
   spdlog::debug("let's buy a hat: {} stars", player->displayStars);
   if (isBuyingHat || MasterManager::isBuyingNewHat || PlayerManager::status != ConnectionStatus::Connected) return;
-  if (player->displayStars < kHatPrice) return;
+  const int price = PlayerManager::RandomHatPrice();
+  if (player->displayStars < price) return;
   isBuyingHat = true;
   const auto alive = lifetimeToken();
-  BackendMethods::PurchaseItem(
-      [this, alive](const engine::PurchaseResult& result) {
+  player->BuyRandomHat(
+      [this, alive, price](const engine::PurchaseResult& result) {
         if (alive.expired()) return;
         isBuyingHat = false;
-        std::vector<std::string> ids;
-        for (const auto& item : result.items) ids.push_back(item.itemId);
-        OnHatBought(ids);
+        // The first granted item is the bundle itself; the won hat comes second.
+        OnHatBought(result.items[1].itemId, price);
         if (PlayerManager::instance) PlayerManager::instance->UpdateInventory(result.items);
       },
       // The error itself has been shown by then.
@@ -64,12 +64,11 @@ void MenuUI::BuyHat() {
       });
 }
 
-void MenuUI::OnHatBought(const std::vector<std::string>& itemIds) {
+void MenuUI::OnHatBought(const std::string& hatId, int price) {
   MasterManager::isBuyingNewHat = true;
   PlayerManager& player = *PlayerManager::instance;
-  player.AddStars(-kHatPrice);
-  // The first granted item is the bundle itself; the won hat comes second.
-  currentHat = itemIds.size() > 1 ? itemIds[1] : std::string();
+  player.AddStars(-price);
+  currentHat = hatId;
   HatItem* hat = hatDatabase ? &hatDatabase->GetHatItem(currentHat) : nullptr;
   if (hat && showHatReveal) {
     showHatReveal(*hat);

@@ -1,5 +1,5 @@
 // Wires the main menu's buttons: the footer links, the daily rewarded video, the mode
-// buttons and buying a random hat for 500 stars.
+// buttons and buying a random hat (for PlayerManager::RandomHatPrice stars).
 #pragma once
 
 #include <functional>
@@ -20,7 +20,6 @@ class HatDatabase;
 
 class MenuUI : public engine::Component {
  public:
-  static constexpr int kHatPrice = 500;
   static constexpr const char* kDailyRewardPlacement = "Daily_Reward";
 
   // Scene data.
@@ -47,7 +46,7 @@ class MenuUI : public engine::Component {
   void BuyHat();
 
  private:
-  void OnHatBought(const std::vector<std::string>& itemIds);
+  void OnHatBought(const std::string& hatId, int price);
 };
 
 }  // namespace SnapOpen

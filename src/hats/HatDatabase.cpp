@@ -31,8 +31,8 @@ std::vector<std::string_view> SplitUnderscores(std::string_view name) {
 // Reads one catalogue entry; `where` prefixes every complaint.
 HatItem ReadHat(const json& entry, const std::string& where) {
   if (!entry.is_object()) throw HatCatalogueError(where + ": each hat must be an object");
-  static const std::set<std::string, std::less<>> known{"id",    "displayName", "description", "rarity",
-                                                        "model", "eventHat",    "animated"};
+  static const std::set<std::string, std::less<>> known{"id",    "formerIds", "displayName", "description",
+                                                        "rarity", "model",     "eventHat",    "animated"};
   for (const auto& [key, value] : entry.items())
     if (!known.contains(key)) throw HatCatalogueError(where + ": unknown field \"" + key + "\"");
 
@@ -51,6 +51,13 @@ HatItem ReadHat(const json& entry, const std::string& where) {
 
   HatItem hat;
   hat.id = text("id");
+  if (auto it = entry.find("formerIds"); it != entry.end()) {
+    if (!it->is_array()) throw HatCatalogueError(where + ": \"formerIds\" must be a list of strings");
+    for (const auto& former : *it) {
+      if (!former.is_string()) throw HatCatalogueError(where + ": \"formerIds\" must be a list of strings");
+      hat.formerIds.push_back(former.get<std::string>());
+    }
+  }
   hat.displayName = text("displayName");
   hat.description = text("description");
   const std::string rarity = text("rarity");
@@ -73,7 +80,12 @@ HatDatabase::HatDatabase(std::vector<HatItem> hats) : hatList_(std::move(hats)) 
     const HatItem& hat = hatList_[i];
     const std::string where = "hat " + std::to_string(i) + " (\"" + hat.id + "\")";
     if (hat.id.empty()) throw HatCatalogueError("hat " + std::to_string(i) + " has no id");
+    if (!IsConventionalId(hat.id))
+      throw HatCatalogueError(where + ": the id must be a name of letters and digits followed by \"_hat\"");
     if (!seen.insert(hat.id).second) throw HatCatalogueError(where + ": the id is used twice");
+    for (const std::string& former : hat.formerIds)
+      if (former.empty() || !seen.insert(former).second)
+        throw HatCatalogueError(where + ": the former id \"" + former + "\" is empty or used twice");
     if (!HatModels::Has(hat.model)) throw HatCatalogueError(where + ": no model is drawn as \"" + hat.model + "\"");
   }
 }
@@ -108,6 +120,15 @@ std::shared_ptr<HatDatabase> HatDatabase::Load(const std::filesystem::path& asse
   return std::make_shared<HatDatabase>(FromJson(text.str(), path.string()));
 }
 
+bool HatDatabase::IsConventionalId(std::string_view id) {
+  constexpr std::string_view kSuffix = "_hat";
+  if (id.size() <= kSuffix.size() || !id.ends_with(kSuffix)) return false;
+  const std::string_view name = id.substr(0, id.size() - kSuffix.size());
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
 HatItem& HatDatabase::GetHatItem(int hatNum) { return hatList_.at(static_cast<std::size_t>(hatNum)); }
 
 HatItem& HatDatabase::GetHatItem(std::string_view hatName) {
@@ -135,7 +156,9 @@ HatItem& HatDatabase::GetRandom() {
 }
 
 HatItem* HatDatabase::Find(std::string_view id) {
-  auto it = std::find_if(hatList_.begin(), hatList_.end(), [&](const HatItem& h) { return h.id == id; });
+  auto it = std::find_if(hatList_.begin(), hatList_.end(), [&](const HatItem& h) {
+    return h.id == id || std::find(h.formerIds.begin(), h.formerIds.end(), id) != h.formerIds.end();
+  });
   return it == hatList_.end() ? nullptr : &*it;
 }
 

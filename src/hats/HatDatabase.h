@@ -2,8 +2,11 @@
 // position 1. Loaded once from assets/hats.json and shared by the whole game; entries
 // are never added or removed, and only their rarity changes (in memory) at run time.
 //
-// Lookups by id accept the battle pass's levelled ids ("rocket_hat_2") and fall back
-// to the classic hat for anything unknown, empty or missing, silently.
+// Every id is a name without underscores followed by "_hat", so the battle pass's
+// levelled ids ("rocket_hat_2") can be read back. A hat renamed to follow that keeps
+// its old ids as `formerIds`, found like its id, so saves that own it keep it.
+// Lookups accept the levelled ids and fall back to the classic hat for anything
+// unknown, empty or missing, silently.
 #pragma once
 
 #include <filesystem>
@@ -29,8 +32,12 @@ class HatDatabase {
   static constexpr std::string_view kClassicId = "classic_hat";
   static constexpr std::string_view kFileName = "hats.json";
 
+  // "name_hat" with a name of letters and digits.
+  static bool IsConventionalId(std::string_view id);
+
   // Throws HatCatalogueError unless there are at least two hats, "classic_hat" is at
-  // position 1, ids are unique and every model is one HatModels draws.
+  // position 1, every id is "name_hat", ids and former ids are unique and every model
+  // is one HatModels draws.
   explicit HatDatabase(std::vector<HatItem> hats);
   // Hats are compared by identity, so the catalogue is never copied.
   HatDatabase(const HatDatabase&) = delete;
@@ -48,7 +55,7 @@ class HatDatabase {
 
   // The hat at a position of the list (std::out_of_range outside it).
   HatItem& GetHatItem(int hatNum);
-  // The hat of that id (exact, case-sensitive). An id that is not in the list but has
+  // The hat of that id or former id (exact, case-sensitive). An id that is not in the list but has
   // three or more underscore-separated pieces is read as levelled: "x_hat_2" is
   // "x_hat"; failing that its first piece names the hat ("a_b_c" is "a_hat"). No
   // match, or no id at all, gives the classic hat.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "hats/ItemRarity.h"
 
@@ -13,6 +14,7 @@ namespace SnapOpen {
 
 struct HatItem {
   std::string id;
+  std::vector<std::string> formerIds;  // ids it had before, still owned in old saves
   std::string displayName;
   std::string description;
   ItemRarity rarity = ItemRarity::Basic;  // the one field that changes at run time

@@ -37,21 +37,23 @@ bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std
   return true;
 }
 
+int HatPrice() { return PlayerManager::RandomHatPrice(); }
+
 void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed) {
-  BackendMethods::PurchaseItem(
+  PlayerManager* player = PlayerManager::instance;
+  if (!player) return failed();
+  player->BuyRandomHat(
       [bought = std::move(bought)](const engine::PurchaseResult& result) {
         // The first item is the container; the second is the hat it held.
-        const std::string hatId = result.items.size() > 1 ? result.items[1].itemId : std::string();
+        const std::string hatId = result.items[1].itemId;
         bought(hatId);
         if (PlayerManager* player = PlayerManager::instance) {
           player->UpdatePlayerHat(hatId);
           player->UpdateInventory(result.items);
         }
       },
-      [failed = std::move(failed)](const engine::BackendError& error) {
-        BackendMethods::ShowError(error);
-        failed();
-      });
+      // The error has been shown by then.
+      [failed = std::move(failed)](const engine::BackendError&) { failed(); });
 }
 
 void RevealHat(HatItem* hat) {

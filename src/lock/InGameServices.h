@@ -28,7 +28,9 @@ bool Capped(const std::string& placement);
 // when it closed without its reward. False when none could be shown.
 bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std::function<void()> closedEarly = {});
 
-// Buys a random hat for 500 stars; `bought` gets the won hat's id. Errors are shown to
+// The star price of a random hat, as shown and as charged.
+int HatPrice();
+// Buys a random hat at HatPrice(); `bought` gets the won hat's id. Errors are shown to
 // the player, then `failed` runs.
 void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed);
 // The won hat is revealed and worn.

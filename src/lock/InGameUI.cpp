@@ -198,7 +198,7 @@ void InGameUI::AnimatePayout(float amount) {
 
 void InGameUI::BuyNewHat() {
   if (MasterManager::isBuyingNewHat || !InGameServices::Connected()) return;
-  if (InGameServices::Stars() < kHatPrice) return;
+  if (InGameServices::Stars() < InGameServices::HatPrice()) return;
   PurchaseHat(true);
 }
 
@@ -209,9 +209,10 @@ void InGameUI::WinNewHat() {
 
 void InGameUI::PurchaseHat(bool charged) {
   MasterManager::isBuyingNewHat = true;
+  const int price = InGameServices::HatPrice();
   InGameServices::BuyRandomHat(
-      [this, charged](const std::string& hatId) {
-        if (charged) InGameServices::AddStars(-kHatPrice);
+      [this, charged, price](const std::string& hatId) {
+        if (charged) InGameServices::AddStars(-price);
         HatItem* hat = hatDatabase ? &hatDatabase->GetHatItem(hatId) : nullptr;
         InGameServices::RevealHat(hat);
         if (charged && buyNewHatButton)

@@ -73,7 +73,6 @@ class InGameUI : public engine::Component {
 
   // The band of ten levels a level belongs to, for `bands` bands.
   static int BandOf(int level, int bands);
-  static constexpr int kHatPrice = 500;
 
  protected:
   void Awake() override;

@@ -97,23 +97,58 @@ void BackendMethods::GetPlayerInventory(Handler<engine::Inventory> onResult, Fai
              [&](BackendClient& client, ErrorHandler onError) { client.GetInventory(std::move(onResult), onError); });
 }
 
-void BackendMethods::PurchaseItem(Handler<engine::PurchaseResult> onResult, Failed onFailed) {
+void BackendMethods::PurchaseItem(int price, Handler<engine::PurchaseResult> onResult, Failed onFailed) {
   WithClient("PurchaseItem", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
-    client.Purchase(std::string(kRandomHat), kRandomHatPrice, std::string(kStars), std::move(onResult), onError);
+    client.Purchase(
+        std::string(kRandomHat), price, std::string(kStars),
+        [onResult = std::move(onResult), onError](const engine::PurchaseResult& result) {
+          if (result.items.size() < 2 || result.items[1].itemId.empty())
+            return onError(BackendError(BackendError::Kind::MalformedAnswer, "PurchaseItem", "no_hat_won",
+                                        "the purchase answer names no won hat (" +
+                                            std::to_string(result.items.size()) + " items)"));
+          if (onResult) onResult(result);
+        },
+        onError);
   });
 }
 
-void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult) {
+void BackendMethods::GetRandomHatPrice(Handler<int> onResult, Failed onFailure) {
+  ErrorHandler fail = [onFailure = std::move(onFailure)](const BackendError& error) {
+    if (onFailure) onFailure(error);
+  };
+  WithClient("GetRandomHatPrice", fail, [&](BackendClient& client, ErrorHandler onError) {
+    client.GetCatalog(
+        [onResult = std::move(onResult), onError](const std::vector<engine::CatalogEntry>& catalog) {
+          for (const auto& item : catalog) {
+            if (item.itemId != kRandomHat) continue;
+            const auto price = item.prices.find(std::string(kStars));
+            if (price == item.prices.end() || price->second <= 0) break;
+            if (onResult) onResult(price->second);
+            return;
+          }
+          onError(BackendError(BackendError::Kind::MalformedAnswer, "GetRandomHatPrice", "no_price",
+                               "the catalogue has no star price for \"RandomHat\""));
+        },
+        std::move(onError));
+  });
+}
+
+void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult,
+                                  Failed onFailed) {
   const auto parts = Split(itemId, '_');
-  if (parts.size() != 3 || parts[1] != "hat") return;
   int level = 0;
-  const std::string_view digits = parts[2];
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
-  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
-    spdlog::error("UnlockGemHat: the level of \"{}\" is not a whole number; nothing was bought", itemId);
-    return;
-  }
-  ExecuteCloudScript("BuyGemHat", BuyGemHatArgs{std::string(parts[0]) + "_hat", level, price}, std::move(onResult));
+  const bool tier = parts.size() == 3 && !parts[0].empty() && parts[1] == "hat" && [&] {
+    const std::string_view digits = parts[2];
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
+    return !digits.empty() && ec == std::errc{} && end == digits.data() + digits.size();
+  }();
+  if (!tier)
+    return FailLater(ShowThen(std::move(onFailed)),
+                     BackendError(BackendError::Kind::BadRequest, "UnlockGemHat", "not_a_tier",
+                                  "\"" + std::string(itemId) +
+                                      "\" is not a battle-pass tier id (name_hat_level); nothing was bought"));
+  ExecuteCloudScript("BuyGemHat", BuyGemHatArgs{std::string(parts[0]) + "_hat", level, price}, std::move(onResult),
+                     std::move(onFailed));
 }
 
 void BackendMethods::RunFunction(const std::string& name, const nlohmann::json& arguments,

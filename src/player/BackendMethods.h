@@ -28,6 +28,7 @@ class BackendMethods {
   static constexpr std::string_view kStars = "SR";
   static constexpr std::string_view kGems = "GM";
   static constexpr std::string_view kRandomHat = "RandomHat";
+  // The price of "RandomHat" until the backend's catalogue says otherwise (and offline).
   static constexpr int kRandomHatPrice = 500;
   static constexpr std::string_view kMultiplayerPoints = "MultiplayerPoints";
   static constexpr std::string_view kHatClass = "Hat";
@@ -48,11 +49,17 @@ class BackendMethods {
   static void GetPlayerProfile(Handler<engine::PlayerProfile> onResult, Failed onFailed = {});
   static void GetPlayerData(Handler<engine::UserData> onResult, Failed onFailed = {});
   static void GetPlayerInventory(Handler<engine::Inventory> onResult, Failed onFailed = {});
-  // Buys "RandomHat" for 500 "SR"; the won hat is the second granted item.
-  static void PurchaseItem(Handler<engine::PurchaseResult> onResult, Failed onFailed = {});
+  // Buys "RandomHat" for `price` "SR" (the catalogue's, PlayerManager::RandomHatPrice).
+  // The result handler runs only for an answer that names the won hat, the second
+  // granted item; any other answer is a failure.
+  static void PurchaseItem(int price, Handler<engine::PurchaseResult> onResult, Failed onFailed = {});
+  // The "SR" price of "RandomHat" in the backend's catalogue. A failure, or a catalogue
+  // without that price, goes to `onFailure` only: the game keeps the price it has.
+  static void GetRandomHatPrice(Handler<int> onResult, Failed onFailure);
   // Buys a battle-pass tier "name_hat_level" with gems. Any other form of id sends
-  // nothing and never calls back.
-  static void UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult);
+  // nothing: it is shown as an error and `onFailed` runs; the result handler never does.
+  static void UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult,
+                           Failed onFailed = {});
   // Runs a server function with an argument record (CloudFunctionArgs.h). The
   // Idempotency-Key is fresh unless given: a caller repeating one logical call across
   // runs passes the same key each time.

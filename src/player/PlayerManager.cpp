@@ -113,6 +113,7 @@ auto PlayerManager::Current(int generation, F handler) {
 
 void PlayerManager::Awake() {
   instance = this;
+  randomHatPrice_ = BackendMethods::kRandomHatPrice;
   status = ConnectionStatus::Off;
   if (hats) unlockedHats.push_back(&hats->GetHatItem(HatDatabase::kClassicId));
 }
@@ -148,6 +149,7 @@ void PlayerManager::ReadLocalFlags() {
 }
 
 void PlayerManager::OnLogin(int generation, const engine::LoginResult& login) {
+  LoadRandomHatPrice();  // beside the load: without it the built-in price stands
   auto fallBack = Current(generation, [this](const BackendError&) { OfflineFallback(); });
   BackendMethods::GetTitleData(
       Current(generation,
@@ -476,6 +478,29 @@ void PlayerManager::UpdateHighScore(GameMode mode, int score) {
   if (index >= currentLevels.values.size() || currentLevels.values[index] >= score) return;
   currentLevels.values[index] = score;
   SaveToBackend();
+}
+
+int PlayerManager::RandomHatPrice() {
+  return instance ? instance->randomHatPrice_ : BackendMethods::kRandomHatPrice;
+}
+
+void PlayerManager::LoadRandomHatPrice() {
+  BackendMethods::GetRandomHatPrice(
+      [this, alive = lifetimeToken()](int price) {
+        if (!alive.expired()) randomHatPrice_ = price;
+      },
+      [price = randomHatPrice_](const BackendError& error) {
+        spdlog::warn("keeping the random hat's price of {} stars: {}", price, error.Report());
+      });
+}
+
+void PlayerManager::BuyRandomHat(std::function<void(const engine::PurchaseResult&)> onBought,
+                                 std::function<void(const BackendError&)> onFailed) {
+  BackendMethods::PurchaseItem(randomHatPrice_, std::move(onBought),
+                               [this, alive = lifetimeToken(), onFailed = std::move(onFailed)](const BackendError& e) {
+                                 if (!alive.expired() && e.code() == "price_mismatch") LoadRandomHatPrice();
+                                 if (onFailed) onFailed(e);
+                               });
 }
 
 void PlayerManager::UpdateInventory(const std::string& itemId) {

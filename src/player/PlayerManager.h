@@ -16,6 +16,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,13 @@ class PlayerManager : public engine::Component {
   void AddGems(int addGems);
   // Raises the mode's counter to `score` when that is higher, and saves.
   void UpdateHighScore(GameMode mode, int score);
+  // The star price of a random hat: the backend catalogue's once read at a login, else
+  // the built-in one. Every shown price and every purchase reads it here.
+  static int RandomHatPrice();
+  // Buys a random hat at RandomHatPrice(); failures are shown, then `onFailed` runs. A
+  // price the backend no longer asks is read anew for the next try.
+  void BuyRandomHat(std::function<void(const engine::PurchaseResult&)> onBought,
+                    std::function<void(const engine::BackendError&)> onFailed);
   void UpdateInventory(const std::string& itemId);
   // Adds every item of class "Hat".
   void UpdateInventory(const std::vector<engine::InventoryItem>& items);
@@ -117,6 +125,7 @@ class PlayerManager : public engine::Component {
   int loadGeneration_ = 0;
   bool autoSaving_ = false;
   bool reportingStars_ = false;  // one star report on its way at a time
+  int randomHatPrice_;
   engine::Tween starCount_;
 
   // Wraps a handler of the load chain so it is dropped when this component is gone or
@@ -125,6 +134,7 @@ class PlayerManager : public engine::Component {
   auto Current(int generation, F handler);
 
   void ReadLocalFlags();
+  void LoadRandomHatPrice();
   void OnLogin(int generation, const engine::LoginResult& login);
   void OnTitleData(int generation, const engine::LoginResult& login, const engine::TitleData& data);
   void SetUpNewAccount();

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "app/HatPriceLabel.h"
 #include "hats/HatDatabase.h"
 #include "hats/HatModels.h"
+#include "lock/InGameServices.h"
 #include "lock/InGameUI.h"
 #include "lock/ProgressBar.h"
 #include "lock/Theme.h"
@@ -73,7 +75,8 @@ Node& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
   starShape.shape = engine::ShapeRenderer::Star{5, 24.f, 11.f};
   starShape.color = kGold;
   Node& price = ui::Node(prompt, "Price", ui::kLeft, {255.f, 2.f}, {120.f, 90.f});
-  ui::Label(price, std::to_string(InGameUI::kHatPrice), 48.f, kInk);
+  price.AddComponent<HatPriceLabel>().label =
+      &ui::Label(price, std::to_string(InGameServices::HatPrice()), 48.f, kInk);
   ui.buyNewHatButton = &prompt.AddComponent<engine::Button>();
   return prompt;
 }

@@ -5,6 +5,7 @@
 
 #include "app/BubbleButton.h"
 #include "app/GameModeMenu.h"
+#include "app/HatPriceLabel.h"
 #include "app/MenuAnimator.h"
 #include "app/MenuInfoBubble.h"
 #include "app/MenuManager.h"
@@ -20,6 +21,7 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Image.h"
 #include "platform/render/text/Text.h"
+#include "player/PlayerManager.h"
 #include "scenes/LockBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
@@ -145,7 +147,10 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   BubbleButton& buyHat =
       BuildBubbleButton(scroll, "Buy Hat", "HAT", ui::kCentre, {370.f, 400.f}, {230.f, 130.f}, BubbleStyle::Purple());
   engine::Node& price = ui::Node(buyHat.node(), "Price", ui::kBottom, {0.f, -36.f}, {230.f, 50.f});
-  FillLabel(price, "500 STARS", 34.f, Color{1.f, 1.f, 1.f, .85f});
+  auto& priceLabel = price.AddComponent<HatPriceLabel>();
+  priceLabel.suffix = " STARS";
+  priceLabel.label = &FillLabel(price, std::to_string(PlayerManager::RandomHatPrice()) + priceLabel.suffix, 34.f,
+                                Color{1.f, 1.f, 1.f, .85f});
 
   const std::array<ModeCard, kGameModeCount> cards{{
       {GameMode::Classic, 60.f, 200.f, BubbleStyle::Green()},

@@ -18,10 +18,12 @@ HatItem Item(std::string id, std::string model = "top") {
   return h;
 }
 
-// A small catalogue: position 0 is not the classic hat.
+// A small catalogue: position 0 is not the classic hat; one hat was renamed.
 HatDatabase SmallCatalogue() {
-  return HatDatabase({Item("top_hat"), Item("classic_hat", ""), Item("rocket_hat", "rocket"),
-                      Item("golden_crown_hat", "golden_crown"), Item("a_hat", "crown")});
+  HatItem crown = Item("goldencrown_hat", "golden_crown");
+  crown.formerIds = {"golden_crown_hat"};
+  return HatDatabase({Item("top_hat"), Item("classic_hat", ""), Item("rocket_hat", "rocket"), crown,
+                      Item("a_hat", "crown")});
 }
 
 TEST(HatDatabaseTest, LooksHatsUpByIdWithLevelsAndFallsBackToClassic) {
@@ -35,8 +37,9 @@ TEST(HatDatabaseTest, LooksHatsUpByIdWithLevelsAndFallsBackToClassic) {
       {"rocket_hat_3", "rocket_hat"},           // a battle-pass level
       {"rocket_x_y", "rocket_hat"},             // three pieces: the first names the hat
       {"a_b_c", "a_hat"},
-      {"golden_crown_hat", "golden_crown_hat"}, // an id with underscores of its own
-      {"golden_crown_hat_2", "golden_crown_hat"},
+      {"goldencrown_hat_2", "goldencrown_hat"},
+      {"golden_crown_hat", "goldencrown_hat"},  // its former id, in older saves
+      {"golden_crown_hat_2", "goldencrown_hat"},
       {"rocket", "classic_hat"},                // one piece: looked up as it is
       {"Rocket_hat", "classic_hat"},            // case matters
       {"unknown_hat", "classic_hat"},
@@ -94,6 +97,14 @@ TEST(HatDatabaseTest, RejectsCataloguesThatBreakItsRules) {
       {"duplicate id", {Item("top_hat"), Item("classic_hat", ""), Item("top_hat")}},
       {"empty id", {Item("top_hat"), Item("classic_hat", ""), Item("")}},
       {"unknown model", {Item("top_hat"), Item("classic_hat", ""), Item("odd_hat", "teapot")}},
+      {"an id with an underscore in its name", {Item("top_hat"), Item("classic_hat", ""), Item("golden_crown_hat")}},
+      {"an id without \"_hat\"", {Item("top_hat"), Item("classic_hat", ""), Item("crown")}},
+      {"an id that is only \"_hat\"", {Item("top_hat"), Item("classic_hat", ""), Item("_hat")}},
+      {"a former id that is an id", [] {
+         HatItem top = Item("top_hat");
+         top.formerIds = {"classic_hat"};
+         return std::vector<HatItem>{top, Item("classic_hat", "")};
+       }()},
   };
   for (const auto& [what, hats] : cases) EXPECT_THROW(HatDatabase{hats}, HatCatalogueError) << what;
 }
@@ -161,7 +172,7 @@ TEST(HatCatalogueFileTest, HoldsEveryHatTheGameAndBackendName) {
       {"propeller_hat", ItemRarity::Basic}, {"santa_hat", ItemRarity::Basic},    {"bunny_hat", ItemRarity::Basic},
       {"cat_hat", ItemRarity::Basic},     {"frog_hat", ItemRarity::Basic},       {"graduation_hat", ItemRarity::Rare},
       {"sombrero_hat", ItemRarity::Rare}, {"fez_hat", ItemRarity::Basic},        {"flower_hat", ItemRarity::Basic},
-      {"astronaut_hat", ItemRarity::Rare}, {"dragon_hat", ItemRarity::Gold},     {"golden_crown_hat", ItemRarity::Gold},
+      {"astronaut_hat", ItemRarity::Rare}, {"dragon_hat", ItemRarity::Gold},     {"goldencrown_hat", ItemRarity::Gold},
   };
   for (const auto& [id, rarity] : required) {
     const HatItem& hat = db->GetHatItem(id);
@@ -170,6 +181,8 @@ TEST(HatCatalogueFileTest, HoldsEveryHatTheGameAndBackendName) {
     EXPECT_FALSE(hat.displayName.empty()) << id;
     EXPECT_GE(hat.description.size(), 20u) << id;
   }
+
+  EXPECT_EQ(db->GetHatItem("golden_crown_hat").id, "goldencrown_hat");  // its id in older saves
 
   int eventHats = 0;
   for (const HatItem& hat : db->hatList()) eventHats += hat.eventHat;

@@ -180,7 +180,7 @@ TEST_F(HatModelsTest, EventHatShowsItsGranderPartsOnlyInItsRareAndGoldDress) {
 }
 
 TEST_F(HatModelsTest, IconIsCentredAndDressedForItsRarity) {
-  for (const char* id : {"classic_hat", "wizard_hat", "golden_crown_hat"}) {
+  for (const char* id : {"classic_hat", "wizard_hat", "goldencrown_hat"}) {
     SCOPED_TRACE(id);
     const HatItem& item = db->GetHatItem(id);
     Node& cell = scene.CreateNode("Cell");

@@ -41,13 +41,20 @@ TEST_F(BackendMethodsTest, TheLoginSetsThePlayerIdBeforeItsHandlerAndAFailureKee
   EXPECT_EQ(Errors().size(), errorsBefore) << "a failed login goes to its own handler only";
 }
 
-TEST_F(BackendMethodsTest, UnlockGemHatSendsOnlyTierIds) {
+TEST_F(BackendMethodsTest, UnlockGemHatSendsOnlyTierIdsAndReportsTheRest) {
   Function("UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 200}});
   int calls = 0;
-  for (const char* notATier : {"classic_hat", "crown_hat_3_x", "crown_cap_3", "crown", "crown_hat_three"})
-    BackendMethods::UnlockGemHat(notATier, 250, [&](const engine::FunctionResult&) { ++calls; });
-  ASSERT_FALSE(Errors().empty());
-  EXPECT_NE(Errors().back().find("crown_hat_three"), std::string::npos) << "a level that is not a number is reported";
+  std::vector<std::string> refused;
+  for (const char* notATier :
+       {"classic_hat", "crown_hat_3_x", "crown_cap_3", "crown", "crown_hat_three", "golden_crown_hat_2", "_hat_2"}) {
+    const auto errorsBefore = Errors().size();
+    BackendMethods::UnlockGemHat(
+        notATier, 250, [&](const engine::FunctionResult&) { ++calls; },
+        [&](const BackendError& e) { refused.push_back(e.code()); });
+    ASSERT_TRUE(StepUntil([&] { return Errors().size() > errorsBefore; })) << notATier;
+    EXPECT_NE(Errors().back().find(notATier), std::string::npos) << Errors().back();
+  }
+  EXPECT_EQ(refused, std::vector<std::string>(7, "not_a_tier"));
 
   // Requests are answered in order, so once this one is back any earlier one would be too.
   std::optional<engine::FunctionResult> bought;
@@ -57,6 +64,14 @@ TEST_F(BackendMethodsTest, UnlockGemHatSendsOnlyTierIds) {
   EXPECT_EQ(bought->result["items"][0]["itemId"], "astronaut_hat");
   EXPECT_EQ(bought->result["items"][0]["customData"]["hatLevel"], "3");
   EXPECT_EQ(Inventory().currencies.at("GM"), 50);
+
+  // A tier of every hat of the catalogue reaches the backend, which judges it by its pass
+  // (this price is none of its tiers').
+  refused.clear();
+  for (const HatItem& hat : hats->hatList())
+    BackendMethods::UnlockGemHat(hat.id + "_2", 1, {}, [&](const BackendError& e) { refused.push_back(e.code()); });
+  ASSERT_TRUE(StepUntil([&] { return refused.size() == hats->size(); }));
+  for (const std::string& code : refused) EXPECT_TRUE(code == "not_in_battle_pass" || code == "price_mismatch") << code;
 }
 
 TEST_F(BackendMethodsTest, TheLeaderboardSubmissionReadsTheStatisticOnlyAfterTheUpdate) {
@@ -92,7 +107,7 @@ TEST_F(BackendMethodsTest, TheLeaderboardSubmissionReadsTheStatisticOnlyAfterThe
 TEST_F(BackendMethodsTest, ThePurchaseShowsTheServersFullErrorAndGrantsTheHatSecond) {
   const auto errorsBefore = Errors().size();
   bool called = false;
-  BackendMethods::PurchaseItem([&](const engine::PurchaseResult&) { called = true; });
+  BackendMethods::PurchaseItem(BackendMethods::kRandomHatPrice, [&](const engine::PurchaseResult&) { called = true; });
   ASSERT_TRUE(StepUntil([&] { return Errors().size() > errorsBefore; }));
   EXPECT_FALSE(called);
   const std::string shown = Errors().back();
@@ -101,7 +116,7 @@ TEST_F(BackendMethodsTest, ThePurchaseShowsTheServersFullErrorAndGrantsTheHatSec
 
   Function("UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 500}});
   std::optional<engine::PurchaseResult> bought;
-  BackendMethods::PurchaseItem([&](const engine::PurchaseResult& r) { bought = r; });
+  BackendMethods::PurchaseItem(BackendMethods::kRandomHatPrice, [&](const engine::PurchaseResult& r) { bought = r; });
   ASSERT_TRUE(StepUntil([&] { return bought.has_value(); }));
   ASSERT_EQ(bought->items.size(), 2u);
   EXPECT_EQ(bought->items[1].itemClass, BackendMethods::kHatClass);

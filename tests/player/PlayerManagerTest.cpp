@@ -112,6 +112,19 @@ TEST_F(PlayerManagerTest, TheInventoryLoadAppliesHatLevelsSkipsOwnedHatsAndSorts
   EXPECT_EQ(HatIds(), withRocket);
 }
 
+TEST_F(PlayerManagerTest, AHatOwnedAndWornUnderItsFormerIdIsKept) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  const std::string playerId = *BackendMethods::backendPlayerId;
+  server->GetStore().Write([&](server::StoreTransaction& tx) {
+    tx.GrantItem(playerId, {"old-crown", "golden_crown_hat", "Hat", {}, 1});
+  });
+  player->UpdatePlayerHat("golden_crown_hat");  // as an older build stored it
+
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(HatIds(), (std::vector<std::string>{"classic_hat", "goldencrown_hat"}));
+  EXPECT_EQ(hats->GetHatItem(player->currentHat).id, "goldencrown_hat");
+}
+
 TEST_F(PlayerManagerTest, WithTheServerDownItPlaysFromTheLastSaveAndARetryConnects) {
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
   player->UpdateHighScore(GameMode::Memory, 6);

@@ -175,6 +175,31 @@ TEST_F(ApiTest, RandomHatChargesFiveHundredStarsAndGrantsTheContainerThenAHat) {
   EXPECT_EQ(Inventory(p), inventory);
 }
 
+TEST_F(ApiTest, TheCatalogueRouteTellsThePriceThePurchaseCharges) {
+  auto p = server_.PlayerWithStars("d", 1000);
+  auto priceOf = [&](const std::string& itemId) {
+    const auto catalog = p.client.Get("/api/v1/catalog").Json();
+    for (const auto& item : catalog["items"])
+      if (item["itemId"] == itemId) return item;
+    return json();
+  };
+  const auto randomHat = priceOf("RandomHat");
+  EXPECT_EQ(randomHat["itemClass"], "Container");
+  EXPECT_EQ(randomHat["prices"], json({{"SR", 500}}));
+  EXPECT_EQ(priceOf("top_hat")["prices"], json::object());
+
+  // The operator changes the price: the route says so at once, and that price buys.
+  auto document = json::parse(server_.GetStore().Read([](StoreTransaction& tx) { return tx.Catalog()->document; }));
+  for (auto& item : document["items"])
+    if (item["itemId"] == "RandomHat") item["prices"]["SR"] = 650;
+  server_.GetStore().Write([&](StoreTransaction& tx) { tx.SetCatalog(document.dump(), 1); });
+  EXPECT_EQ(priceOf("RandomHat")["prices"]["SR"], 650);
+  EXPECT_EQ(p.client.Post("/api/v1/purchase", {{"itemId", "RandomHat"}, {"price", 650}, {"currency", "SR"}}).status,
+            200);
+  EXPECT_EQ(Stars(p), 350);
+  EXPECT_EQ(server_.Client().Get("/api/v1/catalog").status, 401);
+}
+
 TEST_F(ApiTest, GrantHatsGrantsKnownHatsOnly) {
   auto p = server_.Login("d");
   auto granted = Function(p, "GrantHats", {{"itemIds", {"rocket_hat", "rocket_hat"}}});

@@ -24,9 +24,9 @@ std::string SeedCatalog() {
 
 TEST(CatalogTest, TheSeedCatalogueHoldsEveryHatAndTheRandomHat) {
   const auto catalog = Catalog::Parse(SeedCatalog());
-  for (const char* hat : {"classic_hat", "rocket_hat", "crown_hat", "halo_hat", "dragon_hat", "golden_crown_hat"})
+  for (const char* hat : {"classic_hat", "rocket_hat", "crown_hat", "halo_hat", "dragon_hat", "goldencrown_hat"})
     ASSERT_NE(catalog.Find(hat), nullptr) << hat;
-  for (const char* gold : {"crown_hat", "halo_hat", "dragon_hat", "golden_crown_hat"})
+  for (const char* gold : {"crown_hat", "halo_hat", "dragon_hat", "goldencrown_hat"})
     EXPECT_EQ(catalog.Find(gold)->rarity, "Gold");
   const auto* box = catalog.Find("RandomHat");
   ASSERT_NE(box, nullptr);

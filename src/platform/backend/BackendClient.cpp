@@ -352,6 +352,23 @@ void BackendClient::GetInventory(Handler<Inventory> onResult, ErrorHandler onErr
       std::move(onResult), std::move(onError));
 }
 
+void BackendClient::GetCatalog(Handler<std::vector<CatalogEntry>> onResult, ErrorHandler onError) {
+  Request<std::vector<CatalogEntry>>(
+      {"GET", "/api/v1/catalog"}, true,
+      [](const json& body) {
+        std::vector<CatalogEntry> entries;
+        for (const auto& item : Array(Member(body, "items"), "items")) {
+          CatalogEntry entry{Text(Member(item, "itemId"), "itemId"), Text(Member(item, "itemClass"), "itemClass"), {}};
+          const json& prices = Member(item, "prices");
+          if (!prices.is_object()) throw UnexpectedAnswer("prices is not an object");
+          for (const auto& [code, price] : prices.items()) entry.prices[code] = Int(price, "a price");
+          entries.push_back(std::move(entry));
+        }
+        return entries;
+      },
+      std::move(onResult), std::move(onError));
+}
+
 void BackendClient::Purchase(const std::string& itemId, int price, const std::string& currency,
                              Handler<PurchaseResult> onResult, ErrorHandler onError, std::string idempotencyKey) {
   HttpCall call{"POST",

@@ -17,6 +17,7 @@ class BackendError {
     TimedOut,         // no whole answer within the time-out
     TornAnswer,       // the connection closed or broke before the answer was complete
     MalformedAnswer,  // the answer is not HTTP, not JSON, or not the JSON expected
+    BadRequest,       // the game could not make the request of what it was given; nothing was sent
   };
 
   BackendError(Kind kind, std::string request, std::string code, std::string message, int httpStatus = 0);

@@ -39,6 +39,14 @@ struct Inventory {
   std::map<std::string, int> currencies;  // code ("SR", "GM") to balance
 };
 
+// An item of the backend's catalogue as players see it: its prices by currency code
+// (none for items that are not sold).
+struct CatalogEntry {
+  std::string itemId;
+  std::string itemClass;
+  std::map<std::string, int> prices;
+};
+
 // What a purchase granted, in order: for a container, the container first and what
 // it held second.
 struct PurchaseResult {
