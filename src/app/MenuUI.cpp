@@ -10,7 +10,6 @@
 #include "platform/core/Device.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
-#include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
 #include "services/AdManager.h"
 

@@ -7,7 +7,6 @@
 #include "lock/GameManager.h"
 #include "lock/InGameUI.h"
 #include "platform/backend/BackendError.h"
-#include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
 #include "platform/ads/RewardedVideo.h"
 #include "services/AdManager.h"

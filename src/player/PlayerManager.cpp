@@ -17,8 +17,8 @@
 #include "platform/tween/Tweens.h"
 #include "player/BackendMethods.h"
 #include "player/CloudFunctionArgs.h"
-#include "player/UnreportedStars.h"
 #include "player/PlayerPrefsMethods.h"
+#include "player/UnreportedStars.h"
 
 namespace SnapOpen {
 

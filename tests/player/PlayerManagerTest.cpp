@@ -280,7 +280,9 @@ TEST_F(PlayerManagerTest, TheDailyRewardFallsDueAtTheFirstLocalMidnightAndIsUsed
     player->clock = [&] { return now; };
     player->onShowCalendar.AddListener([&](int reward) {
       shown.push_back(reward);
-      if (pay) EXPECT_TRUE(player->ClaimDailyReward(reward));
+      if (pay) {
+        EXPECT_TRUE(player->ClaimDailyReward(reward));
+      }
     });
     player->Initialize();
     ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Offline; }));
