@@ -55,10 +55,10 @@ class HatDatabase {
 
   // The hat at a position of the list (std::out_of_range outside it).
   HatItem& GetHatItem(int hatNum);
-  // The hat of that id or former id (exact, case-sensitive). An id that is not in the list but has
-  // three or more underscore-separated pieces is read as levelled: "x_hat_2" is
-  // "x_hat"; failing that its first piece names the hat ("a_b_c" is "a_hat"). No
-  // match, or no id at all, gives the classic hat.
+  // The hat of that id or former id (exact, case-sensitive). An id that is not in the
+  // list but has three or more underscore-separated pieces is read as levelled:
+  // "x_hat_2" is "x_hat"; failing that its first piece names the hat ("a_b_c" is
+  // "a_hat"). No match, or no id at all, gives the classic hat.
   HatItem& GetHatItem(std::string_view hatName);
   HatItem& GetHatItem(const std::string& hatName) { return GetHatItem(std::string_view(hatName)); }
   HatItem& GetHatItem(const char* hatName);
