@@ -1,14 +1,17 @@
 // The game scene as built for play: controller, screens and background, with a profile
-// and the rewarded-video service beside it, on the manual clock.
+// and the rewarded-video service beside it, pressed through the input router, on the
+// manual clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
+#include "lock/BuyHatPrompt.h"
 #include "lock/GameManager.h"
 #include "lock/InGameUI.h"
 #include "lock/Lock.h"
+#include "lock/LockAnimator.h"
 #include "lock/LockUtils.h"
 #include "lock/ProgressBar.h"
 #include "lock/Theme.h"
@@ -18,8 +21,6 @@
 #include "platform/core/Node.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
-#include "lock/BuyHatPrompt.h"
-#include "lock/LockAnimator.h"
 #include "platform/input/Button.h"
 #include "platform/input/InputRouter.h"
 #include "platform/input/OnPressButton.h"
