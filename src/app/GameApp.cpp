@@ -18,6 +18,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -144,6 +145,7 @@ int GameApp::Run() {
   engine.AddService<engine::AudioDevice>(engine::AudioDevice::Options{.enabled = !options_.headless});
   engine.AddService<engine::FontLibrary>();
   engine.AddService<engine::Renderer>(window);
+  engine.AddServiceAs<engine::Haptics, engine::GamepadHaptics>();
   // Without a backend client every backend request fails at once and the profile plays offline.
   if (!options_.offline) {
     try {

@@ -4,6 +4,7 @@
 
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
+#include "lock/BuyHatPrompt.h"
 #include "lock/GradientBackground.h"
 #include "lock/InGameUI.h"
 #include "lock/Lock.h"
@@ -114,18 +115,8 @@ void GameManager::TapGoal(bool isStar) {
   if (isStar) tempStarAdd += 1;
 }
 
-void GameManager::SlideInBuyHatPrompt() {
-  if (!buyHatPopUp) return;
-  engine::Node& prompt = *buyHatPopUp;
-  Tweens::Scale(prompt, 1.2f, 0.1f).SetEase(Ease::InOutQuad);
-  Tweens::Scale(prompt, 0.9f, 0.1f).SetDelay(0.1f).SetEase(Ease::InOutQuad);
-  Tweens::Scale(prompt, 1.f, 0.05f).SetDelay(0.2f).SetEase(Ease::InOutQuad);
-  Tweens::AnchorPosX(prompt, 52.f, 0.2f).SetDelay(0.2f).SetEase(Ease::InOutQuad);
-}
-
 void GameManager::EndRound(bool winRound, int tapNum) {
   if (isMultiplayer) return;  // the match takes a round's end from here
-  SlideInBuyHatPrompt();
   if (winRound) {
     if (SoundManager::instance) SoundManager::instance->PlaySound("win2", 0, 1.f, false, 1.f);
     if (GradientBackground::instance) GradientBackground::instance->WinSlowDownParticle();
@@ -150,6 +141,8 @@ void GameManager::EndRound(bool winRound, int tapNum) {
     if (PlayerManager::instance) PlayerManager::instance->AddStars(2 * tempStarAdd);
     tempStarAdd = 0;
   }
+  // Judged on the stars just paid, so the round that makes a hat affordable offers it.
+  if (buyHatPopUp) buyHatPopUp->Offer(gameUI && gameUI->CanBuyHat());
   LockUtils::GenerateGoals(gameMode == GameMode::Endless ? 999 : currentLevel + 5, false, 0);
 }
 

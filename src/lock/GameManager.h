@@ -14,6 +14,7 @@ class Camera;
 class Node;
 }  // namespace engine
 
+class BuyHatPrompt;
 class HatDatabase;
 class InGameUI;
 class Lock;
@@ -28,7 +29,7 @@ class GameManager : public engine::Component {
   InGameUI* gameUI = nullptr;
   HatDatabase* hats = nullptr;
   engine::Camera* lockCam = nullptr;
-  engine::Node* buyHatPopUp = nullptr;
+  BuyHatPrompt* buyHatPopUp = nullptr;
   GameMode gameMode = GameMode::Classic;
   int currentLevel = 1;
   bool isMultiplayer = false;
@@ -51,7 +52,6 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void SlideInBuyHatPrompt();
   void Haptic(int pattern);
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
+#include "lock/BuyHatPrompt.h"
 #include "lock/GameManager.h"
 #include "lock/GradientBackground.h"
 #include "lock/InGameServices.h"
@@ -91,16 +92,24 @@ void InGameUI::UpdateLevelText(GameMode gameMode, int levelNum) {
 
 void InGameUI::ShowLose(bool show) {
   isAnimatingGameOver = true;
+  // As with the choices, a fresh show or hide cuts the last one short, or a slow fade
+  // out of the veil would outlast the quick fade in after it.
   if (textRotator) {
+    Tweens::Kill(*textRotator);
     if (show) textRotator->SetActive(true);
     for (std::size_t i = 0; i < textRotator->childCount(); ++i)
-      if (auto* letter = textRotator->GetChild(i).GetComponent<engine::Text>())
+      if (auto* letter = textRotator->GetChild(i).GetComponent<engine::Text>()) {
+        Tweens::Kill(*letter);
         Tweens::Fade(*letter, show ? 1.f : 0.f, 0.1f).SetDelay(show ? 0.1f : 0.f);
+      }
     Tweens::Scale(*textRotator, show ? 1.f : 0.f, 0.3f).OnComplete([this] { isAnimatingGameOver = false; });
   } else {
     isAnimatingGameOver = false;
   }
-  if (loseScreen) Tweens::Fade(*loseScreen, show ? 0.75f : 0.f, show ? 0.1f : 0.3f);
+  if (loseScreen) {
+    Tweens::Kill(*loseScreen);
+    Tweens::Fade(*loseScreen, show ? 0.75f : 0.f, show ? 0.1f : 0.3f);
+  }
 }
 
 void InGameUI::ShowContinue(bool show) {
@@ -108,6 +117,11 @@ void InGameUI::ShowContinue(bool show) {
   if (!continuePanel || !retryButton || !menuButton) return;
   engine::Node& retry = retryButton->node();
   engine::Node& menu = menuButton->node();
+  engine::Node* offer = continueButton ? &continueButton->node() : nullptr;
+  // Each show or hide cuts the last one short: a collapse still under way would
+  // otherwise finish over the fresh choices and leave nothing to press.
+  for (engine::Node* n : {continuePanel, offer, continueBasePanel, &retry, &menu})
+    if (n) Tweens::Kill(*n);
   if (!show) {
     Tweens::Scale(retry, 0.f, 0.3f).SetEase(Ease::InBack);
     Tweens::Scale(menu, 0.f, 0.3f).SetEase(Ease::InBack);
@@ -115,15 +129,15 @@ void InGameUI::ShowContinue(bool show) {
     return;
   }
   continuePanel->localScale = {1.f, 0.f, 0.f};
-  for (engine::Node* n : {continueButton ? &continueButton->node() : nullptr, continueBasePanel, &retry, &menu})
+  for (engine::Node* n : {offer, continueBasePanel, &retry, &menu})
     if (n) n->localScale = glm::vec3(0.f);
   continuePanel->localScale.y = 1.f;
 
   auto seq = Tweens::Sequence();
-  const bool offer = GameManager::instance && GameManager::instance->currentLevel > 4 && InGameServices::Connected() &&
-                     InGameServices::VideoReady(kContinuePlacement);
-  if (offer && continueButton) {
-    seq.Append(Tweens::Scale(continueButton->node(), 1.f, 0.3f).SetEase(Ease::OutBack));
+  const bool offered = GameManager::instance && GameManager::instance->currentLevel > 4 &&
+                       InGameServices::Connected() && InGameServices::VideoReady(kContinuePlacement);
+  if (offered && offer) {
+    seq.Append(Tweens::Scale(*offer, 1.f, 0.3f).SetEase(Ease::OutBack));
     if (continueBasePanel) seq.Join(Tweens::Scale(*continueBasePanel, 1.f, 0.3f).SetEase(Ease::OutBack));
     seq.AppendInterval(1.f);
   }
@@ -196,9 +210,10 @@ void InGameUI::AnimatePayout(float amount) {
   if (payoutText) payoutText->text = std::to_string(static_cast<long>(std::lround(amount)));
 }
 
+bool InGameUI::CanBuyHat() const { return InGameServices::Connected() && InGameServices::Stars() >= InGameServices::HatPrice(); }
+
 void InGameUI::BuyNewHat() {
-  if (MasterManager::isBuyingNewHat || !InGameServices::Connected()) return;
-  if (InGameServices::Stars() < InGameServices::HatPrice()) return;
+  if (MasterManager::isBuyingNewHat || !CanBuyHat()) return;
   PurchaseHat(true);
 }
 
@@ -215,8 +230,9 @@ void InGameUI::PurchaseHat(bool charged) {
         if (charged) InGameServices::AddStars(-price);
         HatItem* hat = hatDatabase ? &hatDatabase->GetHatItem(hatId) : nullptr;
         InGameServices::RevealHat(hat);
-        if (charged && buyNewHatButton)
-          Tweens::AnchorPosX(buyNewHatButton->node(), 0.f, 0.2f).SetEase(Ease::InOutQuad);
+        // The prompt stays while another hat could be bought.
+        BuyHatPrompt* prompt = GameManager::instance ? GameManager::instance->buyHatPopUp : nullptr;
+        if (prompt && !CanBuyHat()) prompt->SlideAway();
       },
       // A failed purchase must not leave the game blocked behind the flag.
       [] { MasterManager::isBuyingNewHat = false; });

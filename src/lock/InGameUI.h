@@ -70,6 +70,8 @@ class InGameUI : public engine::Component {
   void AnimatePayout(float amount);
   void BuyNewHat();
   void WinNewHat();
+  // Pressing the buy-a-hat button would buy one now: connected, with the price in stars.
+  bool CanBuyHat() const;
 
   // The band of ten levels a level belongs to, for `bands` bands.
   static int BandOf(int level, int bands);
@@ -79,7 +81,7 @@ class InGameUI : public engine::Component {
 
  private:
   void OnContinuePressed();
-  // Buys a random hat; `charged` takes the price off the shown balance and slides the button.
+  // Buys a random hat; `charged` takes the price off the shown balance.
   void PurchaseHat(bool charged);
   engine::Tween CountPayout(float from, float to);
 };

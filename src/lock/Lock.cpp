@@ -7,6 +7,7 @@
 #include "lock/LockAnimator.h"
 #include "lock/LockUtils.h"
 #include "platform/core/Node.h"
+#include "platform/core/Random.h"
 #include "platform/input/OnPressButton.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
@@ -64,9 +65,14 @@ void Lock::ShowFace(int number) {
   if (animator) animator->UpdateFaceText(number);
 }
 
-Goal Lock::TableGoal(int index, float fromAngle) const {
+Goal Lock::TableGoal(int index, float fromAngle) {
   if (index >= 0 && index < LockUtils::kGoalCount) return LockUtils::goalPositions[index];
-  return LockUtils::GenerateGoal(LockUtils::NormalizeAngle(fromAngle), index, isClockwise, LockUtils::kGoalCount, 0.f);
+  if (index != drawnIndex_) {
+    drawnGoal_ =
+        LockUtils::GenerateGoal(LockUtils::NormalizeAngle(fromAngle), index, isClockwise, LockUtils::kGoalCount, 0.f);
+    drawnIndex_ = index;
+  }
+  return drawnGoal_;
 }
 
 bool Lock::GoalBehind() const {
@@ -116,7 +122,10 @@ void Lock::CheckGoal() {
 
 void Lock::StartGame() {
   if (MasterManager::inInventory || MasterManager::isBuyingNewHat || MasterManager::isTransitioningToNewLevel) return;
-  if (!canContinue) currentCorrectTaps = 0;
+  if (!canContinue) {
+    currentCorrectTaps = 0;
+    drawnIndex_ = -1;
+  }
   isClockwise = GameManager::startCounterClockwise;
   currentSpeed = LockUtils::GetInitialDialSpeed(gameMode == GameMode::Endless ? 999 : currentLevel);
   NewValues();
@@ -225,7 +234,6 @@ void Lock::CorrectTap() {
     NewValues();
     return;
   }
-  MasterManager::isTransitioningToNewLevel = true;
   EndRound(true);
 }
 
@@ -242,6 +250,9 @@ void Lock::EndRound(bool winRound) {
   const bool won = winRound || newBest;
   if (won) {
     justWon = true;
+    // No start until the next lock has slid in (the slide clears it); a match keeps
+    // its popped lock and has no next lock.
+    if (!MasterManager::isMultiplayer) MasterManager::isTransitioningToNewLevel = true;
     if (animator) animator->SnapOpen();
     currentLevel += 1;
   } else {
@@ -256,6 +267,12 @@ void Lock::EndRound(bool winRound) {
 void Lock::ContinueGame() {
   canContinue = true;
   LockUtils::GenerateGoals(gameMode == GameMode::Endless ? 999 : currentLevel, true, currentCorrectTaps);
+  // Past the table the resumed goal sits where the table would put it: a quarter turn
+  // clockwise of the dial's rest.
+  if (currentCorrectTaps >= LockUtils::kGoalCount) {
+    drawnGoal_ = Goal(-90.f, engine::Random::value() > 0.75f);
+    drawnIndex_ = currentCorrectTaps;
+  }
   isClockwise = GameManager::startCounterClockwise;
   ResetLock(currentCorrectTaps);
 }

@@ -80,9 +80,13 @@ class Lock : public engine::Component {
   int FaceNumberAtRest() const;
   void ShowFace(int number);
   // The goal for the (index+1)-th tap of a table mode; past the table's end (a very long
-  // Endless run) the goals go on from the dial, so the run never stops on its own.
-  Goal TableGoal(int index, float fromAngle) const;
+  // Endless run) the goals go on from the dial, so the run never stops on its own. Such a
+  // goal is drawn once per tap, so the marker shown and the goal judged are the same.
+  Goal TableGoal(int index, float fromAngle);
   void OnPopSequenceEnd();
+
+  Goal drawnGoal_{0.f, false};
+  int drawnIndex_ = -1;  // the tap `drawnGoal_` is for; −1: none drawn this run
 };
 
 }  // namespace SnapOpen

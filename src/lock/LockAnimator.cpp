@@ -94,7 +94,10 @@ void LockAnimator::HideGoal() {
 }
 
 void LockAnimator::GetStar() {
-  if (starGetParticle) starGetParticle->Play();
+  if (!starGetParticle) return;
+  // From the star just hit: the marker is about to move on to the next goal.
+  if (goalFace) starGetParticle->node().SetWorldPosition(goalFace->WorldPosition());
+  starGetParticle->Play();
 }
 
 void LockAnimator::BendLock(float angle) {

@@ -21,8 +21,9 @@ struct LockStats {
   float randomGoalOffset_star = 120.f;
   float shiftySpeedMultiplier = 3.f;
 
-  // Reads a "lockInfo" record. A key that is missing or not a number keeps its default,
-  // so a partial record can never stop the dial; each such key is listed in `ignored`.
+  // Reads a "lockInfo" record. A key that is missing, not a number or out of the range
+  // its rule can work with keeps its default, so a partial or mistyped record can never
+  // stop the dial; each such key is warned about and listed in `ignored`.
   static LockStats FromJson(const nlohmann::json& record, std::vector<std::string>* ignored = nullptr);
   nlohmann::json ToJson() const;
 };

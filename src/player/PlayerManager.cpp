@@ -169,10 +169,7 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
     }
   }
   titleData = data;
-  std::vector<std::string> ignored;
-  LockUtils::stats = LockStats::FromJson(nlohmann::json::parse(data.at("lockInfo")), &ignored);
-  for (const auto& name : ignored)
-    spdlog::warn("lockInfo: \"{}\" is missing or not a number; keeping its default", name);
+  LockUtils::stats = LockStats::FromJson(nlohmann::json::parse(data.at("lockInfo")));
 
   if (login.newlyCreated) {
     SetUpNewAccount();

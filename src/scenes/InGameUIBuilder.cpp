@@ -5,6 +5,7 @@
 #include "app/HatPriceLabel.h"
 #include "hats/HatDatabase.h"
 #include "hats/HatModels.h"
+#include "lock/BuyHatPrompt.h"
 #include "lock/InGameServices.h"
 #include "lock/InGameUI.h"
 #include "lock/ProgressBar.h"
@@ -58,8 +59,10 @@ void BuildProgress(Node& canvas, InGameUI& ui) {
   ui.starProgress = &bar;
 }
 
-Node& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
-  Node& prompt = ui::Node(canvas, "Buy Hat Prompt", ui::kLeft, {-420.f, -700.f}, {330.f, 130.f});
+BuyHatPrompt& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
+  constexpr float kHiddenX = -420.f;
+  // Low on the left, clear of the lock and of the choices after a lost round.
+  Node& prompt = ui::Node(canvas, "Buy Hat Prompt", ui::kLeft, {kHiddenX, -830.f}, {330.f, 130.f});
   prompt.rect.pivot = {0.f, 0.5f};
   auto& face = ui::Panel(prompt, Color::FromHex("#FFFFFF"), 65.f);
   face.gradient = engine::Gradient::Vertical;
@@ -78,7 +81,14 @@ Node& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
   price.AddComponent<HatPriceLabel>().label =
       &ui::Label(price, std::to_string(InGameServices::HatPrice()), 48.f, kInk);
   ui.buyNewHatButton = &prompt.AddComponent<engine::Button>();
-  return prompt;
+  // A small round "×" on the corner waves the prompt away.
+  auto& dismiss =
+      ui::TextButton(prompt, "Dismiss Hat Prompt", "\u00D7", {1.f, 1.f}, {-4.f, -4.f}, {72.f, 72.f}, kInk, kWhite);
+  dismiss.node().GetComponentInChildren<engine::Text>()->fontSize = 52.f;
+  auto& component = prompt.AddComponent<BuyHatPrompt>();
+  component.dismissButton = &dismiss;
+  component.hiddenX = kHiddenX;
+  return component;
 }
 
 void BuildLoseScreen(Node& canvas, InGameUI& ui) {
@@ -182,7 +192,7 @@ InGameUIParts BuildInGameUI(engine::Scene& scene, const Theme& theme, HatDatabas
   BuildProgress(root, ui);
   BuildLoseScreen(root, ui);
   // After the veil, so the prompt stays bright over a lost round.
-  Node& prompt = BuildBuyHatPrompt(root, ui, hats);
+  BuyHatPrompt& prompt = BuildBuyHatPrompt(root, ui, hats);
   BuildPayout(scene, ui);
   return {ui, prompt};
 }

@@ -8,13 +8,14 @@ class Node;
 class Scene;
 }  // namespace engine
 
+class BuyHatPrompt;
 class HatDatabase;
 class InGameUI;
 class Theme;
 
 struct InGameUIParts {
   InGameUI& ui;
-  engine::Node& buyHatPopUp;
+  BuyHatPrompt& buyHatPopUp;
 };
 
 InGameUIParts BuildInGameUI(engine::Scene& scene, const Theme& theme, HatDatabase* hats);

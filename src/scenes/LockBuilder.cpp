@@ -8,6 +8,7 @@
 #include "platform/core/Node.h"
 #include "platform/input/OnPressButton.h"
 #include "platform/render/FrontFaceCull.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 
@@ -43,6 +44,50 @@ ShapeRenderer& AddTintedPart(Node& node, ShapeRenderer::Shape shape, int order, 
   s.material = std::make_shared<engine::Material>();
   animator.lockMats.push_back(&s);
   return s;
+}
+
+// Gold stars flung from the star just hit; the animator moves the burst onto it.
+engine::ParticleSystem& AddStarBurst(Node& root) {
+  Node& node = root.CreateChild("Star Burst");
+  auto& ps = node.AddComponent<engine::ParticleSystem>();
+  ps.particleShape = engine::ParticleSystem::ParticleShape::Star;
+  ps.bursts = {{0.f, 16}};
+  ps.duration = 0.1f;
+  ps.radius = 0.008f;
+  ps.lifetime = {0.4f, 0.7f};
+  ps.startSpeed = {0.16f, 0.36f};
+  ps.drag = 4.f;
+  ps.startSize = {0.022f, 0.04f};
+  ps.startRotation = {0.f, 72.f};
+  ps.spin = {-240.f, 240.f};
+  ps.startColors = {Color::FromHex("#FFF6C8"), Color::FromHex("#FFE066"), Color::FromHex("#FFC93C")};
+  ps.sizeOverLifetime = {1.f, 0.3f};
+  ps.alphaOverLifetime = {1.f, 0.f};
+  ps.sortingOrder = 17;
+  return ps;
+}
+
+// Confetti thrown out from behind the lock as it pops open.
+engine::ParticleSystem& AddPopBurst(Node& root) {
+  Node& node = root.CreateChild("Pop Burst");
+  node.localPosition = {0.f, kBodyCentreY, 0.f};
+  auto& ps = node.AddComponent<engine::ParticleSystem>();
+  ps.particleShape = engine::ParticleSystem::ParticleShape::Confetti;
+  ps.bursts = {{0.f, 64}};
+  ps.duration = 0.1f;
+  ps.radius = 0.05f;
+  ps.lifetime = {0.9f, 1.4f};
+  ps.startSpeed = {0.4f, 0.85f};
+  ps.drag = 2.2f;
+  ps.gravity = {0.f, -0.6f};
+  ps.startSize = {0.014f, 0.026f};
+  ps.startRotation = {0.f, 360.f};
+  ps.spin = {-360.f, 360.f};
+  ps.startColors = {Color::FromHex("#FFC93C"), Color::FromHex("#FF5C8A"), Color::FromHex("#FFFFFF"),
+                    Color::FromHex("#3DD6A8"), Color::FromHex("#5AA9FF")};
+  ps.alphaOverLifetime = {1.f, 0.f};
+  ps.sortingOrder = 1;  // under the body and its side slices
+  return ps;
 }
 
 }  // namespace
@@ -104,6 +149,9 @@ Lock& BuildLock(Node& parent, const LockBuildOptions& options) {
   animator.numText = &text;
 
   body.AddComponent<engine::FrontFaceCull>().frontParts = {&face};
+  // On the lock, not its body: the bursts stay upright while the body spins.
+  animator.starGetParticle = &AddStarBurst(root);
+  animator.popParticle = &AddPopBurst(root);
 
   auto& lock = root.AddComponent<Lock>();
   lock.dialRotator = &dial;

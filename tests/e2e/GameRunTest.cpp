@@ -9,6 +9,9 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,9 +33,10 @@ class GameRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  ProcessResult Game(const std::string& args) {
-    std::string cmd = std::string(SNAPOPEN_BINARY) + " --headless --offline --size 108x192 --data-dir '" +
-                      dir.string() + "' " + args + " 2>&1";
+  // Runs in the test's folder, so a script's relative screenshot paths land there.
+  ProcessResult Game(const std::string& args, const std::string& size = "108x192") {
+    std::string cmd = "cd '" + dir.string() + "' && " + std::string(SNAPOPEN_BINARY) + " --headless --offline --size " +
+                      size + " --data-dir '" + dir.string() + "' " + args + " 2>&1";
     ProcessResult run;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -63,8 +67,11 @@ TEST_F(GameRunTest, EveryModePlaysUnattended) {
         Game(std::string("--autoplay --log-level debug --mode ") + mode + " --level 2 --frames 1500 --seed 9");
     EXPECT_EQ(run.status, 0) << mode << "\n" << run.output;
     EXPECT_GE(Count(run.output, "correct tap"), 8) << mode << "\n" << run.output;
-    if (std::string(mode) != "Endless")  // a perfect Endless run does not end
+    // Every correct tap reaches the application's haptics (silent without a gamepad).
+    EXPECT_GE(Count(run.output, "haptic medium impact"), Count(run.output, "correct tap")) << mode;
+    if (std::string(mode) != "Endless") {  // a perfect Endless run does not end
       EXPECT_GE(Count(run.output, std::string(mode) + " level [0-9]+ won"), 1) << mode << "\n" << run.output;
+    }
     EXPECT_EQ(Count(run.output, "error"), 0) << run.output;
   }
 }
@@ -96,6 +103,32 @@ TEST_F(GameRunTest, LoseThenMenuThenAnotherMode) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Count(run.output, "Classic level 5 lost"), 1) << run.output;
   EXPECT_EQ(Count(run.output, "Shifty mode, level 1"), 1) << run.output;
+}
+
+TEST_F(GameRunTest, RetryThenAQuickLossLeavesTheChoicesOnScreen) {
+  const std::string script = std::string(SNAPOPEN_E2E_SCRIPTS) + "/retry-quick-loss.txt";
+  ProcessResult run = Game("--mode Classic --level 5 --seed 3 --input '" + script + "'", "270x480");
+  ASSERT_EQ(run.status, 0) << run.output;
+  // The quick loss, then the retry pressed on the restored choices and one more loss.
+  EXPECT_EQ(Count(run.output, "Classic level 5 lost"), 3) << run.output;
+
+  SDL_Surface* loaded = IMG_Load((dir / "retry-quick-loss.png").c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(shot, nullptr);
+  auto pixel = [&](int x, int y) {
+    const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // Beside each label, on the button's face: RETRY pink, MENU blue (a quarter-size picture).
+  const auto retry = pixel((540 - 200 - 130) / 4, (960 + 650) / 4);
+  const auto menu = pixel((540 + 200 + 130) / 4, (960 + 650) / 4);
+  SDL_FreeSurface(shot);
+  EXPECT_GT(retry[0], 200);
+  EXPECT_LT(retry[1], 150);
+  EXPECT_GT(menu[2], 200);
+  EXPECT_LT(menu[0], 150);
 }
 
 TEST_F(GameRunTest, BadArgumentsAndFailedStepsExitWithAMessage) {

@@ -1,14 +1,17 @@
 // The game scene as built for play: controller, screens and background, with a profile
-// and the rewarded-video service beside it, on the manual clock.
+// and the rewarded-video service beside it, pressed through the input router, on the
+// manual clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
+#include "lock/BuyHatPrompt.h"
 #include "lock/GameManager.h"
 #include "lock/InGameUI.h"
 #include "lock/Lock.h"
+#include "lock/LockAnimator.h"
 #include "lock/LockUtils.h"
 #include "lock/ProgressBar.h"
 #include "lock/Theme.h"
@@ -19,6 +22,11 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/input/Button.h"
+#include "platform/input/InputRouter.h"
+#include "platform/input/OnPressButton.h"
+#include "platform/render/Graphic.h"
+#include "platform/render/Image.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/TweenManager.h"
 #include "player/PlayerManager.h"
@@ -35,8 +43,10 @@ class GameFlowTest : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("snapopen-flow-" + std::to_string(::getpid()));
   engine::Engine engine;
+  engine::InputRouter& input = engine.AddService<engine::InputRouter>();
   GameManager* game = nullptr;
   InGameUI* ui = nullptr;
+  Lock* lock = nullptr;
   PlayerManager* player = nullptr;
 
   void SetUp() override {
@@ -45,6 +55,7 @@ class GameFlowTest : public ::testing::Test {
     engine::Random::InitState(31);
     engine.AddService<engine::TweenManager>();
     engine.AddService<engine::Prefs>(dir / "prefs.json");
+    input.SetScreenSize({1080.f, 1920.f});
     engine.scenes().Register(0, "services", [](engine::Scene& scene) {
       engine::Node& managers = scene.CreateNode("Managers");
       managers.AddComponent<PlayerManager>();
@@ -63,8 +74,9 @@ class GameFlowTest : public ::testing::Test {
     Step(2);
     game = GameManager::instance;
     ui = game->gameUI;
+    lock = game->playerLock;
     player = PlayerManager::instance;
-    ASSERT_TRUE(game && ui && player);
+    ASSERT_TRUE(game && ui && lock && player);
   }
   void TearDown() override {
     PlayerManager::status = ConnectionStatus::Off;
@@ -83,6 +95,38 @@ class GameFlowTest : public ::testing::Test {
   }
   int Counter(GameMode mode) const { return player->currentLevels.values.at(static_cast<std::size_t>(mode)); }
   float ScaleOf(engine::Button* b) const { return b->node().localScale.x; }
+
+  // A node as a player meets it: active, drawn at full size, and the top-most target
+  // under its centre.
+  void ExpectPressable(const engine::Node& node) {
+    SCOPED_TRACE(node.name());
+    EXPECT_TRUE(node.activeInHierarchy());
+    glm::vec2 scale{1.f};
+    for (const engine::Node* n = &node; n; n = n->parent()) scale *= glm::vec2(n->localScale);
+    EXPECT_NEAR(scale.x, 1.f, 1e-3f);
+    EXPECT_NEAR(scale.y, 1.f, 1e-3f);
+    const auto point = input.ScreenPointOf(engine, node);
+    ASSERT_TRUE(point) << "not drawn";
+    const engine::Graphic* hit = input.Raycast(engine, *point);
+    ASSERT_NE(hit, nullptr) << "nothing to press";
+    EXPECT_TRUE(&hit->node() == &node || hit->node().IsChildOf(node)) << "covered by " << hit->node().name();
+  }
+  // A finger down and up on the node's centre.
+  void Press(const engine::Node& node) {
+    const auto point = input.ScreenPointOf(engine, node);
+    ASSERT_TRUE(point) << node.name() << " is not drawn";
+    input.InjectPointerDown(*point);
+    Step();
+    input.InjectPointerUp(*point);
+    Step();
+  }
+  void TouchLock() { Press(lock->lockButton->node()); }
+  void TapInWindow() {
+    for (int i = 0; i < 2000 && !LockUtils::IsCorrectTap(lock->dialAngle, lock->goalAngle); ++i) Step();
+    ASSERT_TRUE(LockUtils::IsCorrectTap(lock->dialAngle, lock->goalAngle));
+    lock->CheckGoal();
+  }
+  engine::Node& Prompt() const { return game->buyHatPopUp->node(); }
 };
 
 TEST_F(GameFlowTest, FifthLevelRewardOnlyOnTheFirstReach) {
@@ -175,14 +219,131 @@ TEST_F(GameFlowTest, ContinueVideoClosedEarlyBringsTheChoicesBack) {
   Start(GameMode::Classic, 6);
   game->EndRound(false, 6);
   Step(100);
-  ui->continueButton->onClick.Invoke();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Press(ui->continueButton->node());
+    EXPECT_FALSE(game->showingContinue);
+    engine::Node* close = engine.scenes().FindNode("Close Video");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->activeInHierarchy()) << "the video did not open";
+    // Closed at once, while the choices are still folding away.
+    close->GetComponent<engine::Button>()->onClick.Invoke();
+    Step(120);
+    EXPECT_TRUE(game->showingContinue);
+    EXPECT_FALSE(lock->canContinue);
+    for (engine::Button* choice : {ui->continueButton, ui->retryButton, ui->menuButton}) ExpectPressable(choice->node());
+  }
+  Press(ui->retryButton->node());
   EXPECT_FALSE(game->showingContinue);
-  engine::Node* close = engine.scenes().FindNode("Close Video");
-  ASSERT_NE(close, nullptr);
-  close->GetComponent<engine::Button>()->onClick.Invoke();
+  TouchLock();
+  EXPECT_TRUE(lock->isPlaying);
+}
+
+TEST_F(GameFlowTest, RetryThenAQuickLossLeavesChoicesToPress) {
+  Start(GameMode::Classic, 3);
+  TouchLock();
+  lock->CheckGoal();  // far off the goal
+  ASSERT_TRUE(game->showingContinue);
+  Step(60);
+  Press(ui->retryButton->node());
+  ASSERT_FALSE(game->showingContinue);
+  // A quick double tap while the choices still fold away: the first starts the dial,
+  // the second misses at once.
+  Step(6);
+  TouchLock();
+  ASSERT_TRUE(lock->isPlaying);
+  TouchLock();
+  ASSERT_FALSE(lock->isPlaying);
+  ASSERT_TRUE(game->showingContinue);
+  Step(60);
+  for (engine::Button* choice : {ui->retryButton, ui->menuButton}) ExpectPressable(choice->node());
+  EXPECT_NEAR(ui->loseScreen->color.a, 0.75f, 1e-3f) << "the veil faded out after fading in";
+  EXPECT_NEAR(ui->textRotator->localScale.x, 1.f, 1e-3f);
+  Press(ui->retryButton->node());
+  EXPECT_FALSE(game->showingContinue);
+  TouchLock();
+  EXPECT_TRUE(lock->isPlaying);
+}
+
+TEST_F(GameFlowTest, EndlessNewBestHoldsTouchesUntilTheNextLockHasSlidIn) {
+  Start(GameMode::Endless, 0);
+  TouchLock();
+  TapInWindow();
+  lock->CheckGoal();  // off the next goal: one tap beats a best of 0
+  ASSERT_TRUE(lock->justWon);
+  EXPECT_TRUE(MasterManager::isTransitioningToNewLevel);
+  Step(30);  // mid-pop
+  TouchLock();
+  EXPECT_FALSE(lock->isPlaying);
+  Step(120);  // pop, slide and its settling are over
+  EXPECT_FALSE(MasterManager::isTransitioningToNewLevel);
+  EXPECT_FALSE(game->showingContinue);
+  TouchLock();
+  EXPECT_TRUE(lock->isPlaying);
+  EXPECT_EQ(lock->currentCorrectTaps, 0);
+}
+
+TEST_F(GameFlowTest, TheBuyHatPromptComesOnlyWhileAHatCanBeBought) {
+  struct Case {
+    const char* name;
+    int stars;
+    ConnectionStatus status;
+    bool offered;
+  } cases[] = {{"one star short", 499, ConnectionStatus::Connected, false},
+               {"the price", 500, ConnectionStatus::Connected, true},
+               {"offline, where nothing can be bought", 900, ConnectionStatus::Offline, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerManager::status = c.status;
+    Start(GameMode::Classic, 3);
+    player->displayStars = c.stars;
+    game->EndRound(false, 3);
+    Step(40);
+    EXPECT_EQ(game->buyHatPopUp->shown(), c.offered);
+    EXPECT_NEAR(Prompt().rect.anchoredPosition.x, c.offered ? 52.f : -420.f, 0.5f);
+    if (c.offered) ExpectPressable(ui->buyNewHatButton->node());
+    game->TryRestart();
+    Step(30);
+  }
+
+  // Waved away: it goes, and the next round that can pay brings it back.
+  PlayerManager::status = ConnectionStatus::Connected;
+  player->displayStars = 500;
+  game->EndRound(false, 3);
+  Step(40);
+  engine::Node* dismiss = Prompt().Find("Dismiss Hat Prompt");
+  ASSERT_NE(dismiss, nullptr);
+  ExpectPressable(*dismiss);
+  Press(*dismiss);
+  Step(20);
+  EXPECT_FALSE(game->buyHatPopUp->shown());
+  EXPECT_NEAR(Prompt().rect.anchoredPosition.x, -420.f, 0.5f);
+  game->TryRestart();
+  game->EndRound(false, 3);
+  Step(40);
+  EXPECT_NEAR(Prompt().rect.anchoredPosition.x, 52.f, 0.5f);
+}
+
+TEST_F(GameFlowTest, AStarHitAndAWinBurstIntoParticles) {
+  Start(GameMode::Classic, 1);
+  LockUtils::goalPositions[0].isStar = true;
+  lock->ResetLock(0);
+  Step(10);
+  ASSERT_TRUE(lock->isStar);
+  engine::ParticleSystem* stars = lock->animator->starGetParticle;
+  engine::ParticleSystem* pop = lock->animator->popParticle;
+  ASSERT_TRUE(stars && pop);
+  const glm::vec3 starAt = lock->animator->goalFace->WorldPosition();
+  TouchLock();
+  TapInWindow();  // level 1: the star tap also opens the lock
+  Step();
+  EXPECT_GT(stars->particleCount(), 0u);
+  ASSERT_GT(glm::distance(starAt, lock->node().WorldPosition()), 0.03f);
+  EXPECT_NEAR(glm::distance(stars->node().WorldPosition(), starAt), 0.f, 1e-3f) << "the burst is not on the star";
+  EXPECT_GT(pop->particleCount(), 0u);
   Step(120);
-  EXPECT_TRUE(game->showingContinue);
-  EXPECT_FALSE(game->playerLock->canContinue);
+  EXPECT_EQ(stars->particleCount(), 0u);
+  EXPECT_EQ(pop->particleCount(), 0u);
 }
 
 TEST_F(GameFlowTest, ContinueVideoWatchedResumesTheRound) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LockFixture.h"
+#include "platform/haptics/Haptics.h"
 
 namespace SnapOpen::testing {
 namespace {
@@ -207,6 +208,45 @@ TEST_F(LockTest, EndlessRunGoesOnPastTheEndOfTheGoalTable) {
   EXPECT_EQ(lock->currentCorrectTaps, LockUtils::kGoalCount + 1);
   EXPECT_TRUE(lock->isPlaying);
   EXPECT_TRUE(rounds.empty());
+}
+
+TEST_F(LockTest, PastTheGoalTableAContinueShowsTheGoalItJudges) {
+  Play(GameMode::Endless, 1);
+  lock->CheckGoal();
+  TapInWindow();
+  lock->currentCorrectTaps = LockUtils::kGoalCount + 3;
+  TapInWindow();
+  lock->CheckGoal();  // far off the next goal
+  ASSERT_EQ(rounds.size(), 1u);
+  ASSERT_FALSE(rounds[0].first);
+
+  lock->ContinueGame();
+  Step(12);
+  EXPECT_FLOAT_EQ(lock->goalRotator->localEulerAngles.z, -90.f);  // as the table puts a resumed goal
+  lock->CheckGoal();
+  ASSERT_TRUE(lock->isPlaying);
+  EXPECT_EQ(lock->currentCorrectTaps, LockUtils::kGoalCount + 4);
+  Step(12);
+  EXPECT_NEAR(LockUtils::DeltaAngle(lock->goalRotator->localEulerAngles.z, lock->goalVisual->localEulerAngles.z), 0.f,
+              1e-3f)
+      << "the marker shows another goal than the one judged";
+  TapInWindow();
+  EXPECT_EQ(lock->currentCorrectTaps, LockUtils::kGoalCount + 5);
+}
+
+TEST_F(LockTest, HitsAndWinsReachTheHapticsServiceByItsInterface) {
+  struct Recorder : engine::Haptics {
+    std::vector<Pattern> played;
+    void Play(Pattern pattern) override { played.push_back(pattern); }
+  };
+  auto& haptics = engine.AddServiceAs<engine::Haptics, Recorder>();
+  Play(GameMode::Classic, 2);
+  lock->CheckGoal();
+  TapInWindow();
+  EXPECT_EQ(haptics.played, std::vector{engine::Haptics::Pattern::MediumImpact});
+  TapInWindow();
+  EXPECT_EQ(haptics.played, (std::vector{engine::Haptics::Pattern::MediumImpact, engine::Haptics::Pattern::MediumImpact,
+                                         engine::Haptics::Pattern::Success}));
 }
 
 TEST_F(LockTest, WinPopsThenTheNextLockSlidesInAtTheNextLevel) {

@@ -1,15 +1,19 @@
 #include "lock/LockUtils.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "lock/GameManager.h"
+#include "platform/core/LogCapture.h"
 #include "platform/core/Random.h"
 
 namespace SnapOpen {
 namespace {
 
 using engine::Random;
+
+using engine::testing::LogCapture;
 
 class LockUtilsTest : public ::testing::Test {
  protected:
@@ -188,6 +192,51 @@ TEST(LockStatsTest, MissingOrWrongKeysKeepTheirDefaults) {
   EXPECT_FLOAT_EQ(LockStats::FromJson(nlohmann::json::array()).baseSpeed, 3.5f);
   auto round = LockStats::FromJson(stats.ToJson(), &ignored);
   EXPECT_FLOAT_EQ(round.baseSpeed, 2.5f);
+}
+
+TEST(LockStatsTest, ValuesNoRuleCanWorkWithAreRefusedByName) {
+  struct Case {
+    const char* key;
+    nlohmann::json value;
+  } cases[] = {
+      {"currentLevelOffset", 0},  // every goal at infinity
+      {"currentLevelOffset", -7.75},
+      {"baseSpeed", -3.5},  // below the dial's floor
+      {"baseSpeed", 0.1},
+      {"levelOneSpeed", 0},
+      {"shiftySpeedMultiplier", 0},
+      {"checkBuffer", 0},
+      {"checkBuffer", 180},  // every tap a hit, no goal ever missed
+      {"baseGoalDistance", -1},
+      {"randomGoalOffset_noStar", -80},
+      {"lowerSpeedCurveBase", 1e300},  // beyond a float
+  };
+  const nlohmann::json defaults = LockStats{}.ToJson();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
+    nlohmann::json record = defaults;
+    record[c.key] = c.value;
+    LogCapture log;
+    std::vector<std::string> ignored;
+    const LockStats stats = LockStats::FromJson(record, &ignored);
+    EXPECT_EQ(stats.ToJson(), defaults);
+    EXPECT_EQ(ignored, std::vector<std::string>{c.key});
+    EXPECT_NE(log.str().find(std::string("\"") + c.key + "\""), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("out of range"), std::string::npos) << log.str();
+  }
+
+  // The edges themselves are taken, and a refused key leaves the others in force.
+  nlohmann::json edges = defaults;
+  edges["baseSpeed"] = LockUtils::kMinTurnTime;
+  edges["checkBuffer"] = 90;
+  edges["currentLevelOffset"] = 0;
+  std::vector<std::string> ignored;
+  LockUtils::stats = LockStats::FromJson(edges, &ignored);
+  EXPECT_EQ(ignored, std::vector<std::string>{"currentLevelOffset"});
+  EXPECT_FLOAT_EQ(LockUtils::stats.baseSpeed, LockUtils::kMinTurnTime);
+  EXPECT_FLOAT_EQ(LockUtils::stats.checkBuffer, 90.f);
+  EXPECT_TRUE(std::isfinite(LockUtils::GetGoal(0.f, 3, true, 500, 0.f)));
+  LockUtils::stats = LockStats{};
 }
 
 }  // namespace

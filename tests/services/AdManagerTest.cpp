@@ -1,8 +1,6 @@
 #include "services/AdManager.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <functional>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "platform/ads/RewardedVideoScreen.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LogCapture.h"
 #include "platform/core/Node.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Scene.h"
@@ -34,20 +33,7 @@ using engine::RewardedPlacement;
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kVideo = .5f;
 
-// Log lines at error level and above, for the length of a test.
-class LogCapture {
- public:
-  LogCapture() : previous_(spdlog::default_logger()) {
-    spdlog::set_default_logger(
-        std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_st>(text_)));
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous_); }
-  std::string str() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
+using engine::testing::LogCapture;
 
 // The menu scene's managers: sound (its music starting at −20 dB, so a restore to the
 // starting level is told apart from "music on"), the local video service and the ad

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,15 @@ class Engine {
     T& ref = *owned;
     serviceIndex_[typeid(T)] = owned.get();
     services_.push_back(std::move(owned));
+    return ref;
+  }
+  // Registers an implementation to be found by the interface its users ask for (and by
+  // its own type): `AddServiceAs<Haptics, GamepadHaptics>()`.
+  template <class Interface, class Impl, class... Args>
+  Impl& AddServiceAs(Args&&... args) {
+    static_assert(std::is_base_of_v<Interface, Impl> && std::is_base_of_v<EngineService, Interface>);
+    Impl& ref = AddService<Impl>(std::forward<Args>(args)...);
+    serviceIndex_[typeid(Interface)] = static_cast<Interface*>(&ref);
     return ref;
   }
   template <class T>

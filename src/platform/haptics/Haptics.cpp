@@ -1,6 +1,7 @@
 #include "platform/haptics/Haptics.h"
 
 #include <SDL.h>
+#include <spdlog/spdlog.h>
 
 namespace SnapOpen::engine {
 
@@ -13,6 +14,7 @@ GamepadHaptics::Rumble GamepadHaptics::RumbleFor(Pattern pattern) {
 }
 
 void GamepadHaptics::Play(Pattern pattern) {
+  spdlog::debug("haptic {}", pattern == Pattern::Success ? "success" : "medium impact");
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   const Rumble rumble = RumbleFor(pattern);
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {

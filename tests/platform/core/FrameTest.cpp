@@ -52,6 +52,20 @@ TEST_F(EngineTest, OneFrameRunsItsPartsInOrder) {
                          "doomed.OnDestroy", "render", "end of frame"}));
 }
 
+TEST_F(EngineTest, AServiceIsFoundByTheInterfaceItIsRegisteredUnder) {
+  struct Vibration : EngineService {
+    virtual int Strength() const = 0;
+  };
+  struct Rumble : Vibration {
+    int Strength() const override { return 3; }
+  };
+  EXPECT_EQ(engine.FindService<Vibration>(), nullptr);
+  Rumble& rumble = engine.AddServiceAs<Vibration, Rumble>();
+  ASSERT_EQ(engine.FindService<Vibration>(), &rumble);
+  EXPECT_EQ(engine.FindService<Rumble>(), &rumble);
+  EXPECT_EQ(engine.Service<Vibration>().Strength(), 3);
+}
+
 TEST_F(EngineTest, LosingFocusFreezesGameTime) {
   Probe& p = AddProbe("p");
   Probe& q = AddProbe("q");

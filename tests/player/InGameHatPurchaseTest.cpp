@@ -1,0 +1,62 @@
+// Buying a hat from the game scene's prompt against the real backend: the stars go, and
+// the prompt leaves once no other hat could be bought.
+#include <gtest/gtest.h>
+
+#include "app/MasterManager.h"
+#include "lock/BuyHatPrompt.h"
+#include "lock/GameManager.h"
+#include "lock/InGameUI.h"
+#include "lock/Theme.h"
+#include "platform/core/Node.h"
+#include "platform/input/Button.h"
+#include "player/PlayerFixture.h"
+#include "scenes/GameScene.h"
+
+namespace SnapOpen::testing {
+namespace {
+
+class InGameHatPurchaseTest : public PlayerFixture {
+ protected:
+  void BuildScene(engine::Scene& scene) override {
+    GameSceneSettings settings;
+    settings.hats = hats;
+    settings.theme = std::make_shared<const Theme>(Theme::Load(AssetsDir()));
+    BuildGameScene(scene, settings);
+  }
+  void TearDown() override {
+    MasterManager::ResetFlags();
+    PlayerFixture::TearDown();
+  }
+};
+
+TEST_F(InGameHatPurchaseTest, ThePromptStaysOnlyWhileAnotherHatCanBeBought) {
+  struct Case {
+    int stars;
+    bool staysAfter;
+  } cases[] = {{500, false}, {1000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stars);
+    dataDir = dir / ("device-" + std::to_string(c.stars));
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    Function("UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", c.stars}});
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    ASSERT_EQ(player->displayStars, c.stars);
+    GameManager& game = *GameManager::instance;
+    BuyHatPrompt& prompt = *game.buyHatPopUp;
+
+    game.EndRound(false, 1);
+    Step(40);
+    ASSERT_TRUE(prompt.shown());
+    game.gameUI->buyNewHatButton->onClick.Invoke();
+    ASSERT_TRUE(MasterManager::isBuyingNewHat);
+    ASSERT_TRUE(StepUntil([] { return !MasterManager::isBuyingNewHat; }));
+    Step(30);
+    EXPECT_EQ(player->displayStars, c.stars - 500);
+    EXPECT_EQ(Inventory().currencies.at("SR"), c.stars - 500);
+    EXPECT_EQ(prompt.shown(), c.staysAfter);
+    EXPECT_NEAR(prompt.node().rect.anchoredPosition.x, c.staysAfter ? prompt.shownX : prompt.hiddenX, 0.5f);
+  }
+}
+
+}  // namespace
+}  // namespace SnapOpen::testing
