@@ -1,5 +1,7 @@
 #include "api/AccountService.h"
 
+#include <algorithm>
+
 #include "api/ApiError.h"
 #include "api/JsonInput.h"
 #include "api/Tokens.h"
@@ -8,8 +10,10 @@ namespace SnapOpen::server {
 
 namespace {
 
-// A ticket is written back at most this often, so reads stay reads.
-constexpr std::int64_t kTouchIntervalMs = 60 * 1000;
+// A ticket's last use is written back once this share of the idle time has passed:
+// often enough that a ticket in use never expires, rarely enough that reads stay reads.
+constexpr std::int64_t kTouchesPerIdleTime = 4;
+constexpr std::size_t kCachedSessions = 100000;
 // Expired tickets and idempotency answers are swept by logins, at most this often.
 constexpr std::int64_t kPurgeIntervalMs = 60 * 1000;
 
@@ -18,6 +22,14 @@ nlohmann::json DisplayName(const PlayerRecord& player) {
 }
 
 }  // namespace
+
+AccountService::AccountService(Store& store, const ApiSettings& settings, Clock clock)
+    : store_(store), settings_(settings), clock_(std::move(clock)),
+      sessions_(settings.sessionCacheMilliseconds, kCachedSessions) {}
+
+std::int64_t AccountService::TouchIntervalMs() const {
+  return settings_.sessionIdleSeconds * 1000 / kTouchesPerIdleTime;
+}
 
 AccountService::Login AccountService::LoginWithDevice(const std::string& deviceId, bool createAccount) {
   const std::int64_t now = clock_();
@@ -52,33 +64,53 @@ AccountService::Login AccountService::LoginWithDevice(const std::string& deviceI
   return login;
 }
 
-std::string AccountService::Authenticate(const std::string& ticket) {
+std::string AccountService::Authenticate(StoreTransaction& tx, const std::string& ticketHash) {
   const std::int64_t now = clock_();
-  const std::string ticketHash = Tokens::Hash(ticket);
-  auto session = store_.Read([&](StoreTransaction& tx) { return tx.FindSession(ticketHash); });
-  if (!session || now - session->lastSeen > settings_.sessionIdleSeconds * 1000)
+  const auto cached = sessions_.Find(ticketHash, now);
+  std::optional<SessionRecord> session;
+  // A refresh that is due reads the store, so it never writes back a revoked ticket.
+  if (cached && cached->current && now - cached->session.lastSeen < TouchIntervalMs()) {
+    session = cached->session;
+  } else {
+    session = tx.FindSession(ticketHash);
+    if (session && cached) session->lastSeen = std::max(session->lastSeen, cached->session.lastSeen);
+    if (session) sessions_.Put(ticketHash, *session, now);
+  }
+  if (!session || now - session->lastSeen > settings_.sessionIdleSeconds * 1000) {
+    sessions_.Forget(ticketHash);
     throw ApiError::Unauthorized("the session ticket is unknown or has expired; log in again")
         .WithHeader("WWW-Authenticate", "Bearer");
-  if (now - session->lastSeen > kTouchIntervalMs)
-    store_.Write([&](StoreTransaction& tx) { tx.TouchSession(ticketHash, now); });
+  }
+  if (now - session->lastSeen >= TouchIntervalMs()) {
+    if (tx.Writable()) tx.TouchSession(ticketHash, now);
+    else store_.WriteDetached([ticketHash, now](StoreTransaction& write) { write.TouchSession(ticketHash, now); });
+    sessions_.Put(ticketHash, {session->playerId, now}, now);
+  }
   return session->playerId;
 }
 
-nlohmann::json AccountService::Profile(const std::string& playerId) {
-  auto player = store_.Read([&](StoreTransaction& tx) { return tx.FindPlayer(playerId); });
+nlohmann::json AccountService::Profile(StoreTransaction& tx, const std::string& playerId) {
+  auto player = tx.FindPlayer(playerId);
   if (!player) throw ApiError::NotFound("player_not_found", "the player of this session no longer exists");
   return {{"playerId", player->id}, {"displayName", DisplayName(*player)}};
 }
 
-nlohmann::json AccountService::SetDisplayName(const std::string& playerId, const std::string& displayName) {
+void AccountService::CheckDisplayName(const std::string& displayName) const {
   const long length = JsonInput::PrintableLength(displayName);
-  if (length < 0) throw ApiError::BadRequest("the display name must be UTF-8 text without control characters");
-  if (length == 0 || displayName.find_first_not_of(' ') == std::string::npos)
+  if (length == 0 || (length > 0 && displayName.find_first_not_of(' ') == std::string::npos))
     throw ApiError::BadRequest("the display name must not be empty");
+  if (length < 0 || !JsonInput::IsLegible(displayName))
+    throw ApiError::BadRequest(
+        "the display name must be UTF-8 text of visible characters, without control or invisible characters");
   if (static_cast<std::size_t>(length) > settings_.maxDisplayNameLength)
     throw ApiError::BadRequest("the display name may have at most " + std::to_string(settings_.maxDisplayNameLength) +
                                " characters");
-  store_.Write([&](StoreTransaction& tx) { tx.SetDisplayName(playerId, displayName); });
+}
+
+nlohmann::json AccountService::SetDisplayName(StoreTransaction& tx, const std::string& playerId,
+                                              const std::string& displayName) {
+  CheckDisplayName(displayName);
+  tx.SetDisplayName(playerId, displayName);
   return {{"playerId", playerId}, {"displayName", displayName}};
 }
 

@@ -10,6 +10,8 @@ namespace SnapOpen::server {
 struct ApiSettings {
   std::int64_t sessionIdleSeconds = 24 * 3600;
   std::int64_t idempotencyRetentionSeconds = 24 * 3600;
+  // How long a checked ticket is trusted without asking the store again (0: never).
+  std::int64_t sessionCacheMilliseconds = 2000;
 
   // Per-call caps of what a client may add to itself.
   std::int64_t maxStarsPerCall = 5000;

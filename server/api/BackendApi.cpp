@@ -68,20 +68,21 @@ BackendApi::BackendApi(Store& store, ApiSettings settings, Clock clock)
       perAddress_(settings_.ratePerAddress, settings_.ratePerAddress * 2),
       accounts_(store_, settings_, clock_),
       economy_(settings_, clock_),
-      playerData_(store_, settings_, clock_) {
+      playerData_(settings_, clock_) {
   AddRoutes();
 }
 
 void BackendApi::AddRoutes() {
-  auto add = [this](std::string method, std::string pattern, bool needsTicket,
+  auto add = [this](std::string method, std::string pattern, bool needsTicket, RouteCost cost,
                     std::function<HttpResponse(const RouteCall&)> handler) {
-    router_.Add({std::move(method), std::move(pattern), needsTicket, std::move(handler)});
+    router_.Add({std::move(method), std::move(pattern), needsTicket, cost, std::move(handler)});
   };
   auto body = [](const RouteCall& call) { return JsonInput::ParseObject(call.request.body); };
+  using enum RouteCost;
 
-  add("GET", "/healthz", false, [](const RouteCall&) { return Json(200, {{"status", "ok"}}); });
-  add("GET", "/readyz", false, [this](const RouteCall&) { return Ready(); });
-  add("GET", "/metrics", false, [this](const RouteCall&) {
+  add("GET", "/healthz", false, kNone, [](const RouteCall&) { return Json(200, {{"status", "ok"}}); });
+  add("GET", "/readyz", false, kRead, [this](const RouteCall&) { return Ready(); });
+  add("GET", "/metrics", false, kRead, [this](const RouteCall&) {
     HttpResponse response;
     response.contentType = "text/plain; version=0.0.4";
     std::int64_t live = -1;
@@ -90,11 +91,12 @@ void BackendApi::AddRoutes() {
     } catch (const std::exception&) {
       // the gauge reads -1 while the store is unreachable
     }
-    response.body = metrics_.Render(live, connections_ ? connections_() : 0);
+    const auto counts = store_.Counts();
+    response.body = metrics_.Render(live, connections_ ? connections_() : 0, counts.writes, counts.flushes);
     return response;
   });
 
-  add("POST", "/api/v1/login/device", false, [this, body](const RouteCall& call) {
+  add("POST", "/api/v1/login/device", false, kWrite, [this, body](const RouteCall& call) {
     const auto args = body(call);
     const auto deviceId = JsonInput::String(args, "deviceId", 128);
     if (JsonInput::PrintableLength(deviceId) < 0)
@@ -104,38 +106,37 @@ void BackendApi::AddRoutes() {
                       {"sessionTicket", login.ticket},
                       {"newlyCreated", login.newlyCreated}});
   });
-  add("GET", "/api/v1/title-data", true, [this](const RouteCall&) { return Json(200, playerData_.TitleData()); });
-  add("GET", "/api/v1/profile", true,
-      [this](const RouteCall& call) { return Json(200, accounts_.Profile(call.playerId)); });
-  add("PUT", "/api/v1/profile/display-name", true, [this, body](const RouteCall& call) {
+  add("GET", "/api/v1/title-data", true, kCheapRead,
+      [this](const RouteCall& call) { return Json(200, playerData_.TitleData(*call.tx)); });
+  add("GET", "/api/v1/profile", true, kCheapRead,
+      [this](const RouteCall& call) { return Json(200, accounts_.Profile(*call.tx, call.playerId)); });
+  add("PUT", "/api/v1/profile/display-name", true, kWrite, [this, body](const RouteCall& call) {
     const auto args = body(call);
     const auto& name = JsonInput::Field(args, "displayName");
     if (!name.is_string()) throw ApiError::BadRequest("the field \"displayName\" must be a string");
-    return Json(200, accounts_.SetDisplayName(call.playerId, name.get<std::string>()));
+    return Json(200, accounts_.SetDisplayName(*call.tx, call.playerId, name.get<std::string>()));
   });
-  add("GET", "/api/v1/user-data", true,
-      [this](const RouteCall& call) { return Json(200, playerData_.UserData(call.playerId)); });
-  add("PATCH", "/api/v1/user-data", true, [this, body](const RouteCall& call) {
-    return Json(200, playerData_.UpdateUserData(call.playerId, body(call)));
+  add("GET", "/api/v1/user-data", true, kCheapRead,
+      [this](const RouteCall& call) { return Json(200, playerData_.UserData(*call.tx, call.playerId)); });
+  add("PATCH", "/api/v1/user-data", true, kWrite, [this, body](const RouteCall& call) {
+    return Json(200, playerData_.UpdateUserData(*call.tx, call.playerId, body(call)));
   });
-  add("GET", "/api/v1/inventory", true, [this](const RouteCall& call) {
-    return Json(200, store_.Read([&](StoreTransaction& tx) { return economy_.Inventory(tx, call.playerId); }));
-  });
-  add("GET", "/api/v1/catalog", true, [this](const RouteCall&) {
-    return Json(200, store_.Read([&](StoreTransaction& tx) { return economy_.CatalogItems(tx); }));
-  });
-  add("POST", "/api/v1/purchase", true, [this, body](const RouteCall& call) {
+  add("GET", "/api/v1/inventory", true, kCheapRead,
+      [this](const RouteCall& call) { return Json(200, economy_.Inventory(*call.tx, call.playerId)); });
+  add("GET", "/api/v1/catalog", true, kCheapRead,
+      [this](const RouteCall& call) { return Json(200, economy_.CatalogItems(*call.tx)); });
+  add("POST", "/api/v1/purchase", true, kWrite, [this, body](const RouteCall& call) {
     const auto args = body(call);
     return Idempotent(call, [&](StoreTransaction& tx) { return economy_.Purchase(tx, call.playerId, args); });
   });
-  add("POST", "/api/v1/functions/{name}", true, [this, body](const RouteCall& call) {
+  add("POST", "/api/v1/functions/{name}", true, kWrite, [this, body](const RouteCall& call) {
     const auto args = body(call);
     const auto& name = call.params.at("name");
     return Idempotent(call, [&](StoreTransaction& tx) {
       return nlohmann::json{{"result", economy_.RunFunction(tx, call.playerId, name, args)}};
     });
   });
-  add("GET", "/api/v1/statistics", true, [this](const RouteCall& call) {
+  add("GET", "/api/v1/statistics", true, kCheapRead, [this](const RouteCall& call) {
     std::vector<std::string> names;
     if (auto it = call.query.find("names"); it != call.query.end()) {
       std::string_view rest = it->second;
@@ -149,20 +150,29 @@ void BackendApi::AddRoutes() {
       }
       if (names.size() > 20) throw ApiError::BadRequest("ask for at most 20 statistics at once");
     }
-    return Json(200, playerData_.Statistics(call.playerId, names));
+    return Json(200, playerData_.Statistics(*call.tx, call.playerId, names));
   });
-  add("GET", "/api/v1/leaderboards/{statistic}", true, [this](const RouteCall& call) {
+  add("GET", "/api/v1/leaderboards/{statistic}", true, kCheapRead, [this](const RouteCall& call) {
     const auto start = QueryInteger(call, "start", 0, 0, 1000000);
     const auto max = QueryInteger(call, "max", 10, 1, 100);
-    return Json(200, playerData_.Leaderboard(call.params.at("statistic"), start, max));
+    return Json(200, playerData_.Leaderboard(*call.tx, call.params.at("statistic"), start, max));
   });
-  add("GET", "/api/v1/leaderboards/{statistic}/around-me", true, [this](const RouteCall& call) {
+  // Finding the caller's place counts the players above it: not cheap on a big board.
+  add("GET", "/api/v1/leaderboards/{statistic}/around-me", true, kRead, [this](const RouteCall& call) {
     const auto max = QueryInteger(call, "max", 10, 1, 100);
-    return Json(200, playerData_.LeaderboardAround(call.params.at("statistic"), call.playerId, max));
+    return Json(200, playerData_.LeaderboardAround(*call.tx, call.params.at("statistic"), call.playerId, max));
   });
-  add("POST", "/api/v1/events", true, [this, body](const RouteCall& call) {
-    return Json(200, playerData_.AddEvents(call.playerId, body(call)));
+  add("POST", "/api/v1/events", true, kWrite, [this, body](const RouteCall& call) {
+    return Json(200, playerData_.AddEvents(*call.tx, call.playerId, body(call)));
   });
+}
+
+bool BackendApi::RunsInline(const HttpRequest& request) const {
+  const auto mark = request.target.find('?');
+  const auto match = router_.Find(request.method, std::string_view(request.target).substr(0, mark));
+  if (!match.route) return true;  // a 404 or 405
+  return match.route->cost == RouteCost::kNone ||
+         (match.route->cost == RouteCost::kCheapRead && store_.ReadsAreLocal());
 }
 
 HttpResponse BackendApi::Ready() {
@@ -179,7 +189,7 @@ HttpResponse BackendApi::Ready() {
 HttpResponse BackendApi::Idempotent(const RouteCall& call,
                                     const std::function<nlohmann::json(StoreTransaction&)>& work) {
   const auto key = call.request.Header("idempotency-key");
-  if (!key) return Json(200, store_.Write(work));
+  if (!key) return Json(200, work(*call.tx));
   if (!JsonInput::IsIdentifier(*key, 128))
     throw ApiError::BadRequest("the Idempotency-Key header must be 1 to 128 letters, digits, _ . or -");
   std::string path;
@@ -187,23 +197,22 @@ HttpResponse BackendApi::Idempotent(const RouteCall& call,
   Router::SplitTarget(call.request.target, path, ignored);
   const std::string requestHash =
       Tokens::Hash(call.request.method + " " + path + "\n" + JsonInput::ParseObject(call.request.body).dump());
+  auto& tx = *call.tx;
   bool replayed = false;
-  const StoredAnswer answer = store_.Write([&](StoreTransaction& tx) {
-    replayed = false;
-    if (!tx.ClaimIdempotencyKey(call.playerId, *key, requestHash, clock_())) {
-      auto prior = tx.FindAnswer(call.playerId, *key);
-      if (!prior) throw SqlError("idempotency key vanished", true);
-      if (prior->requestHash != requestHash)
-        throw ApiError::Conflict("idempotency_key_reused",
-                                 "this Idempotency-Key was already used for a different request; "
-                                 "use a new key for a new action");
-      replayed = true;
-      return *prior;
-    }
-    StoredAnswer fresh{requestHash, 200, work(tx).dump()};
-    tx.StoreAnswer(call.playerId, *key, fresh.status, fresh.body);
-    return fresh;
-  });
+  StoredAnswer answer;
+  if (!tx.ClaimIdempotencyKey(call.playerId, *key, requestHash, clock_())) {
+    auto prior = tx.FindAnswer(call.playerId, *key);
+    if (!prior) throw SqlError("idempotency key vanished", true);
+    if (prior->requestHash != requestHash)
+      throw ApiError::Conflict("idempotency_key_reused",
+                               "this Idempotency-Key was already used for a different request; "
+                               "use a new key for a new action");
+    replayed = true;
+    answer = *prior;
+  } else {
+    answer = {requestHash, 200, work(tx).dump()};
+    tx.StoreAnswer(call.playerId, *key, answer.status, answer.body);
+  }
   HttpResponse response;
   response.status = answer.status;
   response.body = answer.body;
@@ -242,8 +251,14 @@ HttpResponse BackendApi::Dispatch(const HttpRequest& request, std::string& route
     if (auto wait = perTicket_.Take(ticketKey))
       throw ApiError(429, "rate_limited", "too many requests for this session; retry in " + std::to_string(*wait) + " s")
           .WithHeader("Retry-After", std::to_string(*wait));
-    call.playerId = accounts_.Authenticate(*ticket);
-    playerId = call.playerId;
+    // The ticket check and the route's work share one transaction.
+    auto authenticated = [&](StoreTransaction& tx) {
+      call.tx = &tx;
+      call.playerId = accounts_.Authenticate(tx, ticketKey);
+      playerId = call.playerId;
+      return match.route->handler(call);
+    };
+    return match.route->cost == RouteCost::kWrite ? store_.Write(authenticated) : store_.Read(authenticated);
   }
   return match.route->handler(call);
 }

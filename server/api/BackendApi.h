@@ -26,6 +26,9 @@ class BackendApi {
   BackendApi(Store& store, ApiSettings settings, Clock clock = SystemMilliseconds);
 
   HttpResponse Handle(const HttpRequest& request);
+  // True when the request's work never blocks (no store, or only a small read from
+  // local files), so the network thread may run it without a hand-off.
+  bool RunsInline(const HttpRequest& request) const;
 
   // While draining, /readyz answers 503 so a load balancer stops sending traffic.
   void SetDraining(bool draining) { draining_ = draining; }
@@ -35,8 +38,8 @@ class BackendApi {
  private:
   void AddRoutes();
   HttpResponse Dispatch(const HttpRequest& request, std::string& route, std::string& playerId);
-  // Runs `work` in one write transaction; with an Idempotency-Key header a repeat
-  // replays the first answer and a different body under the same key is a 409.
+  // Runs `work` in the request's write transaction; with an Idempotency-Key header a
+  // repeat replays the first answer and a different body under the same key is a 409.
   HttpResponse Idempotent(const RouteCall& call, const std::function<nlohmann::json(StoreTransaction&)>& work);
   HttpResponse Ready();
 

@@ -1,5 +1,9 @@
 #include "api/JsonInput.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
 #include "api/ApiError.h"
 
 namespace SnapOpen::server {
@@ -8,9 +12,92 @@ namespace {
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
+// Deepest nesting of arrays and objects in JSON text, counted without parsing it;
+// stops counting once past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// Calls `visit(code)` for each code point of UTF-8 text while it returns true; false
+// when the text is not valid UTF-8 (overlong forms, surrogates and values past
+// U+10FFFF included) or a visit said no.
+template <class F>
+bool EachCodePoint(std::string_view utf8, F&& visit) {
+  static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::uint32_t code = 0;
+    std::size_t length = 1;
+    if (lead < 0x80) code = lead;
+    else if ((lead >> 5) == 0x6) code = lead & 0x1f, length = 2;
+    else if ((lead >> 4) == 0xe) code = lead & 0x0f, length = 3;
+    else if ((lead >> 3) == 0x1e) code = lead & 0x07, length = 4;
+    else return false;
+    if (i + length > utf8.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next >> 6) != 0x2) return false;
+      code = (code << 6) | (next & 0x3f);
+    }
+    if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+    if (!visit(code)) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool InRanges(std::uint32_t code, std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> ranges) {
+  for (const auto& [first, last] : ranges)
+    if (code >= first && code <= last) return true;
+  return false;
+}
+
+// Marks drawn on the letter before them.
+bool IsCombiningMark(std::uint32_t code) {
+  return InRanges(code, {{0x0300, 0x036f}, {0x0483, 0x0489}, {0x0591, 0x05bd}, {0x0610, 0x061a}, {0x064b, 0x065f},
+                         {0x06d6, 0x06dc}, {0x06df, 0x06e4}, {0x08d3, 0x08ff}, {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff},
+                         {0x20d0, 0x20ff}, {0xfe20, 0xfe2f}});
+}
+
+// Spaces, fillers, joiners and selectors: characters that draw nothing of their own.
+bool IsBlank(std::uint32_t code) {
+  return InRanges(code, {{0x0020, 0x0020}, {0x00a0, 0x00a0}, {0x00ad, 0x00ad}, {0x034f, 0x034f}, {0x061c, 0x061c},
+                         {0x115f, 0x1160}, {0x1680, 0x1680}, {0x17b4, 0x17b5}, {0x180b, 0x180f}, {0x2000, 0x200f},
+                         {0x202f, 0x202f}, {0x205f, 0x206f}, {0x2800, 0x2800}, {0x3000, 0x3000}, {0x3164, 0x3164},
+                         {0xfe00, 0xfe0f}, {0xffa0, 0xffa0}, {0x1d173, 0x1d17a}, {0xe0100, 0xe01ef}});
+}
+
+bool IsPrintable(std::uint32_t code) {
+  // C0 and C1 controls, DEL, line and paragraph separators, bidi overrides
+  if (code < 0x20 || (code >= 0x7f && code < 0xa0) || code == 0x2028 || code == 0x2029 ||
+      (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069))
+    return false;
+  // byte-order mark, tag characters, noncharacters
+  return code != 0xfeff && !(code >= 0xe0000 && code <= 0xe007f) && !(code >= 0xfdd0 && code <= 0xfdef) &&
+         (code & 0xfffe) != 0xfffe;
+}
+
 }  // namespace
 
 nlohmann::json JsonInput::ParseObject(const std::string& body) {
+  if (NestingDepth(body, kMaxDepth) > kMaxDepth)
+    throw ApiError::BadRequest("the request body nests lists and objects deeper than " + std::to_string(kMaxDepth) +
+                               " levels");
   nlohmann::json value = nlohmann::json::parse(body, nullptr, false);
   if (value.is_discarded()) throw ApiError::BadRequest("the request body is not valid JSON");
   if (!value.is_object()) throw ApiError::BadRequest("the request body must be a JSON object");
@@ -77,29 +164,23 @@ bool JsonInput::IsIdentifier(std::string_view text, std::size_t maxBytes) {
 
 long JsonInput::PrintableLength(std::string_view utf8) {
   long characters = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::uint32_t code = 0;
-    std::size_t length = 1;
-    if (lead < 0x80) code = lead;
-    else if ((lead >> 5) == 0x6) code = lead & 0x1f, length = 2;
-    else if ((lead >> 4) == 0xe) code = lead & 0x0f, length = 3;
-    else if ((lead >> 3) == 0x1e) code = lead & 0x07, length = 4;
-    else return -1;
-    if (i + length > utf8.size()) return -1;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next >> 6) != 0x2) return -1;
-      code = (code << 6) | (next & 0x3f);
-    }
-    // C0 and C1 controls, DEL, line and paragraph separators, bidi overrides
-    if (code < 0x20 || (code >= 0x7f && code < 0xa0) || code == 0x2028 || code == 0x2029 ||
-        (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069))
-      return -1;
+  const bool printable = EachCodePoint(utf8, [&](std::uint32_t code) {
     ++characters;
-    i += length;
-  }
-  return characters;
+    return IsPrintable(code);
+  });
+  return printable ? characters : -1;
+}
+
+bool JsonInput::IsLegible(std::string_view utf8) {
+  bool visible = false;
+  int marks = 0;
+  return EachCodePoint(utf8, [&](std::uint32_t code) {
+           if (IsCombiningMark(code)) return ++marks <= kMaxMarksPerLetter;
+           // a blank between marks keeps stacking them on the same letter
+           if (!IsBlank(code)) visible = true, marks = 0;
+           return true;
+         }) &&
+         visible;
 }
 
 }  // namespace SnapOpen::server

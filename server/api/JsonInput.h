@@ -11,7 +11,10 @@ namespace SnapOpen::server {
 
 class JsonInput {
  public:
+  // Refuses a body nesting arrays and objects deeper than kMaxDepth before parsing
+  // it, so no later step (hashing, storing) recurses without bound.
   static nlohmann::json ParseObject(const std::string& body);
+  static constexpr int kMaxDepth = 64;
 
   static const nlohmann::json& Field(const nlohmann::json& object, std::string_view name);
   static std::string String(const nlohmann::json& object, std::string_view name, std::size_t maxBytes);
@@ -24,8 +27,13 @@ class JsonInput {
 
   // A name of [A-Za-z0-9_.-], 1 to maxBytes long: ids, keys, statistic names.
   static bool IsIdentifier(std::string_view text, std::size_t maxBytes);
-  // Characters in UTF-8 text, or -1 when it holds a control character.
+  // Characters in UTF-8 text, or -1 when it is not valid UTF-8 or holds a control
+  // character, a byte-order mark, a tag character or a noncharacter.
   static long PrintableLength(std::string_view utf8);
+  // True when printable text also shows something: at least one visible character,
+  // and no letter carrying more than kMaxMarksPerLetter combining marks.
+  static bool IsLegible(std::string_view utf8);
+  static constexpr int kMaxMarksPerLetter = 4;
 };
 
 }  // namespace SnapOpen::server

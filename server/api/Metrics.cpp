@@ -14,7 +14,8 @@ void Metrics::Record(const std::string& route, int status, double seconds) {
   h.sum += seconds;
 }
 
-std::string Metrics::Render(std::int64_t liveSessions, std::size_t openConnections) const {
+std::string Metrics::Render(std::int64_t liveSessions, std::size_t openConnections, std::uint64_t storeWrites,
+                            std::uint64_t storeFlushes) const {
   std::ostringstream out;
   std::lock_guard lock(mutex_);
   out << "# HELP snapopen_http_requests_total Requests answered, by route and status.\n"
@@ -39,7 +40,15 @@ std::string Metrics::Render(std::int64_t liveSessions, std::size_t openConnectio
       << "# HELP snapopen_open_connections Open HTTP connections.\n"
          "# TYPE snapopen_open_connections gauge\n"
          "snapopen_open_connections "
-      << openConnections << "\n";
+      << openConnections << "\n"
+      << "# HELP snapopen_store_writes_total Write transactions made durable (group commit on SQLite).\n"
+         "# TYPE snapopen_store_writes_total counter\n"
+         "snapopen_store_writes_total "
+      << storeWrites << "\n"
+      << "# HELP snapopen_store_flushes_total Commits that made those writes durable.\n"
+         "# TYPE snapopen_store_flushes_total counter\n"
+         "snapopen_store_flushes_total "
+      << storeFlushes << "\n";
   return out.str();
 }
 

@@ -14,7 +14,9 @@ namespace SnapOpen::server {
 class Metrics {
  public:
   void Record(const std::string& route, int status, double seconds);
-  std::string Render(std::int64_t liveSessions, std::size_t openConnections) const;
+  // `storeWrites` transactions written, made durable by `storeFlushes` flushes.
+  std::string Render(std::int64_t liveSessions, std::size_t openConnections, std::uint64_t storeWrites,
+                     std::uint64_t storeFlushes) const;
 
  private:
   static constexpr std::array<double, 12> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,

@@ -30,15 +30,14 @@ void PlayerDataService::RequireStatistic(StoreTransaction& tx, const std::string
     throw ApiError::NotFound("statistic_not_found", "there is no statistic \"" + name + "\"");
 }
 
-nlohmann::json PlayerDataService::TitleData() {
-  return store_.Read([](StoreTransaction& tx) { return nlohmann::json(tx.TitleData()); });
+nlohmann::json PlayerDataService::TitleData(StoreTransaction& tx) { return nlohmann::json(tx.TitleData()); }
+
+nlohmann::json PlayerDataService::UserData(StoreTransaction& tx, const std::string& playerId) {
+  return UserDataJson(tx.UserData(playerId));
 }
 
-nlohmann::json PlayerDataService::UserData(const std::string& playerId) {
-  return store_.Read([&](StoreTransaction& tx) { return UserDataJson(tx.UserData(playerId)); });
-}
-
-nlohmann::json PlayerDataService::UpdateUserData(const std::string& playerId, const nlohmann::json& body) {
+nlohmann::json PlayerDataService::UpdateUserData(StoreTransaction& tx, const std::string& playerId,
+                                                 const nlohmann::json& body) {
   const auto& data = JsonInput::Object(body, "data");
   if (data.empty()) throw ApiError::BadRequest("\"data\" must name at least one key");
   for (const auto& [key, value] : data.items()) {
@@ -52,56 +51,51 @@ nlohmann::json PlayerDataService::UpdateUserData(const std::string& playerId, co
                                  std::to_string(settings_.maxUserDataValueBytes) + " bytes");
   }
   const std::int64_t now = clock_();
-  return store_.Write([&](StoreTransaction& tx) {
-    for (const auto& [key, value] : data.items()) {
-      if (value.is_null()) tx.DeleteUserData(playerId, key);
-      else tx.SetUserData(playerId, key, value.get<std::string>(), now);
-    }
-    auto stored = tx.UserData(playerId);
-    if (stored.size() > settings_.maxUserDataKeys)
-      throw ApiError::Rule("too_many_keys", "a player may keep at most " + std::to_string(settings_.maxUserDataKeys) +
-                                                " user-data keys; remove some first");
-    return UserDataJson(stored);
-  });
+  for (const auto& [key, value] : data.items()) {
+    if (value.is_null()) tx.DeleteUserData(playerId, key);
+    else tx.SetUserData(playerId, key, value.get<std::string>(), now);
+  }
+  auto stored = tx.UserData(playerId);
+  if (stored.size() > settings_.maxUserDataKeys)
+    throw ApiError::Rule("too_many_keys", "a player may keep at most " + std::to_string(settings_.maxUserDataKeys) +
+                                              " user-data keys; remove some first");
+  return UserDataJson(stored);
 }
 
-nlohmann::json PlayerDataService::Statistics(const std::string& playerId, const std::vector<std::string>& names) {
-  return store_.Read([&](StoreTransaction& tx) {
-    std::map<std::string, std::int64_t> values;
-    for (const auto& stat : tx.Statistics(playerId)) values[stat.name] = stat.value;
-    nlohmann::json out = nlohmann::json::array();
-    if (names.empty()) {
-      for (const auto& [name, value] : values) out.push_back({{"name", name}, {"value", value}});
-      return out;
-    }
-    for (const auto& name : names) {
-      RequireStatistic(tx, name);
-      out.push_back({{"name", name}, {"value", values.count(name) ? values[name] : 0}});
-    }
+nlohmann::json PlayerDataService::Statistics(StoreTransaction& tx, const std::string& playerId,
+                                             const std::vector<std::string>& names) {
+  std::map<std::string, std::int64_t> values;
+  for (const auto& stat : tx.Statistics(playerId)) values[stat.name] = stat.value;
+  nlohmann::json out = nlohmann::json::array();
+  if (names.empty()) {
+    for (const auto& [name, value] : values) out.push_back({{"name", name}, {"value", value}});
     return out;
-  });
+  }
+  for (const auto& name : names) {
+    RequireStatistic(tx, name);
+    out.push_back({{"name", name}, {"value", values.count(name) ? values[name] : 0}});
+  }
+  return out;
 }
 
-nlohmann::json PlayerDataService::Leaderboard(const std::string& statistic, std::int64_t start, std::int64_t max) {
-  return store_.Read([&](StoreTransaction& tx) {
-    RequireStatistic(tx, statistic);
-    return BoardJson(tx.Leaderboard(statistic, start, max));
-  });
+nlohmann::json PlayerDataService::Leaderboard(StoreTransaction& tx, const std::string& statistic,
+                                              std::int64_t start, std::int64_t max) {
+  RequireStatistic(tx, statistic);
+  return BoardJson(tx.Leaderboard(statistic, start, max));
 }
 
-nlohmann::json PlayerDataService::LeaderboardAround(const std::string& statistic, const std::string& playerId,
-                                                    std::int64_t max) {
-  return store_.Read([&](StoreTransaction& tx) {
-    RequireStatistic(tx, statistic);
-    const std::int64_t size = tx.LeaderboardSize(statistic);
-    // A player not on the board yet stands below its last entry.
-    const std::int64_t position = tx.Position(statistic, playerId).value_or(size);
-    const std::int64_t start = std::max<std::int64_t>(0, std::min(position - (max - 1) / 2, size - max));
-    return BoardJson(tx.Leaderboard(statistic, start, max));
-  });
+nlohmann::json PlayerDataService::LeaderboardAround(StoreTransaction& tx, const std::string& statistic,
+                                                    const std::string& playerId, std::int64_t max) {
+  RequireStatistic(tx, statistic);
+  const std::int64_t size = tx.LeaderboardSize(statistic);
+  // A player not on the board yet stands below its last entry.
+  const std::int64_t position = tx.Position(statistic, playerId).value_or(size);
+  const std::int64_t start = std::max<std::int64_t>(0, std::min(position - (max - 1) / 2, size - max));
+  return BoardJson(tx.Leaderboard(statistic, start, max));
 }
 
-nlohmann::json PlayerDataService::AddEvents(const std::string& playerId, const nlohmann::json& body) {
+nlohmann::json PlayerDataService::AddEvents(StoreTransaction& tx, const std::string& playerId,
+                                            const nlohmann::json& body) {
   const auto& events = JsonInput::Array(body, "events", 1, settings_.maxEventsPerCall);
   struct Event {
     std::string name, params;
@@ -126,9 +120,7 @@ nlohmann::json PlayerDataService::AddEvents(const std::string& playerId, const n
     parsed.push_back(std::move(e));
   }
   const std::int64_t now = clock_();
-  store_.Write([&](StoreTransaction& tx) {
-    for (const auto& e : parsed) tx.AddEvent(playerId, e.name, e.params, e.time, now);
-  });
+  for (const auto& e : parsed) tx.AddEvent(playerId, e.name, e.params, e.time, now);
   return {{"stored", parsed.size()}};
 }
 

@@ -13,17 +13,30 @@
 
 namespace SnapOpen::server {
 
+class StoreTransaction;
+
 struct RouteCall {
   const HttpRequest& request;
   std::map<std::string, std::string> params;  // from the path pattern
   std::map<std::string, std::string> query;
-  std::string playerId;  // empty on routes without a ticket
+  std::string playerId;             // empty on routes without a ticket
+  StoreTransaction* tx = nullptr;   // the request's one transaction, on routes with a ticket
+};
+
+// What a route's work needs, which decides the thread it runs on and, on routes with
+// a ticket, the kind of transaction it runs in.
+enum class RouteCost {
+  kNone,       // no store: runs on the network thread
+  kCheapRead,  // a small indexed read: on the network thread when the store's reads are local
+  kRead,       // a read transaction on a worker
+  kWrite,      // a write transaction on a worker
 };
 
 struct Route {
   std::string method;
   std::string pattern;  // also the route's label in metrics and logs
   bool needsTicket = true;
+  RouteCost cost = RouteCost::kWrite;
   std::function<HttpResponse(const RouteCall&)> handler;
 };
 

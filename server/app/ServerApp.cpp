@@ -18,21 +18,31 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
   config_ = config;
   HttpServerOptions options;
   ServerConfig::SplitListen(config_.listen, options.host, options.port);
-  options.ioThreads = config_.ioThreads;
+  options.ioThreads = config_.IoThreads();
   options.workerThreads = config_.workerThreads;
   options.bodyLimit = config_.bodyLimit;
   options.idleTimeout = std::chrono::seconds(config_.keepAliveSeconds);
+  options.headerTimeout = std::chrono::seconds(config_.headerTimeoutSeconds);
+  options.probePaths = {"/healthz", "/readyz"};
+  options.log = [](std::string_view event, std::string_view detail) {
+    JsonLog::Write(spdlog::level::warn, event, {{"detail", detail}});
+  };
+  // Every worker may hold a store connection, and on SQLite the I/O threads read too.
+  const auto storeConnections = static_cast<std::size_t>(options.workerThreads + options.ioThreads);
+  options.maxConnections = config_.MaxConnections(storeConnections);
 
   int migrated = 0;
   std::vector<std::string> seeded;
   std::uint16_t port = 0;
   try {
-    store_ = Store::Open(config_.StoreUrl(), static_cast<std::size_t>(config_.workerThreads));
+    store_ = Store::Open(config_.StoreUrl(), storeConnections);
     const auto now = SystemMilliseconds();
     migrated = store_->Migrate(now);
     seeded = SeedData::LoadMissing(*store_, config_.AssetsDir(), now);
     api_ = std::make_unique<BackendApi>(*store_, config_.api);
-    http_ = std::make_unique<HttpServer>(options, [this](const HttpRequest& request) { return api_->Handle(request); });
+    http_ = std::make_unique<HttpServer>(
+        options, [this](const HttpRequest& request) { return api_->Handle(request); },
+        [this](const HttpRequest& request) { return api_->RunsInline(request); });
     api_->SetConnectionCounter([this] { return http_->OpenConnections(); });
     port = http_->Start();
   } catch (...) {
@@ -44,6 +54,9 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
   JsonLog::Write(spdlog::level::info, "started",
                  {{"host", options.host},
                   {"port", port},
+                  {"ioThreads", options.ioThreads},
+                  {"workerThreads", options.workerThreads},
+                  {"maxConnections", options.maxConnections},
                   {"store", store_->Describe()},
                   {"schemaVersion", store_->Migration().current},
                   {"migrationsApplied", migrated},

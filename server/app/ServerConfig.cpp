@@ -1,6 +1,10 @@
 #include "app/ServerConfig.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -33,12 +37,18 @@ void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
   AddStoreOptions(app, config);
   auto& a = config.api;
   app.add_option("--listen", config.listen, "HOST:PORT to listen on (port 0 picks one)")->envname("SNAPOPEN_LISTEN");
-  app.add_option("--io-threads", config.ioThreads, "network threads")->envname("SNAPOPEN_IO_THREADS")
-      ->check(CLI::Range(1, 64));
+  app.add_option("--io-threads", config.ioThreads, "network threads (0: one per core)")
+      ->envname("SNAPOPEN_IO_THREADS")->check(CLI::Range(0, 64));
   app.add_option("--worker-threads", config.workerThreads, "request threads (and store connections)")
       ->envname("SNAPOPEN_WORKER_THREADS")->check(CLI::Range(1, 256));
   app.add_option("--max-body-bytes", config.bodyLimit, "largest request body accepted")
       ->envname("SNAPOPEN_MAX_BODY_BYTES")->check(CLI::Range(256, 16 * 1024 * 1024));
+  app.add_option("--header-timeout-seconds", config.headerTimeoutSeconds,
+                 "time from a request's first byte to its last header before the connection is cut")
+      ->envname("SNAPOPEN_HEADER_TIMEOUT_SECONDS")->check(CLI::Range(1, 300));
+  app.add_option("--max-connections", config.maxConnections,
+                 "open connections before new ones are refused with a 503 (0: from the open-file limit)")
+      ->envname("SNAPOPEN_MAX_CONNECTIONS")->check(CLI::Range(0, 1000000));
   app.add_option("--keep-alive-seconds", config.keepAliveSeconds, "idle time before a connection is closed")
       ->envname("SNAPOPEN_KEEP_ALIVE_SECONDS")->check(CLI::Range(1, 3600));
   app.add_option("--session-idle-seconds", a.sessionIdleSeconds, "idle time after which a session ticket expires")
@@ -69,6 +79,23 @@ std::string ServerConfig::AssetsDir() const {
   if (std::filesystem::exists(std::filesystem::path(SNAPOPEN_SERVER_SOURCE_ASSETS) / "title-data"))
     return SNAPOPEN_SERVER_SOURCE_ASSETS;
   return SNAPOPEN_SERVER_INSTALLED_ASSETS;
+}
+
+int ServerConfig::IoThreads() const {
+  if (ioThreads > 0) return ioThreads;
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 2;
+  return std::clamp(CPU_COUNT(&cores), 1, 64);
+}
+
+std::size_t ServerConfig::MaxConnections(std::size_t storeConnections) const {
+  if (maxConnections > 0) return maxConnections;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 10000;
+  // An SQLite connection holds three files; the rest is for logs, probes and slack.
+  const auto reserved = static_cast<rlim_t>(64 + 3 * storeConnections);
+  return files.rlim_cur > reserved + 16 ? static_cast<std::size_t>(files.rlim_cur - reserved) : 16;
 }
 
 void ServerConfig::SplitListen(const std::string& listen, std::string& host, std::uint16_t& port) {

@@ -18,10 +18,12 @@ struct ServerConfig {
   std::string db;  // empty: an SQLite file in the server's data folder
   std::string logLevel = "info";
   std::string assetsDir;  // holds title-data/; empty: the build's or the installed assets
-  int ioThreads = 2;
-  int workerThreads = 8;
+  int ioThreads = 0;       // 0: one per core this process may run on
+  int workerThreads = 32;  // threads for the work that blocks, and store connections
   std::size_t bodyLimit = 64 * 1024;
   int keepAliveSeconds = 60;
+  int headerTimeoutSeconds = 10;
+  std::size_t maxConnections = 0;  // 0: from the open-file limit
   int shutdownGraceSeconds = 10;
   ApiSettings api;
 
@@ -32,6 +34,10 @@ struct ServerConfig {
   // The store URL to open, creating the default data folder when it is used.
   std::string StoreUrl() const;
   std::string AssetsDir() const;
+  int IoThreads() const;
+  // The connection cap, leaving descriptors for the store's `storeConnections` and the
+  // probes answered past the cap.
+  std::size_t MaxConnections(std::size_t storeConnections) const;
   // "host:port" or "[v6]:port"; throws std::invalid_argument on anything else.
   static void SplitListen(const std::string& listen, std::string& host, std::uint16_t& port);
 };

@@ -1,5 +1,6 @@
 #include "http/HttpServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -33,19 +34,50 @@ HttpResponse TransportError(int status, const char* code, const char* message) {
   return response;
 }
 
+// Accept failures that mean the process or the system is out of descriptors or
+// memory: retrying at once would only spin.
+bool OutOfResources(const beast::error_code& ec) {
+  return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
+         ec == boost::system::errc::too_many_files_open_in_system;
+}
+
+HttpRequest ToRequest(bhttp::request<bhttp::string_body>&& message, const std::string& remoteAddress) {
+  HttpRequest request;
+  request.method = std::string(message.method_string());
+  request.target = std::string(message.target());
+  request.remoteAddress = remoteAddress;
+  for (const auto& field : message) {
+    std::string name(field.name_string());
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    request.headers.emplace_back(std::move(name), std::string(field.value()));
+  }
+  request.body = std::move(message.body());
+  return request;
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
-  Impl(HttpServerOptions o, Handler h)
-      : options(std::move(o)), handler(std::move(h)), io(options.ioThreads), workers(options.workerThreads) {}
+  Impl(HttpServerOptions o, Handler h, InlineTest i)
+      : options(std::move(o)),
+        handler(std::move(h)),
+        runsInline(std::move(i)),
+        io(options.ioThreads),
+        workers(options.workerThreads) {}
 
   asio::awaitable<void> Accept();
-  asio::awaitable<void> Serve(std::shared_ptr<Connection> connection);
+  asio::awaitable<void> Serve(std::shared_ptr<Connection> connection, bool pastCap);
+  // Where a request is routed: answered here, or handed to the workers.
+  asio::awaitable<HttpResponse> Respond(const HttpRequest& request, bool pastCap);
   void Forget(const std::shared_ptr<Connection>& connection);
   HttpResponse Handle(const HttpRequest& request) noexcept;
+  void Log(std::string_view event, std::string_view detail) const {
+    if (options.log) options.log(event, detail);
+  }
 
   HttpServerOptions options;
   Handler handler;
+  InlineTest runsInline;
   asio::io_context io;
   asio::thread_pool workers;
   asio::strand<asio::io_context::executor_type> acceptStrand{io.get_executor()};
@@ -68,38 +100,81 @@ HttpResponse HttpServer::Impl::Handle(const HttpRequest& request) noexcept {
 }
 
 asio::awaitable<void> HttpServer::Impl::Accept() {
+  using namespace std::chrono_literals;
+  asio::steady_timer backoff(acceptStrand);
+  auto pause = 10ms;
+  bool paused = false;
   for (;;) {
     beast::error_code ec;
     tcp::socket socket = co_await acceptor.async_accept(asio::make_strand(io), asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       if (!acceptor.is_open() || stopping) co_return;
-      continue;  // a connection that failed before it was accepted
+      if (OutOfResources(ec)) {
+        // New connections wait in the listen backlog until descriptors free up.
+        if (!paused) Log("accept_paused", ec.message());
+        paused = true;
+        backoff.expires_after(pause);
+        co_await backoff.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        pause = std::min<std::chrono::milliseconds>(pause * 2, 1s);
+      }
+      continue;  // otherwise a connection that failed before it was accepted
     }
+    if (paused) Log("accept_resumed", "descriptors are free again");
+    paused = false;
+    pause = 10ms;
     auto connection = std::make_shared<Connection>(std::move(socket));
     beast::error_code addressError;
     auto remote = connection->stream.socket().remote_endpoint(addressError);
     connection->remoteAddress = addressError ? "unknown" : remote.address().to_string();
+    bool pastCap = false;
     {
       std::lock_guard lock(mutex);
+      pastCap = connections.size() >= options.maxConnections;
       connections.insert(connection);
     }
     auto executor = connection->stream.get_executor();
-    asio::co_spawn(executor, Serve(std::move(connection)), asio::detached);
+    asio::co_spawn(executor, Serve(std::move(connection), pastCap), asio::detached);
   }
 }
 
-asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connection) {
+asio::awaitable<HttpResponse> HttpServer::Impl::Respond(const HttpRequest& request, bool pastCap) {
+  if (pastCap) {
+    const auto path = std::string_view(request.target).substr(0, request.target.find('?'));
+    if (std::find(options.probePaths.begin(), options.probePaths.end(), path) == options.probePaths.end()) {
+      auto busy = TransportError(503, "too_many_connections", "the server has too many connections; retry shortly");
+      busy.headers.emplace_back("Retry-After", "1");
+      co_return busy;
+    }
+  }
+  if (runsInline && runsInline(request)) co_return Handle(request);
+  co_return co_await asio::co_spawn(
+      workers, [this, &request]() -> asio::awaitable<HttpResponse> { co_return Handle(request); }, asio::use_awaitable);
+}
+
+asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connection, bool pastCap) {
   beast::flat_buffer buffer;
   beast::error_code ec;
   while (!stopping) {
     connection->busy = false;
+    // A kept-alive connection may idle; once a request starts, its header must follow soon.
+    if (buffer.size() == 0) {
+      connection->stream.expires_after(options.idleTimeout);
+      const auto read = co_await connection->stream.async_read_some(buffer.prepare(4096),
+                                                                    asio::redirect_error(asio::use_awaitable, ec));
+      if (ec) break;
+      buffer.commit(read);
+    }
     bhttp::request_parser<bhttp::string_body> parser;
     parser.header_limit(16 * 1024);
     parser.body_limit(options.bodyLimit);
-    connection->stream.expires_after(options.idleTimeout);
-    co_await bhttp::async_read(connection->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    connection->stream.expires_after(options.headerTimeout);
+    co_await bhttp::async_read_header(connection->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    if (!ec) {
+      connection->stream.expires_after(std::chrono::seconds(30));
+      co_await bhttp::async_read(connection->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    }
     if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-        ec == asio::error::connection_reset || ec == asio::error::bad_descriptor)
+        ec == asio::error::connection_reset || ec == asio::error::bad_descriptor || ec == asio::error::eof)
       break;
     connection->busy = true;
 
@@ -113,20 +188,9 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
     } else {
       auto message = parser.release();
       version = message.version();
-      keepAlive = message.keep_alive();
-      HttpRequest request;
-      request.method = std::string(message.method_string());
-      request.target = std::string(message.target());
-      request.remoteAddress = connection->remoteAddress;
-      for (const auto& field : message) {
-        std::string name(field.name_string());
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        request.headers.emplace_back(std::move(name), std::string(field.value()));
-      }
-      request.body = std::move(message.body());
-      response = co_await asio::co_spawn(
-          workers, [this, &request]() -> asio::awaitable<HttpResponse> { co_return Handle(request); },
-          asio::use_awaitable);
+      keepAlive = message.keep_alive() && !pastCap;
+      const HttpRequest request = ToRequest(std::move(message), connection->remoteAddress);
+      response = co_await Respond(request, pastCap);
     }
     if (stopping) keepAlive = false;
 
@@ -152,8 +216,8 @@ void HttpServer::Impl::Forget(const std::shared_ptr<Connection>& connection) {
   drained.notify_all();
 }
 
-HttpServer::HttpServer(HttpServerOptions options, Handler handler)
-    : impl_(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+HttpServer::HttpServer(HttpServerOptions options, Handler handler, InlineTest runsInline)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(handler), std::move(runsInline))) {}
 
 HttpServer::~HttpServer() { Stop(std::chrono::milliseconds(0)); }
 

@@ -1,7 +1,9 @@
-// An HTTP/1.1 server with keep-alive: a few I/O threads read and write, and each
-// request's handler runs on a separate worker pool so a slow store never stalls the
-// sockets. Stop() stops accepting, lets in-flight requests finish and closes idle
-// connections.
+// An HTTP/1.1 server with keep-alive: a few I/O threads read and write; a request
+// whose work never blocks runs right there, any other on a separate worker pool so a
+// slow store never stalls the sockets. Past the connection cap a new connection gets
+// one answer and is closed (probes are still answered); at the open-file limit the
+// accept loop backs off. Stop() stops accepting, lets in-flight requests finish and
+// closes idle connections.
 #pragma once
 
 #include <chrono>
@@ -10,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "http/HttpMessage.h"
 
@@ -21,14 +25,21 @@ struct HttpServerOptions {
   int ioThreads = 2;
   int workerThreads = 8;
   std::size_t bodyLimit = 64 * 1024;
-  std::chrono::seconds idleTimeout{60};
+  std::chrono::seconds idleTimeout{60};    // between requests on a kept-alive connection
+  std::chrono::seconds headerTimeout{10};  // from a request's first byte to its last header
+  std::size_t maxConnections = 10000;
+  std::vector<std::string> probePaths = {"/healthz"};  // answered even past the cap
+  // Operational events (event name, detail), such as the accept loop pausing.
+  std::function<void(std::string_view, std::string_view)> log;
 };
 
 class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  // True for a request the I/O thread may handle itself; none is by default.
+  using InlineTest = std::function<bool(const HttpRequest&)>;
 
-  HttpServer(HttpServerOptions options, Handler handler);
+  HttpServer(HttpServerOptions options, Handler handler, InlineTest runsInline = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

@@ -1,6 +1,7 @@
 #include "store/PostgresConnection.h"
 
 #include <pqxx/pqxx>
+#include <unordered_map>
 
 namespace SnapOpen::server {
 
@@ -29,6 +30,8 @@ auto Guard(F&& f) {
 struct PostgresConnection::Handles {
   std::unique_ptr<pqxx::connection> connection;
   std::unique_ptr<pqxx::transaction_base> transaction;
+  // Statement text -> name of its prepared statement on this connection.
+  std::unordered_map<std::string, std::string> prepared;
 };
 
 PostgresConnection::PostgresConnection(std::string url) : url_(std::move(url)), pq_(std::make_unique<Handles>()) {
@@ -42,6 +45,7 @@ PostgresConnection::~PostgresConnection() {
 
 void PostgresConnection::Connect() {
   Guard([&] {
+    pq_->prepared.clear();
     pq_->connection = std::make_unique<pqxx::connection>(url_);
     return 0;
   });
@@ -60,13 +64,19 @@ SqlRows PostgresConnection::Query(std::string_view sql, const SqlParams& params)
   }
   if (!pq_->transaction && (!pq_->connection || !pq_->connection->is_open())) Connect();
   return Guard([&] {
+    // Each statement is parsed and planned once per connection.
+    auto named = pq_->prepared.find(std::string(sql));
+    if (named == pq_->prepared.end()) {
+      const std::string name = "s" + std::to_string(pq_->prepared.size() + 1);
+      pq_->connection->prepare(name, std::string(sql));
+      named = pq_->prepared.emplace(std::string(sql), name).first;
+    }
     pqxx::result result;
-    const std::string text(sql);
     if (pq_->transaction) {
-      result = pq_->transaction->exec_params(text, pqxx::prepare::make_dynamic_params(values));
+      result = pq_->transaction->exec_prepared(named->second, pqxx::prepare::make_dynamic_params(values));
     } else {
       pqxx::nontransaction once(*pq_->connection);
-      result = once.exec_params(text, pqxx::prepare::make_dynamic_params(values));
+      result = once.exec_prepared(named->second, pqxx::prepare::make_dynamic_params(values));
     }
     SqlRows rows;
     rows.reserve(result.size());
@@ -83,11 +93,12 @@ SqlRows PostgresConnection::Query(std::string_view sql, const SqlParams& params)
   });
 }
 
-void PostgresConnection::Begin(bool write) {
+void PostgresConnection::Begin(bool) {
   if (!pq_->connection || !pq_->connection->is_open()) Connect();
   Guard([&] {
-    if (write) pq_->transaction = std::make_unique<pqxx::work>(*pq_->connection);
-    else pq_->transaction = std::make_unique<pqxx::read_transaction>(*pq_->connection);
+    // Reads open a plain transaction too, so a request's one transaction can also
+    // refresh its ticket.
+    pq_->transaction = std::make_unique<pqxx::work>(*pq_->connection);
     return 0;
   });
 }

@@ -1,5 +1,5 @@
-// A connection to PostgreSQL through libpqxx. A lost connection is reopened at the
-// start of the next transaction.
+// A connection to PostgreSQL through libpqxx, with every statement prepared once. A
+// lost connection is reopened at the start of the next transaction.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,7 @@ class PostgresConnection : public SqlConnection {
 
   SqlDialect Dialect() const override { return SqlDialect::Postgres; }
   SqlRows Query(std::string_view sql, const SqlParams& params) override;
-  void Begin(bool write) override;
+  void Begin(bool write) override;  // always a read-write transaction
   void Commit() override;
   void Rollback() override;
   void Script(std::string_view sql) override;

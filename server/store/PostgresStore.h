@@ -17,6 +17,7 @@ class PostgresStore : public Store {
 
  protected:
   ConnectionPool::Lease Acquire(bool write) override;
+  bool ReadsMayWrite() const override { return true; }
 
  private:
   std::string url_;

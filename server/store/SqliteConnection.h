@@ -25,6 +25,8 @@ class SqliteConnection : public SqlConnection {
   void Commit() override;
   void Rollback() override;
   void Script(std::string_view sql) override;
+  // False once an error has rolled the whole transaction back (a full disk, an I/O error).
+  bool InTransaction() const;
 
  private:
   sqlite3_stmt* Prepare(std::string_view sql);

@@ -19,24 +19,39 @@ std::unique_ptr<Store> Store::Open(const std::string& url, std::size_t connectio
   throw SqlError("unknown store URL \"" + url + "\": use sqlite:PATH or postgresql://...", false);
 }
 
-void Store::Run(bool write, const std::function<void(StoreTransaction&)>& work) {
+void Store::Retrying(const std::function<void()>& attempt) {
   constexpr int kAttempts = 6;
-  for (int attempt = 1;; ++attempt) {
+  for (int tried = 1;; ++tried) {
+    try {
+      attempt();
+      return;
+    } catch (const SqlError& e) {
+      if (!e.Retryable() || tried == kAttempts) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 << tried));
+  }
+}
+
+void Store::Run(bool write, const std::function<void(StoreTransaction&)>& work) {
+  Retrying([&] {
     auto connection = Acquire(write);
     try {
       connection->Begin(write);
-      StoreTransaction tx(*connection);
+      StoreTransaction tx(*connection, write || ReadsMayWrite());
       work(tx);
       connection->Commit();
-      return;
-    } catch (const SqlError& e) {
-      connection->Rollback();
-      if (!e.Retryable() || attempt == kAttempts) throw;
     } catch (...) {
       connection->Rollback();
       throw;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
+  });
+}
+
+void Store::WriteDetached(std::function<void(StoreTransaction&)> work) {
+  try {
+    Run(true, work);
+  } catch (const std::exception&) {
+    // upkeep only: the next use tries again
   }
 }
 

@@ -39,6 +39,19 @@ class Store {
   int Migrate(std::int64_t now);
   MigrationState Migration();
   std::vector<AppliedMigration> AppliedMigrations();
+  // Runs `work` in a write transaction of its own without waiting for it; a failure
+  // is dropped. For upkeep that no answer depends on (a ticket's last use).
+  virtual void WriteDetached(std::function<void(StoreTransaction&)> work);
+  // True when a read is served from this process's own files and never waits on the
+  // network, so it may run on a network thread.
+  virtual bool ReadsAreLocal() const { return false; }
+  // Transactions written and how many flushes made them durable (equal without group commit).
+  struct WriteCounts {
+    std::uint64_t writes = 0;
+    std::uint64_t flushes = 0;
+  };
+  virtual WriteCounts Counts() const { return {}; }
+
   // True when a trivial query succeeds.
   bool Ping();
   // The store's address for logs and admin output, with any password removed.
@@ -47,6 +60,12 @@ class Store {
 
  protected:
   virtual ConnectionPool::Lease Acquire(bool write) = 0;
+  // Runs `work` in one transaction, again from the start after a passing conflict.
+  virtual void Run(bool write, const std::function<void(StoreTransaction&)>& work);
+  // Whether a read transaction may write too (PostgreSQL: every transaction can).
+  virtual bool ReadsMayWrite() const { return false; }
+  // Calls `attempt` until it succeeds, throws a lasting error or runs out of tries.
+  static void Retrying(const std::function<void()>& attempt);
 
  private:
   template <class F>
@@ -60,7 +79,6 @@ class Store {
       return std::move(*result);
     }
   }
-  void Run(bool write, const std::function<void(StoreTransaction&)>& work);
 };
 
 }  // namespace SnapOpen::server

@@ -16,7 +16,9 @@ namespace SnapOpen::server {
 
 class StoreTransaction {
  public:
-  explicit StoreTransaction(SqlConnection& connection) : sql_(connection) {}
+  StoreTransaction(SqlConnection& connection, bool writable) : sql_(connection), writable_(writable) {}
+  // False in a read transaction that must not write (an SQLite reader).
+  bool Writable() const { return writable_; }
 
   // Players
   std::optional<PlayerRecord> FindPlayer(const std::string& playerId);
@@ -84,6 +86,7 @@ class StoreTransaction {
 
  private:
   SqlConnection& sql_;
+  bool writable_;
 };
 
 }  // namespace SnapOpen::server

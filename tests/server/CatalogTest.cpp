@@ -84,9 +84,9 @@ TEST(CatalogTest, ABadCatalogueIsRefusedWithTheReason) {
 
 TEST(RouterTest, MatchesPatternsAndToldWrongMethodsApart) {
   Router router;
-  router.Add({"GET", "/a/{name}/b", true, nullptr});
-  router.Add({"POST", "/a/{name}/b", true, nullptr});
-  router.Add({"GET", "/c", false, nullptr});
+  router.Add({"GET", "/a/{name}/b", true, RouteCost::kRead, nullptr});
+  router.Add({"POST", "/a/{name}/b", true, RouteCost::kWrite, nullptr});
+  router.Add({"GET", "/c", false, RouteCost::kNone, nullptr});
   auto match = router.Find("POST", "/a/x%20y/b");
   ASSERT_NE(match.route, nullptr);
   EXPECT_EQ(match.route->method, "POST");
