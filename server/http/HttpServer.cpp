@@ -156,9 +156,10 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
   beast::error_code ec;
   while (!stopping) {
     connection->busy = false;
-    // A kept-alive connection may idle; once a request starts, its header must follow soon.
+    // A kept-alive connection may idle; once a request starts, its header must follow
+    // soon. Past the cap there is no idling: the one request must come at once.
     if (buffer.size() == 0) {
-      connection->stream.expires_after(options.idleTimeout);
+      connection->stream.expires_after(pastCap ? options.headerTimeout : options.idleTimeout);
       const auto read = co_await connection->stream.async_read_some(buffer.prepare(4096),
                                                                     asio::redirect_error(asio::use_awaitable, ec));
       if (ec) break;

@@ -106,7 +106,8 @@ TEST(JsonInputTest, PrintableLengthCountsCharactersAndRefusesControls) {
   EXPECT_EQ(JsonInput::PrintableLength("ZOË"), 3);
   EXPECT_EQ(JsonInput::PrintableLength("🎩"), 1);
   for (std::string bad : {std::string("a\tb"), std::string("a\x7f"), std::string("\xc2\x85"), std::string("\xe2\x80\xae"),
-                          std::string("\xff"), std::string("\xc3")})
+                          std::string("\xff"), std::string("\xc3"), std::string("A\xc0\xafB") /* overlong */,
+                          std::string("A\xed\xa0\x80") /* surrogate */, std::string("\xf4\x90\x80\x80") /* past U+10FFFF */})
     EXPECT_EQ(JsonInput::PrintableLength(bad), -1) << bad;
 }
 

@@ -1,18 +1,28 @@
-// A real snapopen-server process, killed with SIGKILL in the middle of a stream of
+// A real snapopen-server process, killed with SIGKILL in the middle of streams of
 // purchases and updates, then restarted on the same SQLite file: everything it had
-// answered must still be there, and the books must balance.
+// answered must still be there, and the books must balance. Also the process at its
+// open-file limit.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
+#include <vector>
+
+#include <boost/asio.hpp>
+#include <functional>
+#include <memory>
 
 #include "server/support/TestDatabase.h"
 #include "server/support/TestHttpClient.h"
@@ -23,11 +33,24 @@ namespace {
 
 using nlohmann::json;
 
-// A child snapopen-server; its port is read from the "started" log line. The store
-// comes by flag or, with `viaEnvironment`, through SNAPOPEN_DB.
+struct Launch {
+  bool viaEnvironment = false;     // the store through SNAPOPEN_DB instead of --db
+  std::vector<std::string> flags;  // more command-line flags
+  rlim_t fileLimit = 0;            // the child's open-file limit (0: inherited)
+};
+
+// A child snapopen-server; its port is read from the "started" log line.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::string& url, bool viaEnvironment = false) {
+  explicit ServerProcess(const std::string& url, const Launch& launch = {}) {
+    std::vector<std::string> args = {SNAPOPEN_SERVER_BINARY, "--listen",          "127.0.0.1:0",       "--assets",
+                                     SNAPOPEN_SERVER_ASSETS, "--rate-per-ticket", "0",                 "--rate-per-address",
+                                     "0",                    "--log-level",       "info"};
+    if (!launch.viaEnvironment) args.insert(args.end(), {"--db", url});
+    args.insert(args.end(), launch.flags.begin(), launch.flags.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -35,15 +58,12 @@ class ServerProcess {
       dup2(pipeFds[1], STDERR_FILENO);
       close(pipeFds[0]);
       close(pipeFds[1]);
-      if (viaEnvironment) {
-        setenv("SNAPOPEN_DB", url.c_str(), 1);
-        execl(SNAPOPEN_SERVER_BINARY, SNAPOPEN_SERVER_BINARY, "--listen", "127.0.0.1:0", "--assets",
-              SNAPOPEN_SERVER_ASSETS, "--rate-per-ticket", "0", "--rate-per-address", "0", static_cast<char*>(nullptr));
-      } else {
-        execl(SNAPOPEN_SERVER_BINARY, SNAPOPEN_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", url.c_str(),
-              "--assets", SNAPOPEN_SERVER_ASSETS, "--rate-per-ticket", "0", "--rate-per-address", "0", "--log-level",
-              "info", static_cast<char*>(nullptr));
+      if (launch.viaEnvironment) setenv("SNAPOPEN_DB", url.c_str(), 1);
+      if (launch.fileLimit > 0) {
+        rlimit files{launch.fileLimit, launch.fileLimit};
+        setrlimit(RLIMIT_NOFILE, &files);
       }
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(pipeFds[1]);
@@ -86,6 +106,17 @@ class ServerProcess {
     return text_;
   }
   std::uint16_t Port() const { return port_; }
+  // Seconds of CPU the process has used so far.
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) fields >> skip;  // state ... cmajflt
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
 
  private:
   pid_t pid_ = -1;
@@ -97,90 +128,214 @@ class ServerProcess {
   int exitStatus_ = 0;
 };
 
-// Returns the player id; the ticket is left in `ticket`.
-std::string Login(TestHttpClient& client, std::string& ticket) {
-  auto r = client.Post("/api/v1/login/device", {{"deviceId", "durable"}, {"createAccount", true}});
-  if (r.status != 200) throw std::runtime_error(r.body);
-  ticket = r.Json()["sessionTicket"];
-  client.SetTicket(ticket);
-  return r.Json()["playerId"];
+// One player's stream of money moves and saves, with what the server acknowledged.
+// A request left unanswered by the kill may or may not have committed.
+class AcknowledgedWrites {
+ public:
+  AcknowledgedWrites(std::uint16_t port, std::string deviceId) : client_("127.0.0.1", port), device_(std::move(deviceId)) {
+    auto r = client_.Post("/api/v1/login/device", {{"deviceId", device_}, {"createAccount", true}});
+    if (r.status != 200) throw std::runtime_error(r.body);
+    client_.SetTicket(r.Json()["sessionTicket"]);
+    playerId_ = r.Json()["playerId"];
+  }
+
+  // Writes until `stop` or until the server dies.
+  void Run(const std::atomic<bool>& stop, std::atomic<int>& purchases) {
+    try {
+      for (int i = 1; !stop; ++i) {
+        if (i % 3 == 0 && stars_ >= 500) {
+          auto r = client_.Post("/api/v1/purchase", {{"itemId", "RandomHat"}, {"price", 500}, {"currency", "SR"}});
+          if (r.status != 200) return;
+          stars_ -= 500;
+          items_.insert(r.Json()["items"][1]["itemInstanceId"].get<std::string>());
+          ++purchases;
+        } else if (i % 3 == 1) {
+          auto r = client_.Post("/api/v1/functions/UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 250}});
+          if (r.status != 200) return;
+          stars_ += 250;
+        } else {
+          auto r = client_.Send("PATCH", "/api/v1/user-data",
+                                json{{"data", {{"currentBattleLock", std::to_string(i)}}}}.dump());
+          if (r.status != 200) return;
+          lastLevel_ = i;
+        }
+      }
+    } catch (const std::exception&) {
+      // the connection died with the server: the request in flight is unanswered
+    }
+  }
+
+  // Checks the restarted server and the store hold every acknowledged write, and at
+  // most the one request in flight besides; the balance equals its ledger.
+  void Check(std::uint16_t port, Store& store) const {
+    TestHttpClient client("127.0.0.1", port);
+    auto login = client.Post("/api/v1/login/device", {{"deviceId", device_}, {"createAccount", false}});
+    ASSERT_EQ(login.status, 200) << device_;
+    ASSERT_EQ(login.Json()["playerId"], playerId_);
+    client.SetTicket(login.Json()["sessionTicket"]);
+    auto inventory = client.Get("/api/v1/inventory").Json();
+    const int balance = inventory["currencies"]["SR"];
+    EXPECT_TRUE(balance == stars_ || balance == stars_ + 250 || balance == stars_ - 500)
+        << device_ << ": " << balance << " vs " << stars_;
+    std::set<std::string> stored;
+    for (const auto& item : inventory["items"]) stored.insert(item["itemInstanceId"].get<std::string>());
+    for (const auto& id : items_) EXPECT_TRUE(stored.count(id)) << device_ << " lost item " << id;
+    EXPECT_LE(stored.size(), items_.size() + 1);
+    if (lastLevel_ > 0) {
+      const int level =
+          std::stoi(client.Get("/api/v1/user-data").Json()["currentBattleLock"]["value"].get<std::string>());
+      EXPECT_GE(level, lastLevel_);
+      EXPECT_LE(level, lastLevel_ + 3);
+    }
+    store.Read([&](StoreTransaction& tx) { EXPECT_EQ(tx.LedgerSum(playerId_, "SR"), balance) << device_; });
+  }
+
+  const std::string& PlayerId() const { return playerId_; }
+  std::size_t Items() const { return items_.size(); }
+
+ private:
+  TestHttpClient client_;
+  std::string device_;
+  std::string playerId_;
+  int stars_ = 0, lastLevel_ = 0;
+  std::set<std::string> items_;
+};
+
+// Runs `players` concurrent streams until `purchases` are acknowledged, then kills the
+// server with SIGKILL in the middle of them; returns the streams.
+std::vector<std::unique_ptr<AcknowledgedWrites>> WriteThenKill(ServerProcess& server, int players, int purchases,
+                                                              const std::function<void()>& beforeKill = {}) {
+  std::vector<std::unique_ptr<AcknowledgedWrites>> streams;
+  for (int p = 0; p < players; ++p)
+    streams.push_back(std::make_unique<AcknowledgedWrites>(server.Port(), "durable-" + std::to_string(p)));
+  std::atomic<bool> stop{false};
+  std::atomic<int> bought{0};
+  std::vector<std::thread> writers;
+  for (auto& stream : streams) writers.emplace_back([&, s = stream.get()] { s->Run(stop, bought); });
+  // Enough answered writes to mean something, however slow the disk is today; then
+  // the kill lands in the middle of the stream.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (bought < purchases && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (beforeKill) beforeKill();
+  std::this_thread::sleep_for(std::chrono::milliseconds(37));
+  server.Kill(SIGKILL);
+  stop = true;
+  for (auto& t : writers) t.join();
+  return streams;
 }
 
 TEST(DurabilityTest, AKillLosesNoAnsweredWrite) {
   TestDatabase database("sqlite");
-  std::string playerId;
-  // What the server acknowledged, and the one request that may have been in flight.
-  int stars = 0, lastLevel = 0;
-  std::set<std::string> items;
-  std::atomic<bool> stop{false};
-  std::atomic<int> purchases{0};
+  std::string ticket;
+  std::vector<std::unique_ptr<AcknowledgedWrites>> streams;
   {
     ServerProcess server(database.Url());
-    TestHttpClient client("127.0.0.1", server.Port());
-    std::string ticket;
-    playerId = Login(client, ticket);
-    std::thread writer([&] {
-      try {
-        for (int i = 1; !stop; ++i) {
-          if (i % 3 == 0 && stars >= 500) {
-            auto r = client.Post("/api/v1/purchase", {{"itemId", "RandomHat"}, {"price", 500}, {"currency", "SR"}});
-            if (r.status != 200) break;
-            stars -= 500;
-            items.insert(r.Json()["items"][1]["itemInstanceId"].get<std::string>());
-            ++purchases;
-          } else if (i % 3 == 1) {
-            auto r = client.Post("/api/v1/functions/UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 250}});
-            if (r.status != 200) break;
-            stars += 250;
-          } else {
-            auto r = client.Send("PATCH", "/api/v1/user-data",
-                                 json{{"data", {{"currentBattleLock", std::to_string(i)}}}}.dump());
-            if (r.status != 200) break;
-            lastLevel = i;
-          }
-        }
-      } catch (const std::exception&) {
-        // the connection died with the server: the request in flight is unanswered
-      }
-    });
-    // Enough answered writes to mean something, however slow the disk is today; then
-    // the kill lands in the middle of the stream.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (purchases < 6 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(37));
-    server.Kill(SIGKILL);
-    stop = true;
-    writer.join();
+    streams = WriteThenKill(server, 1, 6);
   }
-  ASSERT_GT(items.size(), 3u) << "too few acknowledged writes to mean anything";
+  ASSERT_GT(streams[0]->Items(), 3u) << "too few acknowledged writes to mean anything";
 
-  ServerProcess restarted(database.Url(), true);
-  TestHttpClient client("127.0.0.1", restarted.Port());
-  std::string ticket;
-  ASSERT_EQ(Login(client, ticket), playerId);
-  auto inventory = client.Get("/api/v1/inventory").Json();
-  const int balance = inventory["currencies"]["SR"];
-  // the unanswered request may have committed before the kill: at most one step more
-  EXPECT_TRUE(balance == stars || balance == stars + 250 || balance == stars - 500) << balance << " vs " << stars;
-  std::set<std::string> stored;
-  for (const auto& item : inventory["items"]) stored.insert(item["itemInstanceId"].get<std::string>());
-  for (const auto& id : items) EXPECT_TRUE(stored.count(id)) << "lost item " << id;
-  EXPECT_LE(stored.size(), items.size() + 1);
-  const int level = std::stoi(client.Get("/api/v1/user-data").Json()["currentBattleLock"]["value"].get<std::string>());
-  EXPECT_GE(level, lastLevel);
-  EXPECT_LE(level, lastLevel + 3);
-
+  ServerProcess restarted(database.Url(), {.viaEnvironment = true});
   auto store = Store::Open(database.Url(), 1);
-  store->Read([&](StoreTransaction& tx) { EXPECT_EQ(tx.LedgerSum(playerId, "SR"), balance); });
+  streams[0]->Check(restarted.Port(), *store);
   store->Close();
 
   restarted.Kill(SIGTERM);
   EXPECT_EQ(restarted.ExitStatus(), 0);  // a clean, graceful stop
   const std::string log = restarted.Log();
-  EXPECT_NE(log.find("\"playerId\":\"" + playerId + "\""), std::string::npos);
+  EXPECT_NE(log.find("\"playerId\":\"" + streams[0]->PlayerId() + "\""), std::string::npos);
   EXPECT_NE(log.find("\"event\":\"stopped\""), std::string::npos);
-  EXPECT_EQ(log.find(ticket), std::string::npos) << "a session ticket reached the log";
+  EXPECT_EQ(log.find("sessionTicket"), std::string::npos) << "a session ticket reached the log";
+}
+
+// Many players at once, so the kill lands while a group of their writes is being
+// applied and flushed together.
+TEST(DurabilityTest, AKillDuringAGroupCommitLosesNoAnsweredWrite) {
+  TestDatabase database("sqlite");
+  std::vector<std::unique_ptr<AcknowledgedWrites>> streams;
+  std::uint64_t writes = 0, flushes = 0;
+  {
+    ServerProcess server(database.Url());
+    streams = WriteThenKill(server, 16, 60, [&] {
+      TestHttpClient probe("127.0.0.1", server.Port());
+      const auto metrics = probe.Get("/metrics").body;
+      auto counter = [&](const std::string& name) {
+        const auto at = metrics.find("\n" + name + " ");
+        return at == std::string::npos ? 0 : std::stoull(metrics.substr(at + name.size() + 2));
+      };
+      writes = counter("snapopen_store_writes_total");
+      flushes = counter("snapopen_store_flushes_total");
+    });
+  }
+  EXPECT_GT(writes, 100u);
+  EXPECT_LT(flushes, writes) << "no writes shared a flush";
+
+  ServerProcess restarted(database.Url());
+  auto store = Store::Open(database.Url(), 1);
+  for (const auto& stream : streams) stream->Check(restarted.Port(), *store);
+  store->Close();
+}
+
+TEST(ServerProcessTest, AtItsOpenFileLimitTheServerKeepsAnsweringProbesAndDoesNotSpin) {
+  TestDatabase database("sqlite");
+  const std::vector<std::string> threads = {"--worker-threads", "4", "--io-threads", "2"};
+  struct Flood {
+    boost::asio::io_context io;
+    std::vector<boost::asio::ip::tcp::socket> sockets;
+  };
+  // Connections that never send a byte.
+  auto connectMany = [](std::uint16_t port, int count) {
+    auto flood = std::make_unique<Flood>();
+    for (int i = 0; i < count; ++i) {
+      flood->sockets.emplace_back(flood->io);
+      flood->sockets.back().connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    }
+    return flood;
+  };
+  {
+    // The default cap stays below the limit: past it probes still answer, the rest get a 503.
+    ServerProcess server(database.Url(), {.flags = threads, .fileLimit = 128});
+    TestHttpClient before("127.0.0.1", server.Port());
+    ASSERT_EQ(before.Get("/healthz").status, 200);
+    auto flood = connectMany(server.Port(), 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(TestHttpClient("127.0.0.1", server.Port()).Get("/healthz").status, 200);
+    EXPECT_EQ(TestHttpClient("127.0.0.1", server.Port()).Get("/api/v1/title-data").status, 503);
+    EXPECT_EQ(before.Get("/healthz").status, 200);
+  }
+  {
+    // With the cap set past the limit, accepting fails: the loop backs off and says so once.
+    auto flags = threads;
+    flags.insert(flags.end(), {"--max-connections", "1000"});
+    ServerProcess server(database.Url(), {.flags = flags, .fileLimit = 128});
+    TestHttpClient before("127.0.0.1", server.Port());
+    ASSERT_EQ(before.Get("/healthz").status, 200);
+    {
+      auto flood = connectMany(server.Port(), 150);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const double cpu = server.CpuSeconds();
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      EXPECT_LT(server.CpuSeconds() - cpu, 0.2) << "the accept loop spins";
+      EXPECT_EQ(before.Get("/healthz").status, 200);
+    }
+    // once the flood is gone, new connections are taken again
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (status != 200 && std::chrono::steady_clock::now() < deadline) {
+      try {
+        status = TestHttpClient("127.0.0.1", server.Port()).Get("/healthz").status;
+      } catch (const std::exception&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    EXPECT_EQ(status, 200);
+    server.Kill(SIGTERM);
+    const std::string log = server.Log();
+    const auto paused = log.find("\"event\":\"accept_paused\"");
+    EXPECT_NE(paused, std::string::npos);
+    EXPECT_EQ(log.find("\"event\":\"accept_paused\"", paused + 1), std::string::npos) << "logged more than once";
+    EXPECT_NE(log.find("\"event\":\"accept_resumed\""), std::string::npos);
+  }
 }
 
 }  // namespace

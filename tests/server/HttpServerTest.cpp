@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include <boost/asio.hpp>
+
 #include "http/HttpServer.h"
 #include "server/support/TestHttpClient.h"
 
@@ -45,6 +47,68 @@ TEST(HttpServerTest, StopFinishesTheRequestInFlightAndClosesIdleConnections) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
   EXPECT_EQ(server.OpenConnections(), 0u);
   EXPECT_THROW(TestHttpClient("127.0.0.1", port).Get("/after"), std::exception);
+}
+
+HttpResponse Echo(const HttpRequest& request) {
+  HttpResponse response;
+  response.body = "{\"target\":\"" + request.target + "\"}";
+  return response;
+}
+
+// A raw connection, to send requests byte by byte.
+struct RawClient {
+  explicit RawClient(std::uint16_t port) { socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}); }
+  void Send(const std::string& bytes) { boost::asio::write(socket, boost::asio::buffer(bytes)); }
+  // Everything the server sends until it closes the connection.
+  std::string ReadToClose() {
+    std::string out;
+    boost::system::error_code ec;
+    char chunk[1024];
+    while (!ec) out.append(chunk, socket.read_some(boost::asio::buffer(chunk), ec));
+    return out;
+  }
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket{io};
+};
+
+TEST(HttpServerTest, AClientThatDribblesItsHeaderIsCutButAnIdleOneMayWait) {
+  HttpServerOptions options;
+  options.headerTimeout = std::chrono::seconds(1);
+  HttpServer server(options, Echo);
+  const auto port = server.Start();
+
+  RawClient idle(port);  // opened, silent for longer than the header time-out
+  RawClient dribbler(port);
+  dribbler.Send("GET /slow HTTP/1.1\r\nHo");
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(dribbler.ReadToClose(), "");
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_GE(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::seconds(5));
+
+  idle.Send("GET /late HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_NE(idle.ReadToClose().find("{\"target\":\"/late\"}"), std::string::npos);
+}
+
+TEST(HttpServerTest, PastTheConnectionCapOnlyProbesAreServedAndTheRestGetA503) {
+  HttpServerOptions options;
+  options.maxConnections = 2;
+  HttpServer server(options, Echo);
+  const auto port = server.Start();
+  TestHttpClient first("127.0.0.1", port), second("127.0.0.1", port);
+  ASSERT_EQ(first.Get("/a").status, 200);
+  ASSERT_EQ(second.Get("/b").status, 200);
+
+  TestHttpClient third("127.0.0.1", port);
+  auto refused = third.Get("/c");
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(refused.ErrorCode(), "too_many_connections");
+  EXPECT_EQ(refused.Header("connection"), "close");
+  EXPECT_EQ(refused.Header("retry-after"), "1");
+  EXPECT_EQ(third.Get("/healthz").status, 200);
+  // the connections inside the cap carry on
+  EXPECT_EQ(first.Get("/d").status, 200);
+  EXPECT_EQ(second.Get("/e").status, 200);
 }
 
 }  // namespace

@@ -37,6 +37,34 @@ TEST(SessionTest, TicketsExpireAfterTheIdleTimeUnlessUsed) {
   });
 }
 
+TEST(SessionTest, ATicketInUseNeverExpiresAtTheLowestIdleTime) {
+  ApiSettings settings;
+  settings.sessionIdleSeconds = 60;
+  settings.ratePerTicket = 0;
+  ApiHarness api(settings);
+  const auto [playerId, ticket] = api.Login("d");
+  for (int second = 5; second <= 15 * 60; second += 5) {
+    api.Advance(5000);
+    ASSERT_EQ(api.Call("GET", "/api/v1/profile", "", ticket).status, 200) << "at " << second << " s";
+  }
+  api.Advance(61 * 1000);
+  EXPECT_EQ(api.Call("GET", "/api/v1/profile", "", ticket).status, 401);
+}
+
+TEST(SessionTest, ARevokedTicketStopsWithinTheCacheLife) {
+  ApiSettings settings;
+  settings.sessionCacheMilliseconds = 2000;
+  ApiHarness api(settings);
+  const auto [playerId, ticket] = api.Login("d");
+  ASSERT_EQ(api.Call("GET", "/api/v1/profile", "", ticket).status, 200);  // now cached
+  // revoked behind this process's back, as another node or an operator would
+  api.GetStore().Write([&, ticket = ticket](StoreTransaction& tx) { tx.DeleteSession(Tokens::Hash(ticket)); });
+  api.Advance(2000);
+  EXPECT_EQ(api.Call("GET", "/api/v1/profile", "", ticket).status, 401);
+  api.Advance(1);  // and stays refused, even for a write route
+  EXPECT_EQ(api.Call("PATCH", "/api/v1/user-data", R"({"data":{"k":"v"}})", ticket).status, 401);
+}
+
 TEST(SessionTest, TheStoreKeepsOnlyTheTicketsHash) {
   ApiHarness api(ApiSettings{});
   const auto [playerId, ticket] = api.Login("d");

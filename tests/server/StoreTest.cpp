@@ -105,6 +105,39 @@ TEST_P(StoreTest, ConcurrentSpendsNeverOverdraw) {
   });
 }
 
+// On SQLite concurrent writes share one transaction: a write that throws half-way
+// must take only its own changes with it.
+TEST_P(StoreTest, ConcurrentWritesThatFailLeaveTheOthersWhole) {
+  AddPlayer("P1");
+  constexpr int kThreads = 8, kEach = 20;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const bool fails = (t + i) % 3 == 0;
+        try {
+          store_->Write([&](StoreTransaction& tx) {
+            tx.AddToBalance("P1", "SR", 10, 1000000, "grant", 2);
+            tx.GrantItem("P1", {"I" + std::to_string(t) + "-" + std::to_string(i), "top_hat", "Hat", {}, 2});
+            if (fails) throw std::runtime_error("refused after its changes");
+          });
+          EXPECT_FALSE(fails);
+        } catch (const std::runtime_error&) {
+          EXPECT_TRUE(fails);
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  int succeeded = 0;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kEach; ++i) succeeded += (t + i) % 3 != 0;
+  store_->Read([&](StoreTransaction& tx) {
+    EXPECT_EQ(tx.Balances("P1").at("SR"), 10 * succeeded);
+    EXPECT_EQ(tx.LedgerSum("P1", "SR"), 10 * succeeded);
+    EXPECT_EQ(tx.Items("P1").size(), static_cast<std::size_t>(succeeded));
+  });
+}
+
 TEST_P(StoreTest, ItemsKeepGrantOrderAndCustomData) {
   AddPlayer("P1");
   store_->Write([&](StoreTransaction& tx) {
