@@ -93,11 +93,13 @@ SqlRows PostgresConnection::Query(std::string_view sql, const SqlParams& params)
   });
 }
 
-void PostgresConnection::Begin(bool) {
+void PostgresConnection::Begin(bool write) {
   if (!pq_->connection || !pq_->connection->is_open()) Connect();
+  // At READ COMMITTED every statement reads its own snapshot, in a transaction or not:
+  // a read gains nothing from BEGIN and COMMIT but two round trips, so its statements
+  // run on their own (a ticket refresh among them too).
+  if (!write) return;
   Guard([&] {
-    // Reads open a plain transaction too, so a request's one transaction can also
-    // refresh its ticket.
     pq_->transaction = std::make_unique<pqxx::work>(*pq_->connection);
     return 0;
   });
@@ -105,6 +107,7 @@ void PostgresConnection::Begin(bool) {
 
 void PostgresConnection::Commit() {
   auto transaction = std::move(pq_->transaction);
+  if (!transaction) return;
   Guard([&] {
     transaction->commit();
     return 0;

@@ -16,7 +16,7 @@ class PostgresConnection : public SqlConnection {
 
   SqlDialect Dialect() const override { return SqlDialect::Postgres; }
   SqlRows Query(std::string_view sql, const SqlParams& params) override;
-  void Begin(bool write) override;  // always a read-write transaction
+  void Begin(bool write) override;  // a read runs its statements on their own
   void Commit() override;
   void Rollback() override;
   void Script(std::string_view sql) override;

@@ -1,6 +1,7 @@
 // The store in a PostgreSQL database, for several backend nodes over one database.
 // Transactions run at READ COMMITTED; the money paths rely on conditional updates and
-// row locks, not on the isolation level.
+// row locks, not on the isolation level. Reads run without BEGIN and COMMIT, which at
+// that level changes nothing they can see.
 #pragma once
 
 #include <string>
