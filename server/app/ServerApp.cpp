@@ -19,7 +19,7 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
   HttpServerOptions options;
   ServerConfig::SplitListen(config_.listen, options.host, options.port);
   options.ioThreads = config_.IoThreads();
-  options.workerThreads = config_.workerThreads;
+  options.workerThreads = config_.WorkerThreads();
   options.bodyLimit = config_.bodyLimit;
   options.idleTimeout = std::chrono::seconds(config_.keepAliveSeconds);
   options.headerTimeout = std::chrono::seconds(config_.headerTimeoutSeconds);
@@ -27,9 +27,8 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
   options.log = [](std::string_view event, std::string_view detail) {
     JsonLog::Write(spdlog::level::warn, event, {{"detail", detail}});
   };
-  // Every worker may hold a store connection, and on SQLite the I/O threads read too.
-  const auto storeConnections = static_cast<std::size_t>(options.workerThreads + options.ioThreads);
-  options.maxConnections = config_.MaxConnections(storeConnections);
+  const auto storeConnections = config_.StoreConnections();
+  options.maxConnections = config_.MaxConnections();
 
   int migrated = 0;
   std::vector<std::string> seeded;

@@ -39,8 +39,9 @@ void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
   app.add_option("--listen", config.listen, "HOST:PORT to listen on (port 0 picks one)")->envname("SNAPOPEN_LISTEN");
   app.add_option("--io-threads", config.ioThreads, "network threads (0: one per core)")
       ->envname("SNAPOPEN_IO_THREADS")->check(CLI::Range(0, 64));
-  app.add_option("--worker-threads", config.workerThreads, "request threads (and store connections)")
-      ->envname("SNAPOPEN_WORKER_THREADS")->check(CLI::Range(1, 256));
+  app.add_option("--worker-threads", config.workerThreads,
+                 "threads for requests that may block (0: 256 on SQLite, 32 on PostgreSQL, one connection each)")
+      ->envname("SNAPOPEN_WORKER_THREADS")->check(CLI::Range(0, 1024));
   app.add_option("--max-body-bytes", config.bodyLimit, "largest request body accepted")
       ->envname("SNAPOPEN_MAX_BODY_BYTES")->check(CLI::Range(256, 16 * 1024 * 1024));
   app.add_option("--header-timeout-seconds", config.headerTimeoutSeconds,
@@ -89,12 +90,27 @@ int ServerConfig::IoThreads() const {
   return std::clamp(CPU_COUNT(&cores), 1, 64);
 }
 
-std::size_t ServerConfig::MaxConnections(std::size_t storeConnections) const {
+int ServerConfig::WorkerThreads() const {
+  if (workerThreads > 0) return workerThreads;
+  return StoreUrl().starts_with("sqlite:") ? 256 : 32;
+}
+
+std::size_t ServerConfig::StoreConnections() const {
+  const auto workers = static_cast<std::size_t>(WorkerThreads());
+  return StoreUrl().starts_with("sqlite:") ? workers + static_cast<std::size_t>(IoThreads()) : workers;
+}
+
+std::size_t ServerConfig::MaxConnections() const {
   if (maxConnections > 0) return maxConnections;
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 10000;
-  // An SQLite connection holds three files; the rest is for logs, probes and slack.
-  const auto reserved = static_cast<rlim_t>(64 + 3 * storeConnections);
+  // An SQLite connection holds three files, and SQLite workers mostly write through the
+  // one writer, so few of their readers open; the rest is for logs, probes and slack.
+  const auto workers = static_cast<std::size_t>(WorkerThreads());
+  const std::size_t storeFiles = StoreUrl().starts_with("sqlite:")
+                                     ? 3 * (static_cast<std::size_t>(IoThreads()) + std::min<std::size_t>(workers, 32))
+                                     : workers;
+  const auto reserved = static_cast<rlim_t>(64 + storeFiles);
   return files.rlim_cur > reserved + 16 ? static_cast<std::size_t>(files.rlim_cur - reserved) : 16;
 }
 

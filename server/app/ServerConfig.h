@@ -19,7 +19,7 @@ struct ServerConfig {
   std::string logLevel = "info";
   std::string assetsDir;  // holds title-data/; empty: the build's or the installed assets
   int ioThreads = 0;       // 0: one per core this process may run on
-  int workerThreads = 32;  // threads for the work that blocks, and store connections
+  int workerThreads = 0;   // threads for the work that blocks; 0: by the store
   std::size_t bodyLimit = 64 * 1024;
   int keepAliveSeconds = 60;
   int headerTimeoutSeconds = 10;
@@ -35,9 +35,16 @@ struct ServerConfig {
   std::string StoreUrl() const;
   std::string AssetsDir() const;
   int IoThreads() const;
-  // The connection cap, leaving descriptors for the store's `storeConnections` and the
-  // probes answered past the cap.
-  std::size_t MaxConnections(std::size_t storeConnections) const;
+  // On SQLite a worker mostly waits for the flush its write shares with the others, so
+  // there are many: as many as wait can join one group. On PostgreSQL each holds a
+  // database connection.
+  int WorkerThreads() const;
+  // Connections the store may open: one per worker, and on SQLite one per network
+  // thread too (they read). Opened only as they are needed.
+  std::size_t StoreConnections() const;
+  // The connection cap, leaving descriptors for the store and the probes answered past
+  // the cap.
+  std::size_t MaxConnections() const;
   // "host:port" or "[v6]:port"; throws std::invalid_argument on anything else.
   static void SplitListen(const std::string& listen, std::string& host, std::uint16_t& port);
 };
