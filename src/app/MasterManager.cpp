@@ -1,12 +1,15 @@
 #include "app/MasterManager.h"
 
+#include <algorithm>
 #include <spdlog/spdlog.h>
 
 #include "app/MenuManager.h"
 #include "app/PopupManager.h"
 #include "lock/GameManager.h"
+#include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/Tweens.h"
@@ -54,10 +57,39 @@ void MasterManager::Start() {
   StartRoutine(StartUp());
 }
 
+std::optional<GameMode> MasterManager::ModeToResume(int lastPlayed) {
+  if (lastPlayed == static_cast<int>(GameMode::Sequence)) return std::nullopt;
+  if (lastPlayed < 0 || lastPlayed >= kGameModeCount) return GameMode::Classic;
+  return static_cast<GameMode>(lastPlayed);
+}
+
+namespace {
+
+// Said once, on the run that found the save damaged.
+void TellOfADamagedSave() {
+  const auto* prefs = engine::Engine::current().FindService<engine::Prefs>();
+  if (!prefs || !PopupManager::instance) return;
+  if (prefs->recovery() == engine::PrefsRecovery::FromBackup)
+    PopupManager::instance->ShowError("Your saved game was damaged; it has been restored from its last good copy.");
+  else if (prefs->recovery() == engine::PrefsRecovery::Lost)
+    PopupManager::instance->ShowError(
+        "Your saved game was damaged and could not be restored; progress kept online comes back when the game "
+        "connects.");
+}
+
+}  // namespace
+
 engine::Routine MasterManager::StartUp() {
-  if (PlayerManager::instance) {
-    PlayerManager::instance->Initialize();
-    co_await engine::WaitUntil([] { return Settled(PlayerManager::status); });
+  if (PopupManager::instance) PopupManager::instance->CoverAtOnce(kConnectingText);
+  TellOfADamagedSave();
+  if (PlayerManager* player = PlayerManager::instance) {
+    player->Initialize();
+    const double giveUpAt = engine::Engine::current().time().unscaledTime + kConnectWaitSeconds;
+    co_await engine::WaitUntil([giveUpAt] {
+      return Settled(PlayerManager::status) || engine::Engine::current().time().unscaledTime >= giveUpAt;
+    });
+    if (PlayerManager::instance) PlayerManager::instance->PlayOffline();
+    if (BackendMethods::HasBackend()) StartRoutine(KeepConnecting());
   }
   // The room service joins here once the multiplayer battle is in the game: only when
   // the profile is Connected, and start-up waits for it to settle either way.
@@ -70,13 +102,40 @@ engine::Routine MasterManager::StartUp() {
     co_return;
   }
   if (MenuManager::instance && MenuManager::instance->headerCanvas) MenuManager::instance->headerCanvas->SetActive(true);
-  const int lastPlayed = PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>();
-  if (startMode) {
-    StartGame(static_cast<int>(*startMode), false);
-  } else if (lastPlayed >= -1) {
-    StartGame(lastPlayed == -1 ? static_cast<int>(GameMode::Classic) : lastPlayed, false);
+  StartFromLastPlayed();
+}
+
+void MasterManager::StartFromLastPlayed() {
+  std::optional<GameMode> mode = startMode;
+  if (!mode) {
+    const int lastPlayed = PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>();
+    if (lastPlayed < -1 || lastPlayed >= kGameModeCount) {
+      spdlog::warn("the last played mode {} is no mode; starting Classic", lastPlayed);
+      PlayerPrefsMethods::PrefSet("lastPlayed", static_cast<int>(GameMode::Classic));
+    }
+    mode = ModeToResume(lastPlayed);
   }
+  if (!mode) return OpenOnTheMenu();
+  StartGame(static_cast<int>(*mode), false);
   if (lockObject) Tweens::Scale(*lockObject, 0.f, .2f).SetEase(Ease::InElastic);
+}
+
+// A run that starts no game begins where a game would have ended: on the menu.
+void MasterManager::OpenOnTheMenu() {
+  if (MenuManager* menu = MenuManager::instance) {
+    menu->ShowMenu(true);
+    menu->SetHeader(true, false);
+  }
+  if (PopupManager::instance) PopupManager::instance->ShowTransition(false, nullptr, "");
+}
+
+engine::Routine MasterManager::KeepConnecting() {
+  for (float wait = kFirstRetrySeconds;; wait = std::min(wait * 2.f, kLongestRetrySeconds)) {
+    co_await engine::WaitUntil([] { return !PlayerManager::instance || !PlayerManager::instance->loading(); });
+    if (!PlayerManager::instance || PlayerManager::status == ConnectionStatus::Connected) co_return;
+    co_await engine::WaitForSecondsRealtime{wait};
+    if (PlayerManager::instance) PlayerManager::instance->TryConnect();
+  }
 }
 
 void MasterManager::OnApplicationFocus(bool hasFocus) {
@@ -93,6 +152,10 @@ engine::Routine MasterManager::Reconnect() {
 
 void MasterManager::StartGame(int mode, bool multiplayer) {
   if (changingScenes) return;
+  if (mode < 0 || mode >= kGameModeCount) {
+    spdlog::warn("not starting a game: {} is no mode", mode);
+    return;
+  }
   // Set here, not in the routine's first step, so a second call this frame is ignored too.
   changingScenes = true;
   if (lockObject) {

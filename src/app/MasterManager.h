@@ -21,6 +21,13 @@ class HatDatabase;
 class MasterManager : public engine::Component {
  public:
   static constexpr int kTargetFrameRate = 60;
+  // Start-up waits this long (engine time) for the backend, on a cover saying
+  // kConnectingText, then plays offline while the login goes on.
+  static constexpr float kConnectWaitSeconds = 3.f;
+  static constexpr const char* kConnectingText = "CONNECTING";
+  // Offline, a new login is tried after these waits, doubling up to the longest.
+  static constexpr float kFirstRetrySeconds = 5.f;
+  static constexpr float kLongestRetrySeconds = 60.f;
 
   static inline MasterManager* instance = nullptr;
 
@@ -38,6 +45,10 @@ class MasterManager : public engine::Component {
 
   // Back to the state of a fresh start (tests and a new game session).
   static void ResetFlags();
+  // The mode a later run starts in for a stored "lastPlayed": Classic after a
+  // multiplayer game (-1) and for any number that names no mode; none for Sequence,
+  // which cannot be played yet (the run then opens on the menu).
+  static std::optional<GameMode> ModeToResume(int lastPlayed);
 
   // Scene data: the catalogue, and a mode and level chosen on the command line that
   // the start-up game uses in place of the last-played mode and the profile's level.
@@ -47,7 +58,8 @@ class MasterManager : public engine::Component {
   std::optional<int> startLevel;
   bool showIntro = true;
 
-  // Into the game scene and a game of `mode`; ignored while a start is under way.
+  // Into the game scene and a game of `mode`; ignored while a start is under way, and
+  // for a number that names no mode.
   void StartGame(int mode, bool multiplayer);
   // Back to the menu; ignored while the hat inventory is open or a hat is being bought.
   // With `playAgain` it ends in the multiplayer lobby.
@@ -63,6 +75,9 @@ class MasterManager : public engine::Component {
 
  private:
   engine::Routine StartUp();
+  void StartFromLastPlayed();
+  void OpenOnTheMenu();
+  engine::Routine KeepConnecting();
   engine::Routine Reconnect();
   engine::Routine StartGameRoutine(GameMode mode, bool multiplayer);
   engine::Routine BackToMenuRoutine(bool playAgain);

@@ -49,19 +49,37 @@ void PopupManager::ShowNameError(const std::string& s) {
   if (profileErrorMessage) profileErrorMessage->text = s;
 }
 
+bool PopupManager::Covered() const {
+  return transitionCanvas && transitionCanvas->enabled() && !transition_.IsPlaying() && transitionMaterial &&
+         transitionMaterial->GetFloat("_Alpha", 0.f) == kCovered;
+}
+
 void PopupManager::ShowTransition(bool show, std::function<void()> callback, const std::string& text) {
-  if (show && transitionCanvas) transitionCanvas->SetEnabled(true);
   if (!text.empty() && transitionText) transitionText->text = text;
+  if (show && Covered()) {
+    if (callback) callback();
+    return;
+  }
+  if (show && transitionCanvas) transitionCanvas->SetEnabled(true);
+  // One wipe at a time: an uncover left running would hide the cover that follows it.
+  transition_.Kill();
   engine::MaterialRef material = transitionMaterial;
-  engine::Tweens::Float(show ? 0.f : kCovered, show ? kCovered : 1.f, kTransitionSeconds,
-                        [material](float value) {
-                          if (material) material->SetFloat("_Alpha", value);
-                        })
-      .SetLink(*this)
-      .OnComplete([this, show, callback = std::move(callback)] {
-        if (!show && transitionCanvas) transitionCanvas->SetEnabled(false);
-        if (callback) callback();
-      });
+  transition_ = engine::Tweens::Float(show ? 0.f : kCovered, show ? kCovered : 1.f, kTransitionSeconds,
+                                      [material](float value) {
+                                        if (material) material->SetFloat("_Alpha", value);
+                                      })
+                    .SetLink(*this)
+                    .OnComplete([this, show, callback = std::move(callback)] {
+                      if (!show && transitionCanvas) transitionCanvas->SetEnabled(false);
+                      if (callback) callback();
+                    });
+}
+
+void PopupManager::CoverAtOnce(const std::string& text) {
+  transition_.Kill();
+  if (!text.empty() && transitionText) transitionText->text = text;
+  if (transitionCanvas) transitionCanvas->SetEnabled(true);
+  if (transitionMaterial) transitionMaterial->SetFloat("_Alpha", kCovered);
 }
 
 }  // namespace SnapOpen

@@ -5,7 +5,8 @@
 // ShowTransition covers (show = true) or uncovers the screen: the cover's material
 // property "_Alpha" runs from 0 to 0.5 or from 0.5 to 1 over 0.5 s. The transition
 // canvas is enabled from the start of a cover until the end of the uncover that
-// follows; the callback runs after that, once the half is done.
+// follows; the callback runs after that, once the half is done. A cover asked for while
+// the screen is already covered keeps it up and only changes the caption.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
+#include "platform/tween/Tween.h"
 
 namespace SnapOpen {
 
@@ -54,10 +56,17 @@ class PopupManager : public engine::Component {
   void ShowLobby();
   // An empty `text` keeps the caption as it was.
   void ShowTransition(bool show, std::function<void()> callback, const std::string& text);
+  // Covers the screen at once, without the wipe: what a run starts under.
+  void CoverAtOnce(const std::string& text);
 
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  engine::Tween transition_;
+
+  bool Covered() const;
 };
 
 }  // namespace SnapOpen

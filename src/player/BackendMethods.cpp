@@ -25,10 +25,14 @@ void FailLater(const ErrorHandler& onError, BackendError error) {
   engine::Engine::current().mainThread().Post([onError, error = std::move(error)] { onError(error); });
 }
 
+BackendClient* Client() {
+  return engine::Engine::exists() ? engine::Engine::current().FindService<BackendClient>() : nullptr;
+}
+
 // Runs `send` on the backend client, or fails when the game has none.
 template <class Send>
 void WithClient(const char* what, ErrorHandler onError, Send send) {
-  BackendClient* client = engine::Engine::exists() ? engine::Engine::current().FindService<BackendClient>() : nullptr;
+  BackendClient* client = Client();
   if (!client)
     return FailLater(onError, BackendError(BackendError::Kind::Offline, what, "offline",
                                            "the game runs without a backend (offline)"));
@@ -55,6 +59,8 @@ std::vector<std::string_view> Split(std::string_view text, char at) {
 
 }  // namespace
 
+bool BackendMethods::HasBackend() { return Client() != nullptr; }
+
 void BackendMethods::LoginToBackend(Handler<engine::LoginResult> onLogin, Failed onFailure) {
   ErrorHandler fail = [onFailure = std::move(onFailure)](const BackendError& error) {
     if (onFailure) onFailure(error);
@@ -62,8 +68,8 @@ void BackendMethods::LoginToBackend(Handler<engine::LoginResult> onLogin, Failed
   WithClient("LoginToBackend", std::move(fail), [&](BackendClient& client, ErrorHandler onError) {
     std::string deviceId;
     try {
-      const auto& prefs = engine::Engine::current().Service<engine::Prefs>();
-      deviceId = engine::Device::UniqueIdentifier(prefs.file().parent_path());
+      auto& prefs = engine::Engine::current().Service<engine::Prefs>();
+      deviceId = engine::Device::UniqueIdentifier(prefs.file().parent_path(), prefs);
     } catch (const std::exception& e) {
       return FailLater(onError, BackendError(BackendError::Kind::Offline, "LoginToBackend", "no_device_id", e.what()));
     }

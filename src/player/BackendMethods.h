@@ -39,6 +39,9 @@ class BackendMethods {
   // set before the login's handler runs.
   static inline std::optional<std::string> backendPlayerId;
 
+  // False when the game runs without a backend client (--offline).
+  static bool HasBackend();
+
   template <class T>
   using Handler = std::function<void(const T&)>;
   using Failed = std::function<void(const engine::BackendError&)>;

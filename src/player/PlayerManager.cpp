@@ -126,12 +126,34 @@ void PlayerManager::Initialize() {
   const int generation = ++loadGeneration_;
   status = ConnectionStatus::Off;
   ReadLocalFlags();
+  LogIn(generation);
+}
+
+void PlayerManager::PlayOffline() {
+  if (status != ConnectionStatus::Off) return;
+  spdlog::info("the backend has not answered yet; playing offline while the login goes on");
+  OfflineFallback();
+}
+
+void PlayerManager::TryConnect() {
+  if (status != ConnectionStatus::Offline || loading_) return;
+  LogIn(++loadGeneration_);
+}
+
+void PlayerManager::LogIn(int generation) {
+  loading_ = true;
   BackendMethods::LoginToBackend(
       Current(generation, [this, generation](const engine::LoginResult& login) { OnLogin(generation, login); }),
       Current(generation, [this](const BackendError& error) {
         spdlog::info("playing offline: {}", error.Report());
-        OfflineFallback();
+        LoadFailed();
       }));
+}
+
+void PlayerManager::LoadFailed() {
+  loading_ = false;
+  // Already playing offline: the profile in play stays as it is.
+  if (status != ConnectionStatus::Offline) OfflineFallback();
 }
 
 void PlayerManager::ReadLocalFlags() {
@@ -150,7 +172,7 @@ void PlayerManager::ReadLocalFlags() {
 
 void PlayerManager::OnLogin(int generation, const engine::LoginResult& login) {
   LoadRandomHatPrice();  // beside the load: without it the built-in price stands
-  auto fallBack = Current(generation, [this](const BackendError&) { OfflineFallback(); });
+  auto fallBack = Current(generation, [this](const BackendError&) { LoadFailed(); });
   BackendMethods::GetTitleData(
       Current(generation,
               [this, generation, login](const engine::TitleData& data) { OnTitleData(generation, login, data); }),
@@ -164,7 +186,7 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
     if (it == data.end() || !nlohmann::json::parse(it->second, nullptr, false).is_object()) {
       ShowProblem("GetTitleData", "missing_title_data",
                   std::string("the title data has no readable \"") + key + "\"; ask the operator to set it");
-      OfflineFallback();
+      LoadFailed();
       return;
     }
   }
@@ -175,7 +197,7 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
     SetUpNewAccount();
     return;
   }
-  auto fallBack = Current(generation, [this](const BackendError&) { OfflineFallback(); });
+  auto fallBack = Current(generation, [this](const BackendError&) { LoadFailed(); });
   BackendMethods::GetPlayerProfile(
       Current(generation,
               [this, generation, fallBack](const engine::PlayerProfile& profile) {
@@ -197,9 +219,10 @@ void PlayerManager::SetUpNewAccount() {
   playerName.reset();
   showIntroTutorial = true;
   UpdateStat("showHatTutorial", true);
-  SaveToBackend();  // still Off: the local copy only
+  SaveToBackend();  // not Connected yet: the local copy only
+  const bool playedOffline = status == ConnectionStatus::Offline;
   Connect(true);
-  AfterConnect(levelsRaised);
+  AfterConnect(levelsRaised || playedOffline);
 }
 
 void PlayerManager::OnUserData(int generation, const engine::UserData& data) {
@@ -221,22 +244,24 @@ void PlayerManager::OnUserData(int generation, const engine::UserData& data) {
   BackendMethods::GetPlayerInventory(
       Current(generation,
               [this, levelsRaised](const engine::Inventory& inventory) { OnInventory(inventory, levelsRaised); }),
-      Current(generation, [this](const BackendError&) { OfflineFallback(); }));
+      Current(generation, [this](const BackendError&) { LoadFailed(); }));
 }
 
 void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsRaised) {
   const auto stars = inventory.currencies.find(std::string(BackendMethods::kStars));
   if (stars == inventory.currencies.end()) {
     ShowProblem("GetPlayerInventory", "missing_balance", "the inventory has no \"SR\" balance");
-    OfflineFallback();
+    LoadFailed();
     return;
   }
   displayStars = stars->second + UnreportedStars::Unreported();
   const auto gems = inventory.currencies.find(std::string(BackendMethods::kGems));
   displayGems = gems == inventory.currencies.end() ? 0 : gems->second;
   LoadInventoryHats(inventory.items);
+  // Levels won offline while the load ran are newer than the user data it read.
+  const bool playedOffline = status == ConnectionStatus::Offline;
   Connect(true);
-  AfterConnect(levelsRaised);
+  AfterConnect(levelsRaised || playedOffline);
 }
 
 void PlayerManager::LoadInventoryHats(const std::vector<engine::InventoryItem>& items) {
@@ -291,6 +316,8 @@ void PlayerManager::OfflineFallback() {
 }
 
 void PlayerManager::Connect(bool online) {
+  if (online) loading_ = false;  // offline, a login left running may still connect
+  starCount_.Kill();  // a count-up under way would end on the balance before this one
   if (online) {  // the backend's balances are the ones to come back to offline
     PlayerPrefsMethods::PrefSet("displayStars", displayStars);
     PlayerPrefsMethods::PrefSet("displayGems", displayGems);

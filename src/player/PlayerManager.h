@@ -5,8 +5,11 @@
 // step of the load fails, the local copy is used instead.
 //
 // Lives in the menu scene. `instance` is set when it is created; `status` is Off
-// while a load runs, then Connected or Offline. Other code changes the profile only
-// through the operations below.
+// while a load runs, then Connected or Offline. A login that takes too long can be
+// left running while the game plays offline (PlayOffline), and more logins can be
+// tried while offline (TryConnect): the profile played offline is kept until a load
+// has wholly succeeded, and an attempt that fails changes nothing. Other code changes
+// the profile only through the operations below.
 //
 // Progress made offline is kept: at the next login each level counter keeps the
 // higher of the local and the backend value. Every change to the star balance is
@@ -80,6 +83,14 @@ class PlayerManager : public engine::Component {
   // Reads the local flags, then logs in and loads the profile; returns at once. Called
   // again (a retry) it starts over, and answers of the earlier run are ignored.
   void Initialize();
+  // While the first load is still Off: play on the local copy now (Offline). The load
+  // goes on and switches to Connected if it succeeds.
+  void PlayOffline();
+  // While Offline and nothing loads: a new login and load in the background, with the
+  // status left Offline until it has succeeded.
+  void TryConnect();
+  // A login or load is under way.
+  bool loading() const { return loading_; }
   // The daily-reward check: announces the next reward once it is due (once per local
   // day, five in all) on onShowCalendar; changes nothing.
   void CheckDate();
@@ -123,6 +134,7 @@ class PlayerManager : public engine::Component {
 
  private:
   int loadGeneration_ = 0;
+  bool loading_ = false;
   bool autoSaving_ = false;
   bool reportingStars_ = false;  // one star report on its way at a time
   int randomHatPrice_;
@@ -135,6 +147,8 @@ class PlayerManager : public engine::Component {
 
   void ReadLocalFlags();
   void LoadRandomHatPrice();
+  void LogIn(int generation);
+  void LoadFailed();
   void OnLogin(int generation, const engine::LoginResult& login);
   void OnTitleData(int generation, const engine::LoginResult& login, const engine::TitleData& data);
   void SetUpNewAccount();

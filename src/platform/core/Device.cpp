@@ -11,11 +11,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <spdlog/spdlog.h>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Prefs.h"
 
 extern char** environ;
 
@@ -72,17 +74,36 @@ bool IsWebLink(std::string_view url) {
 
 }  // namespace
 
-std::string Device::UniqueIdentifier(const std::filesystem::path& dataDir) {
+std::string Device::UniqueIdentifier(const std::filesystem::path& dataDir, Prefs& prefs) {
   const std::filesystem::path file = dataDir / "device-id";
+  std::optional<std::string> inFile;
+  bool fileFound = false;
   if (auto stored = AtomicFile::Read(file)) {
+    fileFound = true;
     std::string_view text = *stored;
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    if (IsIdentifier(text)) return std::string(text);
-    spdlog::warn("device identifier in {} is malformed; making a new one", file.string());
+    if (IsIdentifier(text)) inFile = std::string(text);
   }
+  std::optional<std::string> inPrefs;
+  if (std::string copy = prefs.GetString(kPrefsKey); IsIdentifier(copy)) inPrefs = std::move(copy);
+
+  if (inFile) {
+    if (inPrefs && *inPrefs != *inFile)
+      spdlog::warn("the device identifier in the prefs store differs from {}; keeping the file's", file.string());
+    prefs.SetString(kPrefsKey, *inFile);
+    return *inFile;
+  }
+  if (inPrefs) {
+    spdlog::warn("device identifier in {} is {}; restored it from the prefs store", file.string(),
+                 fileFound ? "malformed" : "missing");
+    if (!AtomicFile::Write(file, *inPrefs + "\n")) spdlog::error("cannot restore {}", file.string());
+    return *inPrefs;
+  }
+  if (fileFound) spdlog::warn("device identifier in {} is malformed and has no copy; making a new one", file.string());
   std::string id = NewIdentifier();
   if (!AtomicFile::Write(file, id + "\n"))
     throw std::runtime_error("cannot store the device identifier in " + file.string());
+  prefs.SetString(kPrefsKey, id);
   return id;
 }
 

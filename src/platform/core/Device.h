@@ -7,14 +7,21 @@
 
 namespace SnapOpen::engine {
 
+class Prefs;
+
 class Device {
  public:
   Device() = delete;
 
-  // A random 128-bit identifier in 32 lowercase hex digits, made once and kept in
-  // `dataDir`; the same one on every later call. Throws std::runtime_error when it can
-  // neither be read nor stored.
-  static std::string UniqueIdentifier(const std::filesystem::path& dataDir);
+  // The key of the identifier's second copy in the prefs store.
+  static constexpr std::string_view kPrefsKey = "deviceId";
+
+  // A random 128-bit identifier in 32 lowercase hex digits, made once and kept twice:
+  // in the file "device-id" in `dataDir` and in `prefs`. It names the player's account
+  // on the backend, so when one copy is damaged or lost it comes back from the other
+  // (which is rewritten); only with both gone is a new one made. The same one on every
+  // later call. Throws std::runtime_error when it can neither be read nor stored.
+  static std::string UniqueIdentifier(const std::filesystem::path& dataDir, Prefs& prefs);
 
   // Opens an http or https link in the system browser without waiting for it. Returns
   // false for any other link or when the browser could not be started.

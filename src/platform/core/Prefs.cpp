@@ -51,37 +51,73 @@ std::optional<Prefs::Value> Parse(const json& entry) {
   return std::nullopt;
 }
 
+// A store file as found: missing, unreadable (doc empty) or a document.
+struct StoreFile {
+  bool exists = false;
+  std::optional<json> doc;
+};
+
+StoreFile ReadStore(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  json doc;
+  if (auto text = AtomicFile::Read(file)) doc = json::parse(*text, nullptr, false);
+  if (!doc.is_object()) return {true, std::nullopt};
+  return {true, std::move(doc)};
+}
+
+// Keeps an unreadable file for a look later, out of the way of the next write.
+void MoveAside(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::path aside = CorruptPathFor(file);
+  std::filesystem::rename(file, aside, ec);
+  if (ec)
+    spdlog::error("prefs file {} is unreadable and could not be moved aside: {}", file.string(), ec.message());
+  else
+    spdlog::error("prefs file {} is unreadable; moved it to {}", file.string(), aside.string());
+}
+
+template <class Values>
+void TakeEntries(const json& doc, const std::filesystem::path& file, Values& values) {
+  for (auto& [key, entry] : doc.items()) {
+    if (auto value = Parse(entry)) {
+      values.emplace(key, std::move(*value));
+    } else {
+      spdlog::warn("prefs file {}: dropped malformed key \"{}\"", file.string(), key);
+    }
+  }
+}
+
 }  // namespace
 
-Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)), backup_(file_) {
+  backup_ += ".bak";
+  Load();
+}
 
 void Prefs::Load() {
   std::error_code ec;
   // A temporary file left by a crash mid-write never became the store.
   std::filesystem::remove(AtomicFile::TempPathFor(file_), ec);
-  if (!std::filesystem::exists(file_, ec)) return;
+  std::filesystem::remove(AtomicFile::TempPathFor(backup_), ec);
 
-  json doc;
-  if (auto text = AtomicFile::Read(file_)) doc = json::parse(*text, nullptr, false);
-  if (!doc.is_object()) {
-    std::filesystem::path aside = CorruptPathFor(file_);
-    std::filesystem::rename(file_, aside, ec);
-    if (ec)
-      spdlog::error("prefs file {} is unreadable and could not be moved aside: {}", file_.string(),
-                    ec.message());
-    else
-      spdlog::error("prefs file {} is unreadable; moved it to {} and started empty", file_.string(),
-                    aside.string());
+  StoreFile store = ReadStore(file_);
+  if (store.doc) return TakeEntries(*store.doc, file_, values_);
+  if (store.exists) MoveAside(file_);
+
+  StoreFile backup = ReadStore(backup_);
+  if (backup.doc) {
+    TakeEntries(*backup.doc, file_, values_);
+    recovery_ = PrefsRecovery::FromBackup;
+    spdlog::error("prefs file {} is {}; restored the last good copy from {}", file_.string(),
+                  store.exists ? "unreadable" : "missing", backup_.string());
+    Save();
     return;
   }
-
-  for (auto& [key, entry] : doc.items()) {
-    if (auto value = Parse(entry)) {
-      values_.emplace(key, std::move(*value));
-    } else {
-      spdlog::warn("prefs file {}: dropped malformed key \"{}\"", file_.string(), key);
-    }
-  }
+  if (!store.exists && !backup.exists) return;  // a first run
+  if (backup.exists) MoveAside(backup_);
+  recovery_ = PrefsRecovery::Lost;
+  spdlog::error("prefs file {} and its last good copy cannot be read; starting empty", file_.string());
 }
 
 void Prefs::Save() const {
@@ -100,7 +136,9 @@ void Prefs::Save() const {
         },
         value);
   }
-  AtomicFile::Write(file_, doc.dump(1, '\t', false, json::error_handler_t::replace) + "\n");
+  const std::string text = doc.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+  // The copy follows only a store that was written whole, so it is always a good one.
+  if (AtomicFile::Write(file_, text)) AtomicFile::Write(backup_, text);
 }
 
 void Prefs::Set(std::string_view key, Value value) {

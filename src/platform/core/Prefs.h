@@ -3,9 +3,13 @@
 //
 // Every change is written through at once and atomically, so a crash or power loss
 // keeps the last complete state; a write that fails is logged and the value is kept
-// for this run. A value is read back only as the type it was stored
-// with: GetInt on a string key gives the default. A store file that cannot be read is
-// moved aside to `<name>.corrupt-<time>` and the store starts empty.
+// for this run. Each write also leaves the same contents in `<name>.bak`, the last
+// good copy. A value is read back only as the type it was stored with: GetInt on a
+// string key gives the default.
+//
+// A store file that cannot be read is moved aside to `<name>.corrupt-<time>`; the
+// store then starts from the last good copy, or empty when that is unreadable too.
+// recovery() says which, so the player can be told.
 //
 // The game holds one as an engine service: `engine.AddService<Prefs>(dataDir / "prefs.json")`.
 #pragma once
@@ -21,6 +25,9 @@
 namespace SnapOpen::engine {
 
 enum class PrefType { None, Int, Float, String };
+
+// What loading found: the store as it was, restored from its last good copy, or lost.
+enum class PrefsRecovery { None, FromBackup, Lost };
 
 class Prefs : public EngineService {
  public:
@@ -43,9 +50,13 @@ class Prefs : public EngineService {
   void DeleteAll();
 
   const std::filesystem::path& file() const { return file_; }
+  const std::filesystem::path& backupFile() const { return backup_; }
+  PrefsRecovery recovery() const { return recovery_; }
 
  private:
   std::filesystem::path file_;
+  std::filesystem::path backup_;
+  PrefsRecovery recovery_ = PrefsRecovery::None;
   std::map<std::string, Value, std::less<>> values_;
 
   void Load();

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -10,6 +12,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/TempDir.h"
 
 namespace SnapOpen::engine {
@@ -76,27 +79,65 @@ TEST(PathsTest, DataDirThatCannotBeAFolderThrows) {
   EXPECT_THROW(Paths::DataDir(dir / "file/below"), std::runtime_error);
 }
 
-TEST(DeviceTest, IdentifierIsMadeOnceAndKept) {
+TEST(DeviceTest, IdentifierIsMadeOnceAndKeptInItsFileAndInThePrefs) {
   TempDir dir;
-  const std::string id = Device::UniqueIdentifier(dir.path());
+  Prefs prefs(dir / "prefs.json");
+  const std::string id = Device::UniqueIdentifier(dir.path(), prefs);
   EXPECT_EQ(id.size(), 32u);
   EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
-  EXPECT_EQ(Device::UniqueIdentifier(dir.path()), id);
+  EXPECT_EQ(Device::UniqueIdentifier(dir.path(), prefs), id);
   EXPECT_EQ(ReadFile(dir / "device-id"), id + "\n");
+  EXPECT_EQ(Prefs(dir / "prefs.json").GetString(Device::kPrefsKey), id);
 
   TempDir other;
-  EXPECT_NE(Device::UniqueIdentifier(other.path()), id);
+  Prefs otherPrefs(other / "prefs.json");
+  EXPECT_NE(Device::UniqueIdentifier(other.path(), otherPrefs), id);
 }
 
-TEST(DeviceTest, MalformedIdentifierIsReplaced) {
+// The identifier names the player's account: one damaged copy must not lose it.
+TEST(DeviceTest, ADamagedOrLostCopyComesBackFromTheOther) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> damage;
+  } cases[] = {
+      {"empty file", [](const TempDir& d) { std::ofstream(d / "device-id"); }},
+      {"garbled file", [](const TempDir& d) { std::ofstream(d / "device-id") << "not-an-id"; }},
+      {"cut short", [](const TempDir& d) { std::ofstream(d / "device-id") << "0123456789abcdef0123456789abcde"; }},
+      {"file gone", [](const TempDir& d) { std::filesystem::remove(d / "device-id"); }},
+      {"copy garbled", [](const TempDir& d) { Prefs(d / "prefs.json").SetString(Device::kPrefsKey, "x"); }},
+      {"copy gone", [](const TempDir& d) { Prefs(d / "prefs.json").DeleteKey(Device::kPrefsKey); }},
+      {"prefs gone",
+       [](const TempDir& d) {
+         std::filesystem::remove(d / "prefs.json");
+         std::filesystem::remove(d / "prefs.json.bak");
+       }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string id = [&] {
+      Prefs prefs(dir / "prefs.json");
+      return Device::UniqueIdentifier(dir.path(), prefs);
+    }();
+    c.damage(dir);
+    Prefs prefs(dir / "prefs.json");
+    EXPECT_EQ(Device::UniqueIdentifier(dir.path(), prefs), id) << c.what;
+    EXPECT_EQ(ReadFile(dir / "device-id"), id + "\n") << c.what;
+    EXPECT_EQ(Prefs(dir / "prefs.json").GetString(Device::kPrefsKey), id) << c.what;
+  }
+}
+
+TEST(DeviceTest, WithBothCopiesDamagedANewIdentifierIsMade) {
   for (const char* stored :
        {"", "not-an-id", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcde"}) {
     TempDir dir;
     std::ofstream(dir / "device-id") << stored;
-    const std::string id = Device::UniqueIdentifier(dir.path());
+    Prefs prefs(dir / "prefs.json");
+    prefs.SetString(Device::kPrefsKey, stored);
+    const std::string id = Device::UniqueIdentifier(dir.path(), prefs);
     EXPECT_NE(id, stored);
     EXPECT_EQ(id.size(), 32u);
-    EXPECT_EQ(Device::UniqueIdentifier(dir.path()), id);
+    EXPECT_EQ(Device::UniqueIdentifier(dir.path(), prefs), id);
+    EXPECT_EQ(prefs.GetString(Device::kPrefsKey), id);
   }
 }
 

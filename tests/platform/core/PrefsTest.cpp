@@ -9,7 +9,9 @@
 #include <climits>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -103,10 +105,11 @@ TEST(PrefsTest, LeftoverTemporaryFileNeverReplacesTheStore) {
     const auto file = dir / "prefs.json";
     Prefs(file).SetInt("level", 5);
     WriteFile(dir / "prefs.json.tmp", leftover);
+    WriteFile(dir / "prefs.json.bak.tmp", leftover);
 
     Prefs prefs(file);
     EXPECT_EQ(prefs.GetInt("level"), 5) << leftover;
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::filesystem::path>{"prefs.json"}) << leftover;
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::filesystem::path>{"prefs.json", "prefs.json.bak"})) << leftover;
     prefs.SetInt("level", 6);
     EXPECT_EQ(Prefs(file).GetInt("level"), 6) << leftover;
   }
@@ -143,6 +146,11 @@ TEST(PrefsTest, KilledWriterLeavesACompleteStore) {
     EXPECT_TRUE(pad == padding + std::to_string(count) || pad == padding + std::to_string(count + 1))
         << pad.size();
     previous = count;
+    // The last good copy, once there is one, is whole too.
+    if (std::filesystem::exists(dir / "prefs.json.bak")) {
+      const auto copy = nlohmann::json::parse(ReadFile(dir / "prefs.json.bak"), nullptr, false);
+      EXPECT_TRUE(copy.is_object() && copy.contains("count")) << "round " << round;
+    }
   }
   for (auto& name : FilesIn(dir.path())) EXPECT_EQ(name.string().find("corrupt"), std::string::npos) << name;
 }
@@ -165,6 +173,64 @@ TEST(PrefsTest, UnreadableStoreIsMovedAsideAndStartsEmpty) {
     prefs.SetInt("level", 1);
     EXPECT_EQ(Prefs(file).GetInt("level"), 1) << text;
   }
+}
+
+// A store damaged after it was written (a disk fault, a hand edit, a half-copied
+// folder) costs nothing: the last good copy beside it stands in and says so once.
+TEST(PrefsTest, ADamagedStoreFallsBackToItsLastGoodCopy) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> damaged;  // none: the file is gone
+  } cases[] = {{"emptied", ""},
+               {"cut short", "{\"level\": {\"type\": \"int\", \"value\": 3"},
+               {"garbage", "\xff\xfe garbage"},
+               {"not an object", "[1, 2, 3]"},
+               {"deleted", std::nullopt}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto file = dir / "prefs.json";
+    {
+      Prefs prefs(file);
+      prefs.SetInt("level", 7);
+      prefs.SetString("name", "ACE");
+    }
+    if (c.damaged)
+      WriteFile(file, *c.damaged);
+    else
+      std::filesystem::remove(file);
+
+    Prefs prefs(file);
+    EXPECT_EQ(prefs.recovery(), PrefsRecovery::FromBackup) << c.what;
+    EXPECT_EQ(prefs.GetInt("level"), 7) << c.what;
+    EXPECT_EQ(prefs.GetString("name"), "ACE") << c.what;
+    if (c.damaged) {
+      auto files = FilesIn(dir.path());
+      ASSERT_EQ(files.size(), 3u) << c.what;
+      EXPECT_EQ(ReadFile(dir / files[2].string()), *c.damaged) << files[2];
+    }
+    // The store was rewritten from the copy: the next start finds it whole.
+    Prefs again(file);
+    EXPECT_EQ(again.recovery(), PrefsRecovery::None) << c.what;
+    EXPECT_EQ(again.GetInt("level"), 7) << c.what;
+  }
+}
+
+TEST(PrefsTest, WithItsCopyDamagedTooTheStoreStartsEmptyAndSaysSo) {
+  TempDir dir;
+  const auto file = dir / "prefs.json";
+  EXPECT_EQ(Prefs(file).recovery(), PrefsRecovery::None) << "a first run has nothing to recover";
+  Prefs(file).SetInt("level", 7);
+  WriteFile(file, "{\"level\"");
+  WriteFile(dir / "prefs.json.bak", "");
+
+  Prefs prefs(file);
+  EXPECT_EQ(prefs.recovery(), PrefsRecovery::Lost);
+  EXPECT_FALSE(prefs.HasKey("level"));
+  for (auto& name : FilesIn(dir.path())) EXPECT_NE(name.string().find(".corrupt-"), std::string::npos) << name;
+  prefs.SetInt("level", 1);
+  Prefs again(file);
+  EXPECT_EQ(again.recovery(), PrefsRecovery::None);
+  EXPECT_EQ(again.GetInt("level"), 1);
 }
 
 TEST(PrefsTest, MalformedEntriesAreDroppedAndTheRestKept) {
