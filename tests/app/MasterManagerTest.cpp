@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "app/MenuManager.h"
 #include "app/PopUpMenu.h"
 #include "app/PopupManager.h"
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
+#include "lock/Lock.h"
 #include "lock/Theme.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
@@ -111,6 +115,58 @@ TEST_F(MasterManagerTest, LaterRunsStartTheLastPlayedModeAndClassicAfterAMatch) 
     ASSERT_NE(GameManager::instance, nullptr) << c.lastPlayed;
     EXPECT_EQ(GameManager::instance->gameMode, c.expected) << c.lastPlayed;
   }
+}
+
+// An older or hand-edited save may hold any number: the run must still reach a lock
+// the player can start, and the number is mended for the next run.
+TEST_F(MasterManagerTest, ALastPlayedThatNamesNoModeStartsAPlayableClassicGameAndIsRewritten) {
+  for (int lastPlayed : {5, 7, INT_MAX, -2, INT_MIN}) {
+    Launch([&] {
+      PlayerPrefsMethods::PrefSet("showIntro", false);
+      PlayerPrefsMethods::PrefSet("lastPlayed", lastPlayed);
+    });
+    Advance(3.f);
+    ASSERT_NE(GameManager::instance, nullptr) << lastPlayed;
+    EXPECT_EQ(GameManager::instance->gameMode, GameMode::Classic) << lastPlayed;
+    EXPECT_FALSE(MasterManager::changingScenes) << lastPlayed;
+    EXPECT_EQ(PlayerPrefsMethods::PrefsGet("lastPlayed", -9).Get<int>(), 0) << lastPlayed;
+    Click("Lock Button");
+    EXPECT_TRUE(GameManager::instance->playerLock->isPlaying) << lastPlayed;
+  }
+}
+
+// Sequence is not playable yet (the menu says "SOON"): a run that last played it opens
+// on the menu, whose cards start games.
+TEST_F(MasterManagerTest, ARunThatStartsNoGameOpensOnTheMenu) {
+  Launch(
+      [] {
+        PlayerPrefsMethods::PrefSet("showIntro", false);
+        PlayerPrefsMethods::PrefSet("lastPlayed", static_cast<int>(GameMode::Sequence));
+      },
+      true);
+  Advance(3.f);
+  EXPECT_EQ(GameManager::instance, nullptr);
+  EXPECT_FALSE(MasterManager::changingScenes);
+  ASSERT_NE(MenuManager::instance, nullptr);
+  EXPECT_TRUE(MenuManager::instance->mainMenuCanvas->enabled());
+  EXPECT_FLOAT_EQ(master->lockObject->localScale.x, 1.f);
+  Click("Memory Button");
+  Advance(2.f);
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(GameManager::instance->gameMode, GameMode::Memory);
+}
+
+TEST_F(MasterManagerTest, AStartWithANumberThatNamesNoModeIsIgnored) {
+  Launch([] { PlayerPrefsMethods::PrefSet("showIntro", false); });
+  Advance(3.f);
+  master->BackToMenu(false);
+  Advance(2.f);
+  for (int mode : {-1, 5, 42}) master->StartGame(mode, false);
+  EXPECT_FALSE(MasterManager::changingScenes);
+  master->StartGame(static_cast<int>(GameMode::Shifty), false);
+  Advance(2.f);
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(GameManager::instance->gameMode, GameMode::Shifty);
 }
 
 TEST_F(MasterManagerTest, TwoStartsInOneFrameStartOneGame) {

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -34,9 +38,11 @@ class GameRunTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs in the test's folder, so a script's relative screenshot paths land there.
-  ProcessResult Game(const std::string& args, const std::string& size = "108x192") {
-    std::string cmd = "cd '" + dir.string() + "' && " + std::string(SNAPOPEN_BINARY) + " --headless --offline --size " +
-                      size + " --data-dir '" + dir.string() + "' " + args + " 2>&1";
+  // `backend`: "--offline" or "--backend URL".
+  ProcessResult Game(const std::string& args, const std::string& size = "108x192",
+                     const std::string& backend = "--offline") {
+    std::string cmd = "cd '" + dir.string() + "' && " + std::string(SNAPOPEN_BINARY) + " --headless " + backend +
+                      " --size " + size + " --data-dir '" + dir.string() + "' " + args + " 2>&1";
     ProcessResult run;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -129,6 +135,29 @@ TEST_F(GameRunTest, RetryThenAQuickLossLeavesTheChoicesOnScreen) {
   EXPECT_LT(retry[1], 150);
   EXPECT_GT(menu[2], 200);
   EXPECT_LT(menu[0], 150);
+}
+
+// A backend that takes the connection and never answers (the kernel completes each
+// handshake; nothing is ever read): the run still reaches a game the player can play.
+TEST_F(GameRunTest, AHungBackendStillEndsOnAPlayableGame) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+  const fs::path shot = dir / "hung.png";
+  ProcessResult run = Game("--autoplay --log-level debug --frames 420 --seed 3 --screenshot '" + shot.string() + "'",
+                           "108x192", "--backend " + url);
+  ::close(listener);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Count(run.output, "Classic mode, level 1"), 1) << run.output;
+  EXPECT_GE(Count(run.output, "correct tap"), 1) << run.output;
+  EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
 TEST_F(GameRunTest, BadArgumentsAndFailedStepsExitWithAMessage) {

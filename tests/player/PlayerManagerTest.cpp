@@ -2,6 +2,7 @@
 // bookkeeping, against the real backend in-process.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 
 #include "lock/LockUtils.h"
@@ -152,6 +153,27 @@ TEST_F(PlayerManagerTest, WithTheServerDownItPlaysFromTheLastSaveAndARetryConnec
   EXPECT_FALSE(player->playerName);
   EXPECT_EQ(player->currentLevels.values, (Levels{1, 1, 6, 1, 1}));
   EXPECT_EQ(player->displayStars, 25);
+}
+
+// The device id is the key to the account: a damaged or lost copy of it must not
+// strand the player's stars and hats on the server.
+TEST_F(PlayerManagerTest, ADamagedOrLostDeviceIdStillLogsInToTheSameAccount) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->AddStars(40);
+  ASSERT_EQ(Inventory().currencies.at("SR"), 40);
+  const auto account = BackendMethods::backendPlayerId;
+
+  for (const char* damage : {"garbled", "gone"}) {
+    engine.reset();
+    if (std::string(damage) == "gone")
+      std::filesystem::remove(dataDir / "device-id");
+    else
+      std::ofstream(dataDir / "device-id") << "0123456789abcdef-garbled";
+    ASSERT_EQ(Start(), ConnectionStatus::Connected) << damage;
+    EXPECT_EQ(BackendMethods::backendPlayerId, account) << damage;
+    EXPECT_FALSE(player->showIntroTutorial) << damage << ": a new account was made";
+    EXPECT_EQ(player->displayStars, 40) << damage;
+  }
 }
 
 TEST_F(PlayerManagerTest, StarGainsAreCountedUpAndReportedAndSpendsAreNot) {

@@ -1,0 +1,213 @@
+// The whole game's start against a backend that is there, hung, down or back again:
+// the real menu and game scenes, the real server in-process, the manual clock.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/ErrorPopup.h"
+#include "app/MasterManager.h"
+#include "app/PopupManager.h"
+#include "lock/GameManager.h"
+#include "lock/Lock.h"
+#include "lock/Theme.h"
+#include "platform/core/Random.h"
+#include "platform/input/InputRouter.h"
+#include "platform/render/Canvas.h"
+#include "player/HeldServer.h"
+#include "player/UnreportedStars.h"
+#include "player/PlayerFixture.h"
+#include "player/PlayerPrefsMethods.h"
+#include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
+
+namespace SnapOpen::testing {
+namespace {
+
+using Levels = std::vector<int>;
+
+class StartUpTest : public PlayerFixture {
+ protected:
+  engine::InputRouter* input = nullptr;
+
+  // One run of the game on the data folder, with its backend at `backendPort` (none:
+  // --offline). Returns after the first frame.
+  void Run(std::optional<std::uint16_t> backendPort) {
+    engine.reset();
+    MasterManager::ResetFlags();
+    PlayerManager::status = ConnectionStatus::Off;
+    std::filesystem::create_directories(dataDir);
+    engine = std::make_unique<engine::Engine>();
+    engine::Random::InitState(11);
+    engine->AddService<engine::Prefs>(dataDir / "prefs.json");
+    engine->AddService<engine::TweenManager>();
+    input = &engine->AddService<engine::InputRouter>();
+    input->SetScreenSize({1080.f, 1920.f});
+    if (backendPort) {
+      engine::BackendSettings settings;
+      settings.url = "http://127.0.0.1:" + std::to_string(*backendPort);
+      settings.timeout = std::chrono::seconds(60);  // longer than any test: a held login stays held
+      engine->AddService<engine::BackendClient>(settings);
+    }
+    hats = HatDatabase::Load(AssetsDir());
+    GameSceneSettings game{GameMode::Classic, 1, hats, std::make_shared<const Theme>(Theme::Load(AssetsDir()))};
+    engine->scenes().Register(kGameSceneIndex, "Game", [game](engine::Scene& s) { BuildGameScene(s, game); });
+    engine->scenes().Register(kMenuSceneIndex, "Menu", [this](engine::Scene& s) {
+      BuildMenuScene(s, MenuSceneSettings{{}, hats, std::nullopt, std::nullopt});
+    });
+    engine->scenes().LoadSceneAsync(kMenuSceneIndex, engine::LoadSceneMode::Additive);
+    Step();
+    player = PlayerManager::instance;
+    ASSERT_NE(player, nullptr);
+  }
+  void Advance(float seconds) { engine->Advance(seconds, kFrame); }
+
+  PopupManager& Popups() { return *PopupManager::instance; }
+  bool Covered() const { return PopupManager::instance->transitionCanvas->enabled(); }
+  std::string Caption() const { return PopupManager::instance->transitionText->text; }
+  void PressTheLock() {
+    engine::Node* lock = engine->scenes().FindNode("Lock Button");
+    ASSERT_NE(lock, nullptr);
+    auto point = input->ScreenPointOf(*engine, *lock);
+    ASSERT_TRUE(point);
+    input->InjectPointerDown(*point);
+    Step();
+    input->InjectPointerUp(*point);
+    Step();
+  }
+  // The player is in a game that takes a touch, with nothing in front of it.
+  void ExpectAPlayableGame(GameManager* expected = nullptr) {
+    ASSERT_NE(GameManager::instance, nullptr);
+    if (expected) {
+      EXPECT_EQ(GameManager::instance, expected) << "the game was started again";
+    }
+    EXPECT_TRUE(MasterManager::inGame);
+    EXPECT_FALSE(MasterManager::changingScenes);
+    EXPECT_FALSE(Covered());
+  }
+
+  // An account with history: 20 stars, Classic level 4, saved on the server and locally.
+  void PlayOnline() {
+    Run(port);
+    ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+    player->AddStars(20);
+    Advance(3.f);
+    player->UpdateHighScore(GameMode::Classic, 4);
+    ASSERT_TRUE(StepUntil([&] { return Inventory().currencies.at("SR") == 20; }));
+  }
+};
+
+// A backend that accepts and never answers: the cover says so for a few seconds, the
+// game then plays offline, and the answer arriving late connects without undoing
+// anything played meanwhile.
+TEST_F(StartUpTest, AHungBackendHoldsTheCoverBrieflyThenTheGamePlaysOfflineAndALateAnswerConnects) {
+  PlayOnline();
+  HeldServer hung;
+  Run(hung.port());
+  Advance(.5f);
+  EXPECT_TRUE(Covered());
+  EXPECT_EQ(Caption(), MasterManager::kConnectingText);
+  Advance(MasterManager::kConnectWaitSeconds - .6f);
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Off);
+  EXPECT_EQ(GameManager::instance, nullptr);
+  EXPECT_EQ(Caption(), MasterManager::kConnectingText);
+
+  Advance(.2f);
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Offline);
+  Advance(2.f);
+  ExpectAPlayableGame();
+  GameManager* game = GameManager::instance;
+  EXPECT_EQ(game->currentLevel, 4);
+  EXPECT_EQ(player->starText->text, "20");
+  PressTheLock();
+  EXPECT_TRUE(game->playerLock->isPlaying);
+
+  // Played offline while the login waits: stars still flying in, a level won.
+  player->AddStars(10);
+  player->UpdateHighScore(GameMode::Classic, 6);
+  hung.Release(port);
+  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+  EXPECT_EQ(player->displayStars, 30);
+  EXPECT_EQ(player->currentLevels.values[0], 6);
+  Advance(3.f);
+  EXPECT_EQ(player->starText->text, "30");
+  ExpectAPlayableGame(game);
+  EXPECT_TRUE(StepUntil([&] { return Inventory().currencies.at("SR") == 30; }));
+  EXPECT_EQ(UnreportedStars::Unreported(), 0);
+  EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[6,1,1,1,1]})");
+  EXPECT_EQ(hung.connections(), 1) << "no second login while the first was still waiting";
+}
+
+// The hung login fails in the end (the server went down): play goes on untouched, and
+// new logins are tried in the background, on the engine's clock, until one connects.
+TEST_F(StartUpTest, OfflineItKeepsTryingInTheBackgroundUntilTheBackendIsBack) {
+  PlayOnline();
+  HeldServer backend;
+  Run(backend.port());
+  Advance(MasterManager::kConnectWaitSeconds + 2.f);
+  ExpectAPlayableGame();
+  GameManager* game = GameManager::instance;
+  player->AddStars(6);
+  Advance(3.f);
+
+  backend.Refuse();
+  ASSERT_TRUE(StepUntil([&] { return !player->loading(); }));
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Offline);
+  EXPECT_EQ(player->displayStars, 26) << "a failed attempt leaves the balance in play";
+  EXPECT_EQ(player->starText->text, "26");
+  EXPECT_EQ(player->playerName, "offline");
+  ExpectAPlayableGame(game);
+
+  const int tried = backend.connections();
+  Advance(MasterManager::kFirstRetrySeconds - .2f);
+  EXPECT_EQ(backend.connections(), tried);
+  Advance(.4f);
+  ASSERT_TRUE(StepUntil([&] { return backend.connections() > tried && !player->loading(); }));
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Offline);
+
+  backend.Release(port);
+  Advance(2 * MasterManager::kFirstRetrySeconds);
+  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+  EXPECT_EQ(player->displayStars, 26);
+  EXPECT_NE(player->playerName, "offline");
+  ExpectAPlayableGame(game);
+  EXPECT_TRUE(StepUntil([&] { return Inventory().currencies.at("SR") == 26; }));
+}
+
+TEST_F(StartUpTest, AReachableBackendConnectsWithoutWaitingOnTheCover) {
+  Run(port);
+  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+  Advance(2.f);
+  ExpectAPlayableGame();
+  EXPECT_LT(engine->time().unscaledTime, MasterManager::kConnectWaitSeconds);
+}
+
+// A damaged save costs nothing: the last good copy stands in, and the player is told
+// once.
+TEST_F(StartUpTest, ADamagedSaveStartsFromItsLastGoodCopyAndSaysSoOnce) {
+  Run(std::nullopt);
+  Advance(3.f);
+  player->AddStars(30);
+  Advance(3.f);
+  player->UpdateHighScore(GameMode::Classic, 5);
+  engine.reset();
+  std::ofstream(dataDir / "prefs.json") << "{\"currentLevels\": {\"type\": \"str";
+
+  Run(std::nullopt);
+  Advance(.5f);
+  ASSERT_TRUE(Popups().errorPopup->current());
+  EXPECT_NE(Popups().errorPopup->current()->find("restored"), std::string::npos) << *Popups().errorPopup->current();
+  Advance(2.5f);
+  ExpectAPlayableGame();
+  EXPECT_EQ(GameManager::instance->currentLevel, 5);
+  EXPECT_EQ(player->starText->text, "30");
+
+  Run(std::nullopt);
+  Advance(.5f);
+  EXPECT_FALSE(Popups().errorPopup->current());
+  Advance(2.5f);
+  ExpectAPlayableGame();
+  EXPECT_EQ(GameManager::instance->currentLevel, 5);
+}
+
+}  // namespace
+}  // namespace SnapOpen::testing
