@@ -176,9 +176,9 @@ TEST_F(StartUpTest, OfflineItKeepsTryingInTheBackgroundUntilTheBackendIsBack) {
 TEST_F(StartUpTest, AReachableBackendConnectsWithoutWaitingOnTheCover) {
   Run(port);
   ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+  EXPECT_LT(engine->time().unscaledTime, MasterManager::kConnectWaitSeconds);
   Advance(2.f);
   ExpectAPlayableGame();
-  EXPECT_LT(engine->time().unscaledTime, MasterManager::kConnectWaitSeconds);
 }
 
 // A damaged save costs nothing: the last good copy stands in, and the player is told
