@@ -132,6 +132,7 @@ void MasterManager::OpenOnTheMenu() {
 engine::Routine MasterManager::KeepConnecting() {
   for (float wait = kFirstRetrySeconds;; wait = std::min(wait * 2.f, kLongestRetrySeconds)) {
     co_await engine::WaitUntil([] { return !PlayerManager::instance || !PlayerManager::instance->loading(); });
+    // Connected: the room service joins here too once the battle is in the game.
     if (!PlayerManager::instance || PlayerManager::status == ConnectionStatus::Connected) co_return;
     co_await engine::WaitForSecondsRealtime{wait};
     if (PlayerManager::instance) PlayerManager::instance->TryConnect();
