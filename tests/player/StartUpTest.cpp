@@ -175,8 +175,16 @@ TEST_F(StartUpTest, OfflineItKeepsTryingInTheBackgroundUntilTheBackendIsBack) {
 
 TEST_F(StartUpTest, AReachableBackendConnectsWithoutWaitingOnTheCover) {
   Run(port);
-  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
-  EXPECT_LT(engine->time().unscaledTime, MasterManager::kConnectWaitSeconds);
+  for (int frame = 0; frame < 10 && !player->loading(); ++frame) Step();
+  ASSERT_TRUE(player->loading());
+  // A frame only when an answer is in: the engine's clock then knows nothing of how
+  // long the server took, and start-up must not have waited on it.
+  while (PlayerManager::status == ConnectionStatus::Off) {
+    ASSERT_TRUE(WaitForQueuedAnswer());
+    Step();
+  }
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Connected);
+  EXPECT_LT(engine->time().unscaledTime, .5);
   Advance(2.f);
   ExpectAPlayableGame();
 }
