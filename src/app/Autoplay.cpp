@@ -34,7 +34,7 @@ void Autoplay::Update(float deltaTime) {
     return;
   }
   const bool busy = MasterManager::isTransitioningToNewLevel || MasterManager::isBuyingNewHat ||
-                    MasterManager::inInventory || lock->justWon;
+                    MasterManager::inInventory || MasterManager::isInRewardPanel || lock->justWon;
   readyFor_ = busy ? 0.f : readyFor_ + deltaTime;
   if (readyFor_ >= startDelay) {
     readyFor_ = 0.f;

@@ -166,7 +166,8 @@ int GameApp::Run() {
   });
 
   engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips, &sceneSettings, this](engine::Scene& scene) {
-    BuildMenuScene(scene, MenuSceneSettings{clips.get(), sceneSettings.hats, options_.mode, options_.level});
+    BuildMenuScene(scene, MenuSceneSettings{clips.get(), sceneSettings.hats, options_.mode, options_.level,
+                                                    options_.today});
   });
   engine.scenes().LoadSceneAsync(kMenuSceneIndex, engine::LoadSceneMode::Additive);
 

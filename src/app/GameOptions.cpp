@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "player/LocalDate.h"
+
 namespace SnapOpen {
 
 std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, int& exitCode) {
@@ -22,6 +24,8 @@ std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, i
   auto* modeOpt = app.add_option("--mode", mode, "Classic, Shifty, Memory, Sequence or Endless");
   auto* levelOpt = app.add_option("--level", level, "level to start at")->check(CLI::Range(1L, 100000L));
   auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator");
+  std::string today;
+  auto* todayOpt = app.add_option("--today", today, "the local day taken for today by the daily rewards, YYYY-MM-DD");
   app.add_option("--input", o.input, "replay script: lines like '2.5 tap X Y', '4 click NAME', '9 quit'")
       ->check(CLI::ExistingFile);
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error")
@@ -44,6 +48,10 @@ std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, i
     }
     if (*levelOpt) o.level = static_cast<int>(level);
     if (*seedOpt) o.seed = seed;
+    if (*todayOpt) {
+      o.today = LocalDate::FromText(today);
+      if (!o.today) throw CLI::ValidationError("--today", "expected a date YYYY-MM-DD, e.g. 2026-12-24");
+    }
   } catch (const CLI::ParseError& e) {
     exitCode = app.exit(e);
     return std::nullopt;

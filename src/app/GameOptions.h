@@ -1,6 +1,7 @@
 // The game's command line.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,7 @@ struct GameOptions {
   std::optional<GameMode> mode;
   std::optional<int> level;
   std::optional<unsigned> seed;
+  std::optional<std::chrono::local_days> today;  // the day the daily rewards take for today
   std::string input;
   std::string logLevel = "info";
 };

@@ -3,8 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include "app/ErrorPopup.h"
+#include "app/PauseMenu.h"
 #include "app/ProfileMenu.h"
 #include "player/PlayerManager.h"
+#include "rewards/CalendarMenu.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/text/Text.h"
@@ -30,6 +32,14 @@ void PopupManager::OnDestroy() {
 void PopupManager::ShowError(const std::string& error) {
   spdlog::warn("{}", error);
   if (errorPopup) errorPopup->Enqueue(error);
+}
+
+void PopupManager::ShowPause() {
+  if (pauseMenu) pauseMenu->Open();
+}
+
+void PopupManager::ShowCalendar() {
+  if (calendarMenu) calendarMenu->Open();
 }
 
 void PopupManager::ShowNameMenu() {

@@ -25,8 +25,10 @@ class Graphic;
 class Text;
 }  // namespace engine
 
+class CalendarMenu;
 class CurrencyAnimation;
 class ErrorPopup;
+class PauseMenu;
 class PopUpMenu;
 class ProfileMenu;
 
@@ -38,6 +40,8 @@ class PopupManager : public engine::Component {
   static inline PopupManager* instance = nullptr;
 
   // Set in the scene, except transitionMaterial.
+  PauseMenu* pauseMenu = nullptr;
+  CalendarMenu* calendarMenu = nullptr;
   ProfileMenu* nameMenu = nullptr;
   PopUpMenu* lobbyMenu = nullptr;
   CurrencyAnimation* currency = nullptr;
@@ -50,6 +54,8 @@ class PopupManager : public engine::Component {
 
   // Every failure the game reports: logged, and shown in the error popup.
   void ShowError(const std::string& error);
+  void ShowPause();
+  void ShowCalendar();
   void ShowNameMenu();
   void ShowNameError(const std::string& s);
   // The lobby, or the name entry first for a player without a name.

@@ -4,8 +4,6 @@
 
 #include "app/MasterManager.h"
 #include "hats/HatItem.h"
-#include "lock/GameManager.h"
-#include "lock/InGameUI.h"
 #include "platform/backend/BackendError.h"
 #include "player/PlayerManager.h"
 #include "platform/ads/RewardedVideo.h"
@@ -59,11 +57,6 @@ void RevealHat(HatItem* hat) {
   // Until the hat reveal exists the new hat is simply worn from the next lock on.
   if (hat) spdlog::info("new hat: {}", hat->displayName);
   MasterManager::isBuyingNewHat = false;
-}
-
-void OpenRewardEvent() {
-  // Until the reward event exists, a fifth level pays its reward through the payout panel.
-  if (GameManager::instance && GameManager::instance->gameUI) GameManager::instance->gameUI->ShowPayout(true);
 }
 
 void BackToMenu() {

@@ -35,8 +35,6 @@ int HatPrice();
 void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed);
 // The won hat is revealed and worn.
 void RevealHat(HatItem* hat);
-// Opens the reward event of every fifth new level.
-void OpenRewardEvent();
 void BackToMenu();
 
 }  // namespace InGameServices

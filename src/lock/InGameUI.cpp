@@ -20,6 +20,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/Tweens.h"
+#include "rewards/NineLockRewardManager.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
@@ -150,7 +151,9 @@ void InGameUI::InitPayout() {
   Invoke("ShowRewardPanel", 1.5f, [this] { ShowRewardPanel(); });
 }
 
-void InGameUI::ShowRewardPanel() { InGameServices::OpenRewardEvent(); }
+void InGameUI::ShowRewardPanel() {
+  if (nineLockRewardManager) nineLockRewardManager->InitRewardPanelForUse();
+}
 
 engine::Tween InGameUI::CountPayout(float from, float to) {
   return Tweens::Float(from, to, 1.f, [this](float v) { AnimatePayout(v); }).SetEase(Ease::Linear).SetTarget(*this);

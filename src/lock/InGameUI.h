@@ -26,6 +26,7 @@ class Text;
 }  // namespace engine
 
 class HatDatabase;
+class NineLockRewardManager;
 class ProgressBar;
 
 class InGameUI : public engine::Component {
@@ -55,6 +56,7 @@ class InGameUI : public engine::Component {
   engine::Text* modeLevelText = nullptr;
   engine::Node* popUpLock = nullptr;
   HatDatabase* hatDatabase = nullptr;
+  NineLockRewardManager* nineLockRewardManager = nullptr;
   engine::Node* hatInventoryButton = nullptr;
   bool isAnimatingGameOver = false;
 

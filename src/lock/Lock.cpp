@@ -121,7 +121,9 @@ void Lock::CheckGoal() {
 }
 
 void Lock::StartGame() {
-  if (MasterManager::inInventory || MasterManager::isBuyingNewHat || MasterManager::isTransitioningToNewLevel) return;
+  if (MasterManager::inInventory || MasterManager::isBuyingNewHat || MasterManager::isTransitioningToNewLevel ||
+      MasterManager::isInRewardPanel)
+    return;
   if (!canContinue) {
     currentCorrectTaps = 0;
     drawnIndex_ = -1;

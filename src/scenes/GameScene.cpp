@@ -11,6 +11,7 @@
 #include "scenes/BackgroundBuilder.h"
 #include "scenes/InGameUIBuilder.h"
 #include "scenes/LockBuilder.h"
+#include "scenes/RewardEventBuilder.h"
 
 namespace SnapOpen {
 
@@ -33,6 +34,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   Lock& lock = BuildLock(world, LockBuildOptions{"Local Lock"});
   lock.node().localPosition.y = kLockY / kLockScale;
   InGameUIParts screens = BuildInGameUI(scene, *settings.theme, settings.hats.get());
+  screens.ui.nineLockRewardManager = &BuildRewardEvent(scene, screens.ui);
   background.effects.gameCanvas = screens.ui.node().GetComponent<engine::CanvasGroup>();
 
   engine::Node& controller = scene.CreateNode("Game Manager");

@@ -7,8 +7,10 @@
 #include "app/MenuUI.h"
 #include "app/MasterManager.h"
 #include "app/PopupManager.h"
+#include "player/LocalDate.h"
 #include "player/PlayerManager.h"
 #include "scenes/MenuBuilder.h"
+#include "scenes/MenuPopupsBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
@@ -34,6 +36,17 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   const GameSettings links = GameSettings::Load(AssetsDir());
   menu.menuUI.twitterUrl = links.socialPageUrl;
   menu.menuUI.discordUrl = links.chatInviteUrl;
+  BuildPauseMenu(scene, popups.manager, links);
+  BuildCalendarMenu(scene, popups.manager, settings.hats.get());
+  menu.settingsButton.onClick.AddListener(&popups.manager, &PopupManager::ShowPause);
+  if (settings.today) {
+    const auto today = *settings.today;
+    // The chosen day, at the time of day of the clock.
+    player.clock = [today] {
+      const auto now = LocalDate::Now();
+      return today + (now - std::chrono::floor<std::chrono::days>(now));
+    };
+  }
 
   auto& sound = managers.CreateChild("Sound Manager").AddComponent<SoundManager>();
   sound.audioClips = std::move(settings.clips);

@@ -2,6 +2,7 @@
 // components; the game scene is loaded on top of it.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,8 @@ struct MenuSceneSettings {
   // A mode and level asked for on the command line, in place of the last-played mode.
   std::optional<GameMode> startMode;
   std::optional<int> startLevel;
+  // The local day the daily calendar takes for today (the command line's --today).
+  std::optional<std::chrono::local_days> today;
 };
 
 void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings);

@@ -62,8 +62,9 @@ void BuildLockEmblem(engine::Node& node, Color keyhole) {
   add(Shape::Capsule{{0.f, -45.f}, {0.f, -84.f}, 18.f}, keyhole);
 }
 
-// A popup's card: pale lilac to white, with a soft shadow `drop` units below it.
-engine::Image& CardFace(engine::Node& card, float cornerRadius, float shadowAlpha, float drop) {
+}  // namespace
+
+engine::Image& BuildCardFace(engine::Node& card, float cornerRadius, float shadowAlpha, float drop) {
   auto& shadow = card.AddComponent<ShadowEffect>();
   shadow.effectColor = Color::FromHex("#140A33").WithAlpha(shadowAlpha);
   shadow.effectDistance = {0.f, -drop};
@@ -73,8 +74,6 @@ engine::Image& CardFace(engine::Node& card, float cornerRadius, float shadowAlph
   face.gradientColor = Color::FromHex("#FFFFFF");
   return face;
 }
-
-}  // namespace
 
 BubbleStyle BubbleStyle::Blue() {
   return {Color::FromHex("#1FA2F0"), Color::FromHex("#62DBFF"), Color::FromHex("#136FB5")};
@@ -152,7 +151,7 @@ ErrorPopup& BuildErrorPopup(engine::Scene& scene) {
   group.blocksRaycasts = false;  // never in the way of play
 
   engine::Node& card = ui::Node(holder, "Card", ui::kTop, {0.f, -400.f}, {940.f, 230.f});
-  CardFace(card, 46.f, .35f, 14.f);
+  BuildCardFace(card, 46.f, .35f, 14.f);
 
   engine::Node& badge = ui::Node(card, "Badge", ui::kLeft, {105.f, 0.f}, {128.f, 128.f});
   auto& disc = ui::Panel(badge, Color::FromHex("#FF5A6E"));
@@ -190,7 +189,7 @@ ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
   ui::Panel(holder, Color::FromHex("#140A33").WithAlpha(.6f)).raycastTarget = true;
 
   engine::Node& card = ui::Node(holder, "Card", ui::kCentre, {0.f, 180.f}, {900.f, 640.f});
-  CardFace(card, 56.f, .4f, 18.f).raycastTarget = true;
+  BuildCardFace(card, 56.f, .4f, 18.f).raycastTarget = true;
 
   engine::Node& heading = ui::Node(card, "Heading", ui::kTop, {0.f, -95.f}, {700.f, 90.f});
   Caption(heading, "YOUR NAME", 64.f, Color::FromHex("#7A4CF0")).characterSpacing = 6.f;

@@ -13,6 +13,7 @@
 namespace SnapOpen {
 
 namespace engine {
+class Image;
 class Node;
 class Scene;
 }  // namespace engine
@@ -62,6 +63,9 @@ struct PopupScene {
   ButtonParticle& particle;
 };
 PopupScene BuildPopups(engine::Scene& scene, engine::Node* starCounter, engine::Node* gemCounter);
+
+// A popup's card: pale lilac to white, with a soft shadow `drop` units below it.
+engine::Image& BuildCardFace(engine::Node& card, float cornerRadius, float shadowAlpha, float drop);
 
 // The parts one at a time, each on a canvas of its own at the top level of `scene`.
 engine::Node& BuildTransitionCanvas(engine::Scene& scene, PopupManager& manager);

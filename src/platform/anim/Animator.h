@@ -18,6 +18,9 @@ namespace SnapOpen::engine {
 
 class Animator : public Component {
  public:
+  // How fast the poses play, 1 at normal speed; poses read it when they start a move.
+  float speed = 1.f;
+
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
 

@@ -229,6 +229,7 @@ void InputRouter::KeyDown(Engine& engine, std::int32_t key) {
   InputField* field = focusedField();
   if (!field) {
     if (IsPressKey(key)) PressKey(engine);
+    if (key == SDLK_ESCAPE) onEscape.Invoke();
     return;
   }
   switch (key) {

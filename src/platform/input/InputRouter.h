@@ -10,7 +10,8 @@
 // Space, Enter and a gamepad's A press the top-most active OnPressButton that accepts
 // keys. While an InputField has the keyboard focus, typed text (and Ctrl+V's clipboard)
 // goes to it and Backspace, Enter and Escape edit it instead, so Space and Enter press
-// no button; a press anywhere outside the field takes the focus away. Presses, keys
+// no button; a press anywhere outside the field takes the focus away. Escape with no
+// field focused raises onEscape. Presses, keys
 // and text are queued as they arrive (from the window's SDL events or injected by code)
 // and dispatched in BeforeUpdate; while the game is in the background they are dropped.
 #pragma once
@@ -66,6 +67,9 @@ class InputRouter : public EngineService {
   bool InjectKey(std::string_view name);
   // Text as typed, for the focused field.
   void InjectText(std::string_view utf8);
+
+  // Escape pressed while no field has the keyboard focus: the desktop's back key.
+  Event<> onEscape;
 
   // The field that has the keyboard focus, or null.
   InputField* focusedField() const;

@@ -1,0 +1,122 @@
+#include "rewards/CalendarMenu.h"
+
+#include <spdlog/spdlog.h>
+
+#include "app/PopupManager.h"
+#include "hats/HatDatabase.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/core/Node.h"
+#include "platform/input/Button.h"
+#include "platform/tween/Tweens.h"
+#include "player/BackendMethods.h"
+#include "player/CloudFunctionArgs.h"
+#include "player/PlayerManager.h"
+#include "player/PlayerPrefsMethods.h"
+#include "rewards/CalendarRewardPanel.h"
+
+namespace SnapOpen {
+
+namespace {
+
+constexpr glm::vec2 kFingerOffset{90.f, -70.f};
+
+int CollectedDays() { return PlayerPrefsMethods::PrefsGet(CalendarMenu::kCollectedKey, 0).Get<int>(); }
+
+}  // namespace
+
+int CalendarMenu::StarsOf(int i) {
+  return i >= 0 && i < static_cast<int>(kStarRewards.size()) ? kStarRewards[static_cast<std::size_t>(i)] : 0;
+}
+
+bool CalendarMenu::Collected(int i) { return i >= 0 && i < 31 && (CollectedDays() >> i & 1) != 0; }
+
+void CalendarMenu::Init() {
+  if (finger)
+    pulse_ = engine::Tweens::Scale(*finger, 0.9f, 0.4f).SetLoops(-1, engine::LoopType::Yoyo).SetLink(*this);
+}
+
+void CalendarMenu::Start() { StartRoutine(ResendPendingGrant()); }
+
+void CalendarMenu::Open() {
+  PopUpMenu::Open();
+  const int due = PlayerManager::instance ? PlayerManager::instance->dailyRewardNum : -1;
+  armed_ = -1;
+  for (std::size_t index = 0; index < calendarPanels.size(); ++index) {
+    CalendarRewardPanel* panel = calendarPanels[index];
+    if (!panel) continue;
+    const int i = static_cast<int>(index);
+    if (i < due) {
+      panel->Show(Collected(i) ? CalendarRewardPanel::State::Collected : CalendarRewardPanel::State::Missed);
+    } else if (i > due) {
+      panel->Show(CalendarRewardPanel::State::Upcoming);
+    } else if (Collected(i)) {
+      panel->Show(CalendarRewardPanel::State::Collected);
+    } else {
+      armed_ = i;
+      panel->Show(CalendarRewardPanel::State::Collectable);
+      if (panel->collectButton) {
+        panel->collectButton->onClick.RemoveAllListeners();
+        panel->collectButton->onClick.AddListener([this, i] { CollectReward(i); });
+      }
+    }
+  }
+  if (!finger) return;
+  CalendarRewardPanel* armedPanel = armed_ >= 0 ? calendarPanels[static_cast<std::size_t>(armed_)] : nullptr;
+  finger->SetActive(armedPanel && armedPanel->collectButton);
+  if (armedPanel && armedPanel->collectButton) {
+    finger->SetParent(&armedPanel->collectButton->node());
+    finger->rect.anchorMin = finger->rect.anchorMax = {0.5f, 0.5f};
+    finger->rect.anchoredPosition = kFingerOffset;
+  }
+}
+
+void CalendarMenu::CollectReward(int i) {
+  if (i != armed_ || Collected(i)) return;
+  armed_ = -1;
+  // Stored first: whatever happens from here, this day never pays again.
+  PlayerPrefsMethods::PrefSet(kCollectedKey, CollectedDays() | (1 << i));
+  CalendarRewardPanel* panel = calendarPanels[static_cast<std::size_t>(i)];
+  if (panel && panel->collectButton) {
+    panel->collectButton->onClick.RemoveAllListeners();
+    panel->collectButton->interactable = false;
+  }
+  if (i < static_cast<int>(kStarRewards.size())) {
+    if (PlayerManager::instance) PlayerManager::instance->AddStars(StarsOf(i));
+  } else {
+    const std::string key = engine::BackendClient::NewIdempotencyKey();
+    PlayerPrefsMethods::PrefSet(kPendingHatKey, key);
+    GrantHat(key);
+  }
+  Close();
+}
+
+void CalendarMenu::GrantHat(const std::string& idempotencyKey) {
+  BackendMethods::ExecuteCloudScript(
+      "GrantHats", GrantHatsArgs{{kHatReward}},
+      [this, alive = lifetimeToken(), idempotencyKey](const engine::FunctionResult&) {
+        if (PlayerPrefsMethods::PrefsGet(kPendingHatKey, "").Get<std::string>() != idempotencyKey) return;
+        PlayerPrefsMethods::PrefSet(kPendingHatKey, "");
+        PlayerManager* player = PlayerManager::instance;
+        if (!player) return;
+        player->UpdateInventory(kHatReward);
+        // The hat reveal comes here once it exists: PopupManager::UnlockHat(0, hat).
+        if (!alive.expired() && hats) spdlog::info("daily reward: {}", hats->GetHatItem(kHatReward).displayName);
+        player->UpdatePlayerHat(kHatReward);
+      },
+      [idempotencyKey](const engine::BackendError& error) {
+        // A refusal of the request itself will never pass; a network failure may.
+        const int code = error.httpStatus();
+        if (error.kind() == engine::BackendError::Kind::Server && (code == 400 || code == 422) &&
+            PlayerPrefsMethods::PrefsGet(kPendingHatKey, "").Get<std::string>() == idempotencyKey)
+          PlayerPrefsMethods::PrefSet(kPendingHatKey, "");
+      },
+      idempotencyKey);
+}
+
+engine::Routine CalendarMenu::ResendPendingGrant() {
+  co_await engine::WaitUntil{[] { return PlayerManager::status != ConnectionStatus::Off; }};
+  const std::string key = PlayerPrefsMethods::PrefsGet(kPendingHatKey, "").Get<std::string>();
+  if (!key.empty() && PlayerManager::status == ConnectionStatus::Connected) GrantHat(key);
+}
+
+}  // namespace SnapOpen

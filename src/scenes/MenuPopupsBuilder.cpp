@@ -1,0 +1,210 @@
+#include "scenes/MenuPopupsBuilder.h"
+
+#include <array>
+
+#include "app/BubbleButton.h"
+#include "app/GameSettings.h"
+#include "app/PauseMenu.h"
+#include "app/PopupManager.h"
+#include "hats/HatDatabase.h"
+#include "hats/HatModels.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Toggle.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Image.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/render/text/Text.h"
+#include "rewards/CalendarMenu.h"
+#include "rewards/CalendarRewardPanel.h"
+#include "scenes/PopupBuilder.h"
+#include "scenes/UiBuilder.h"
+
+namespace SnapOpen {
+
+using engine::Color;
+using engine::Node;
+using Shape = engine::ShapeRenderer;
+
+namespace {
+
+const Color kInk = Color::FromHex("#43386B");
+const Color kPurple = Color::FromHex("#7A4CF0");
+
+// A popup's canvas, stretched holder with its fading group, and the dim behind the card
+// that takes the presses meant for what it covers.
+Node& PopupHolder(engine::Scene& scene, const std::string& name, engine::CanvasGroup*& group) {
+  Node& root = scene.CreateNode(name + " Canvas");
+  root.AddComponent<engine::Canvas>().sortOrder = kPopupCanvasOrder;
+  Node& holder = ui::Fill(root, name);
+  group = &holder.AddComponent<engine::CanvasGroup>();
+  ui::Panel(holder, Color::FromHex("#140A33").WithAlpha(.6f)).raycastTarget = true;
+  return holder;
+}
+
+engine::Text& Heading(Node& card, const std::string& text, float y) {
+  Node& node = ui::Node(card, "Heading", ui::kTop, {0.f, y}, {800.f, 100.f});
+  auto& label = ui::Label(node, text, 68.f, kPurple);
+  label.characterSpacing = 6.f;
+  return label;
+}
+
+Shape& AddShape(Node& node, Shape::Shape shape, Color color, glm::vec2 offset = {0.f, 0.f}) {
+  auto& part = node.AddComponent<Shape>();
+  part.shape = std::move(shape);
+  part.color = color;
+  part.offset = offset;
+  return part;
+}
+
+// A round switch with a speaker; its sound waves show while it is on.
+engine::Toggle& BuildSoundSwitch(Node& card) {
+  Node& node = ui::Node(card, "Sound Toggle", ui::kCentre, {-170.f, 200.f}, {200.f, 200.f});
+  auto& face = ui::Panel(node, Color::FromHex("#1FA2F0"));
+  face.shape = engine::Image::Shape::Circle;
+  face.gradient = engine::Gradient::Vertical;
+  face.gradientColor = Color::FromHex("#62DBFF");
+  face.raycastTarget = true;
+  Node& speaker = ui::Fill(node, "Speaker");
+  const Color white{1.f, 1.f, 1.f, 1.f};
+  AddShape(speaker, Shape::RoundedRect{{34.f, 50.f}, 6.f}, white, {-38.f, 0.f});
+  AddShape(speaker, Shape::Polygon{{{-30.f, 25.f}, {10.f, 55.f}, {10.f, -55.f}, {-30.f, -25.f}}}, white);
+  Node& waves = ui::Fill(node, "Waves");
+  auto& wave = AddShape(waves, Shape::Arc{52.f, 12.f, -50.f, 100.f, true}, white, {0.f, 0.f});
+  Node& caption = ui::Node(card, "Sound Label", ui::kCentre, {-170.f, 60.f}, {260.f, 60.f});
+  ui::Label(caption, "SOUND", 40.f, kInk);
+  auto& toggle = node.AddComponent<engine::Toggle>();
+  toggle.graphic = &wave;
+  toggle.SetIsOnWithoutNotify(true);
+  return toggle;
+}
+
+}  // namespace
+
+PauseMenu& BuildPauseMenu(engine::Scene& scene, PopupManager& manager, const GameSettings& links) {
+  engine::CanvasGroup* group = nullptr;
+  Node& holder = PopupHolder(scene, "Pause Menu", group);
+  Node& card = ui::Node(holder, "Pause Card", ui::kCentre, {0.f, 60.f}, {860.f, 1120.f});
+  card.rect.pivot = {0.5f, 1.f};  // swings about its top edge
+  card.rect.anchoredPosition.y = 620.f;
+  BuildCardFace(card, 60.f, .4f, 18.f).raycastTarget = true;
+  Heading(card, "PAUSED", -100.f);
+
+  auto& menu = holder.AddComponent<PauseMenu>();
+  menu.soundToggle = &BuildSoundSwitch(card);
+  BubbleButton& twitter =
+      BuildBubbleButton(card, "Pause Twitter Button", "FOLLOW", ui::kCentre, {170.f, 215.f}, {300.f, 110.f}, BubbleStyle::Blue());
+  BubbleButton& discord =
+      BuildBubbleButton(card, "Pause Discord Button", "CHAT", ui::kCentre, {170.f, 85.f}, {300.f, 110.f}, BubbleStyle::Purple());
+
+  Node& select = ui::Node(card, "Level Select", ui::kCentre, {0.f, -120.f}, {760.f, 200.f});
+  Node& caption = ui::Node(select, "Level Caption", ui::kTop, {0.f, -10.f}, {500.f, 50.f});
+  ui::Label(caption, "LEVEL", 38.f, kInk.WithAlpha(.7f)).characterSpacing = 8.f;
+  Node& number = ui::Node(select, "Level Select Text", ui::kCentre, {0.f, -25.f}, {300.f, 140.f});
+  auto& levelText = ui::Label(number, "1", 110.f, kInk);
+  BubbleButton& back =
+      BuildBubbleButton(select, "Back Level Button", "<", ui::kCentre, {-250.f, -25.f}, {130.f, 130.f}, BubbleStyle::Orange());
+  BubbleButton& next =
+      BuildBubbleButton(select, "Next Level Button", ">", ui::kCentre, {250.f, -25.f}, {130.f, 130.f}, BubbleStyle::Orange());
+  BubbleButton& toMenu =
+      BuildBubbleButton(card, "Pause Menu Button", "MAIN MENU", ui::kCentre, {0.f, -330.f}, {480.f, 120.f}, BubbleStyle::Pink());
+  BubbleButton& resume =
+      BuildBubbleButton(card, "Resume Button", "RESUME", ui::kBottom, {0.f, 100.f}, {480.f, 130.f}, BubbleStyle::Green());
+
+  menu.canvas = holder.parent()->GetComponent<engine::Canvas>();
+  menu.group = group;
+  menu.closeButton = &resume;
+  menu.twitterButton = &twitter;
+  menu.discordButton = &discord;
+  menu.nextLevelButton = &next;
+  menu.backLevelButton = &back;
+  menu.menuButton = &toMenu;
+  menu.levelSelect = &select;
+  menu.levelSelectText = &levelText;
+  menu.pauseParent = &card;
+  menu.twitterUrl = links.socialPageUrl;
+  menu.discordUrl = links.chatInviteUrl;
+  menu.canvas->SetEnabled(false);
+  manager.pauseMenu = &menu;
+  return menu;
+}
+
+CalendarMenu& BuildCalendarMenu(engine::Scene& scene, PopupManager& manager, HatDatabase* hats) {
+  engine::CanvasGroup* group = nullptr;
+  Node& holder = PopupHolder(scene, "Calendar Menu", group);
+  Node& card = ui::Node(holder, "Calendar Card", ui::kCentre, {0.f, 40.f}, {980.f, 1260.f});
+  BuildCardFace(card, 60.f, .4f, 18.f).raycastTarget = true;
+  Heading(card, "DAILY REWARDS", -100.f);
+  Node& hint = ui::Node(card, "Hint", ui::kTop, {0.f, -170.f}, {800.f, 50.f});
+  ui::Label(hint, "A new reward every day you play", 36.f, kInk.WithAlpha(.7f));
+
+  auto& menu = holder.AddComponent<CalendarMenu>();
+  menu.hats = hats;
+  // Days 1 to 3 on the first row, 4 and the hat day below.
+  const std::array<glm::vec2, 5> places{{{-310.f, 150.f}, {0.f, 150.f}, {310.f, 150.f}, {-160.f, -300.f}, {170.f, -300.f}}};
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const bool hatDay = i == places.size() - 1;
+    const glm::vec2 size = hatDay ? glm::vec2{340.f, 420.f} : glm::vec2{280.f, 420.f};
+    Node& node = ui::Node(card, "Day " + std::to_string(i + 1), ui::kCentre, places[i], size);
+    auto& look = node.AddComponent<engine::CanvasGroup>();
+    auto& face = ui::Panel(node, hatDay ? Color::FromHex("#FFE9A6") : Color::FromHex("#EDE6FF"), 40.f);
+    face.gradient = engine::Gradient::Vertical;
+    face.gradientColor = Color::FromHex("#FFFFFF");
+    Node& day = ui::Node(node, "Day Label", ui::kTop, {0.f, -45.f}, {size.x, 60.f});
+    ui::Label(day, "DAY " + std::to_string(i + 1), 40.f, kPurple).characterSpacing = 4.f;
+    Node& icon = ui::Node(node, "Reward Icon", ui::kCentre, {0.f, 45.f}, {150.f, 150.f});
+    Node& amount = ui::Node(node, "Reward Amount", ui::kCentre, {0.f, -50.f}, {size.x, 60.f});
+    if (hatDay) {
+      if (hats) {
+        icon.localScale = glm::vec3(380.f);
+        HatModels::BuildIcon(hats->GetHatItem(CalendarMenu::kHatReward), icon);
+      }
+      ui::Label(amount, "ROCKET HAT", 38.f, kInk);
+    } else {
+      BuildStarIcon(icon, 120.f);
+      ui::Label(amount, std::to_string(CalendarMenu::StarsOf(static_cast<int>(i))), 54.f, kInk);
+    }
+    // The scene's mark of a day still to come; the calendar leaves it as it is.
+    Node& upcoming = ui::Node(node, "Upcoming", ui::kTop, {0.f, -8.f}, {size.x - 40.f, 6.f});
+    ui::Panel(upcoming, kPurple.WithAlpha(.25f), 3.f);
+
+    BubbleButton& collect = BuildBubbleButton(node, "Collect Day " + std::to_string(i + 1), "COLLECT", ui::kBottom,
+                                              {0.f, 70.f}, {size.x - 40.f, 100.f}, BubbleStyle::Green());
+    collect.node().AddComponent<engine::CanvasGroup>();
+    collect.node().SetActive(false);
+    Node& tick = ui::Node(node, "Collected", ui::kBottom, {0.f, 70.f}, {90.f, 90.f});
+    auto& disc = ui::Panel(tick, Color::FromHex("#2DBE5C"));
+    disc.shape = engine::Image::Shape::Circle;
+    AddShape(tick, Shape::Polygon{{{-26.f, 2.f}, {-8.f, -18.f}, {28.f, 20.f}, {20.f, 28.f}, {-8.f, -2.f}, {-18.f, 10.f}}},
+             Color{1.f, 1.f, 1.f, 1.f});
+    tick.SetActive(false);
+
+    auto& panel = node.AddComponent<CalendarRewardPanel>();
+    panel.collectButton = &collect;
+    panel.upcoming = &upcoming;
+    panel.collectedMark = &tick;
+    panel.group = &look;
+    menu.calendarPanels.push_back(&panel);
+  }
+
+  Node& finger = ui::Node(card, "Finger", ui::kCentre, {0.f, 0.f}, {120.f, 120.f});
+  const Color skin = Color::FromHex("#FFD2B0");
+  AddShape(finger, Shape::Capsule{{0.f, 10.f}, {0.f, 60.f}, 30.f}, skin);
+  AddShape(finger, Shape::RoundedRect{{80.f, 70.f}, 26.f}, skin, {8.f, -20.f});
+  AddShape(finger, Shape::Circle{8.f}, Color::FromHex("#FFFFFF").WithAlpha(.6f), {-4.f, 62.f});
+  finger.SetActive(false);
+  menu.finger = &finger;
+
+  BubbleButton& close =
+      BuildBubbleButton(card, "Close Calendar Button", "X", {1.f, 1.f}, {-30.f, -30.f}, {110.f, 110.f}, BubbleStyle::Pink());
+  menu.canvas = holder.parent()->GetComponent<engine::Canvas>();
+  menu.group = group;
+  menu.panel = &card;
+  menu.closeButton = &close;
+  menu.canvas->SetEnabled(false);
+  manager.calendarMenu = &menu;
+  return menu;
+}
+
+}  // namespace SnapOpen

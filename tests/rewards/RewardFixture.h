@@ -1,0 +1,110 @@
+// The profile against the real backend (PlayerFixture) with what the reward screens
+// stand on: pointer input on a 1080 × 1920 screen, the popup manager with the star
+// fly-in, the daily calendar as the menu scene builds it, and a rewarded-video service
+// whose videos the test finishes or closes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/MasterManager.h"
+#include "app/PopupManager.h"
+#include "platform/ads/RewardedVideo.h"
+#include "platform/input/InputRouter.h"
+#include "player/PlayerFixture.h"
+#include "rewards/CalendarMenu.h"
+#include "scenes/MenuPopupsBuilder.h"
+#include "scenes/PopupBuilder.h"
+#include "store/Store.h"
+#include "store/StoreTransaction.h"
+#include "services/AdManager.h"
+
+namespace SnapOpen::testing {
+
+class FakeRewardedVideo : public engine::RewardedVideo {
+ public:
+  bool available = true;
+  std::optional<Callbacks> showing;
+  std::string placement;
+  int shown = 0;
+
+  bool Init(std::string_view) override { return true; }
+  bool IsRewardedVideoAvailable(std::string_view) const override { return available && !showing; }
+  bool IsPlacementCapped(std::string_view) const override { return false; }
+  void ShowRewardedVideo(std::string_view name, Callbacks callbacks) override {
+    placement = name;
+    ++shown;
+    if (callbacks.opened) callbacks.opened();
+    showing = std::move(callbacks);
+  }
+  // The video ends: watched to the end (`rewarded`) or closed early.
+  void Finish(bool rewarded) {
+    auto callbacks = std::move(*showing);
+    showing.reset();
+    if (rewarded && callbacks.rewarded) callbacks.rewarded({placement, "pick", 1});
+    if (callbacks.closed) callbacks.closed();
+  }
+};
+
+class RewardFixture : public PlayerFixture {
+ protected:
+  engine::InputRouter* input = nullptr;
+  PopupManager* popups = nullptr;
+  CalendarMenu* calendar = nullptr;
+  FakeRewardedVideo videos;
+  bool withCalendar = true;
+
+  void SetUp() override {
+    MasterManager::ResetFlags();
+    PlayerFixture::SetUp();
+  }
+  void TearDown() override {
+    PlayerFixture::TearDown();
+    MasterManager::ResetFlags();
+  }
+  void AddServices() override {
+    input = &engine->AddService<engine::InputRouter>();
+    input->SetScreenSize({1080.f, 1920.f});
+  }
+  void BuildScene(engine::Scene& scene) override {
+    PopupScene shared = BuildPopups(scene, starText ? &starText->node() : nullptr, nullptr);
+    popups = &shared.manager;
+    calendar = withCalendar ? &BuildCalendarMenu(scene, *popups, hats.get()) : nullptr;
+    auto& ads = scene.CreateNode("Ad Manager").AddComponent<AdManager>();
+    ads.rewardedVideo = &videos;
+  }
+
+  // A press and release on the drawn centre of the active node of that name.
+  bool Click(const std::string& name) {
+    engine::Node* node = engine->scenes().FindNode(name);
+    auto point = node ? input->ScreenPointOf(*engine, *node) : std::nullopt;
+    if (!point) return false;
+    input->InjectPointerDown(*point);
+    Step();
+    input->InjectPointerUp(*point);
+    Step();
+    return true;
+  }
+  // A warning or error naming `text` was logged.
+  bool Logged(const std::string& text) {
+    for (const auto& message : logSink->last_raw())
+      if (std::string_view(message.payload.data(), message.payload.size()).find(text) != std::string_view::npos)
+        return true;
+    return false;
+  }
+  void Run(float seconds) { engine->Advance(seconds, kFrame); }
+
+  // The backend's "SR" balance and its ledger rows for the logged-in player.
+  int StarBalance() { return Inventory().currencies[std::string(BackendMethods::kStars)]; }
+  std::vector<std::int64_t> StarLedger() {
+    std::vector<std::int64_t> deltas;
+    const std::string id = BackendMethods::backendPlayerId.value_or("");
+    server->GetStore().Read([&](server::StoreTransaction& tx) {
+      for (const auto& row : tx.Ledger(id))
+        if (row.currency == BackendMethods::kStars) deltas.push_back(row.delta);
+    });
+    return deltas;
+  }
+};
+
+}  // namespace SnapOpen::testing
