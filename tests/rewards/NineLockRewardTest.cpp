@@ -1,0 +1,189 @@
+// The nine-lock reward event as the game scene builds it, with the profile against the
+// real backend and a rewarded-video service the test finishes or closes.
+#include "rewards/NineLockRewardManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "lock/InGameUI.h"
+#include "platform/core/Node.h"
+#include "platform/core/Random.h"
+#include "platform/input/Button.h"
+#include "platform/render/Image.h"
+#include "platform/render/text/Text.h"
+#include "rewards/PrizePool.h"
+#include "rewards/RewardFixture.h"
+#include "scenes/RewardEventBuilder.h"
+
+namespace SnapOpen::testing {
+namespace {
+
+class NineLockRewardTest : public RewardFixture {
+ protected:
+  NineLockRewardManager* event = nullptr;
+  InGameUI* gameUI = nullptr;
+  std::vector<int> prizes;  // the codes drawn, in order
+
+  void BuildScene(engine::Scene& scene) override {
+    RewardFixture::BuildScene(scene);
+    gameUI = &scene.CreateNode("Game Canvas").AddComponent<InGameUI>();
+    event = &BuildRewardEvent(scene, *gameUI);
+    gameUI->nineLockRewardManager = event;
+  }
+
+  void StartEvent(bool online) {
+    engine::Random::InitState(99);
+    if (online) {
+      ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    } else {
+      ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+    }
+    event->InitRewardPanelForUse();
+    Run(1.1f);  // the locks are in
+  }
+
+  engine::Node& LockAt(int position) { return event->LockCanvas->GetChild(static_cast<std::size_t>(position)); }
+  engine::Node& PrizeAt(int position) { return LockAt(position).GetChild(2).GetChild(2); }
+
+  bool ClickNode(engine::Node& node) {
+    auto point = input->ScreenPointOf(*engine, node);
+    if (!point) return false;
+    input->InjectPointerDown(*point);
+    Step();
+    input->InjectPointerUp(*point);
+    Step();
+    return true;
+  }
+  // Taps the lock at `position` and records the prize it drew, if any.
+  void Pick(int position) {
+    const std::vector<int> before = event->PrizeList;
+    ASSERT_TRUE(ClickNode(LockAt(position).GetChild(1)));
+    if (event->PrizeList.size() < before.size()) {
+      std::vector<int> left = event->PrizeList, all = before;
+      std::sort(left.begin(), left.end());
+      std::sort(all.begin(), all.end());
+      std::vector<int> taken;
+      std::set_difference(all.begin(), all.end(), left.begin(), left.end(), std::back_inserter(taken));
+      prizes.insert(prizes.end(), taken.begin(), taken.end());
+    }
+  }
+  bool Shown(engine::Button* button) const { return button->interactable && button->node().localScale.x > 0.9f; }
+  bool Hidden(engine::Button* button) const { return !button->interactable && button->node().localScale.x < 0.01f; }
+  int StarsOfPrizes() const {
+    int stars = 0;
+    for (int code : prizes) stars += PrizePool::StarsOf(code);
+    return stars;
+  }
+};
+
+TEST_F(NineLockRewardTest, TheFifthLevelsPayoutOpensTheEventAfterASecondAndAHalf) {
+  ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+  gameUI->InitPayout();
+  Run(1.4f);
+  EXPECT_FALSE(MasterManager::isInRewardPanel);
+  Run(0.2f);
+  EXPECT_TRUE(MasterManager::isInRewardPanel);
+  EXPECT_TRUE(event->blackBG->node().activeInHierarchy());
+  EXPECT_EQ(event->PrizeList.size(), 9u);
+  EXPECT_EQ(event->numPicksLeftText->text, "PICK 1");
+  EXPECT_EQ(event->numPicksLeftTextShadow->text, "PICK 1");
+}
+
+TEST_F(NineLockRewardTest, OfflineTheFreePickPaysAndOnlyTheCloseButtonFollows) {
+  ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+  engine::Random::InitState(99);
+  event->InitRewardPanelForUse();
+  Run(0.8f);
+  // Before the locks are in, a tap opens nothing.
+  Pick(1);
+  EXPECT_TRUE(prizes.empty());
+  Run(0.3f);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(LockAt(i).GetChild(2).GetChild(1).activeInHierarchy()) << i;
+
+  Pick(1);
+  ASSERT_EQ(prizes.size(), 1u);
+  EXPECT_EQ(event->numPicksLeftText->text, "MORE?");
+  EXPECT_EQ(player->displayStars, StarsOfPrizes());
+  Run(1.f);  // the lock's turn ends and the button has popped in
+  if (prizes[0] != PrizePool::kHatPrize) {
+    EXPECT_NEAR(PrizeAt(1).localScale.x, 1.f, 1e-3f);
+    EXPECT_EQ(PrizeAt(1).GetChild(2).GetComponent<engine::Text>()->text, PrizePool::LabelOf(prizes[0]));
+  }
+  EXPECT_TRUE(Shown(event->closeButton));
+  EXPECT_TRUE(Hidden(event->rewardVideoButton));
+
+  // Another lock now only brings the close button up again.
+  Pick(0);
+  EXPECT_EQ(prizes.size(), 1u);
+  EXPECT_NEAR(PrizeAt(0).localScale.x, 0.f, 1e-3f);
+
+  ASSERT_TRUE(ClickNode(event->closeButton->node()));
+  Run(1.f);
+  EXPECT_FALSE(MasterManager::isInRewardPanel);
+  EXPECT_FALSE(event->blackBG->node().activeInHierarchy());
+  for (std::size_t i = 0; i < event->LockCanvas->childCount(); ++i) {
+    engine::Node& lock = event->LockCanvas->GetChild(i);
+    EXPECT_FALSE(lock.GetChild(2).GetChild(1).activeSelf());
+    EXPECT_EQ(lock.GetChild(2).GetChild(2).localScale.x, 0.f);
+  }
+}
+
+TEST_F(NineLockRewardTest, VideosBuyTheNextPicksAndEveryStarPrizeReachesTheBackendOnce) {
+  StartEvent(true);
+  Pick(0);
+  ASSERT_EQ(prizes.size(), 1u);
+  Run(1.f);
+  ASSERT_TRUE(Shown(event->rewardVideoButton));
+  EXPECT_TRUE(Shown(event->closeButton));
+
+  // A video closed early gives no pick.
+  ASSERT_TRUE(ClickNode(event->rewardVideoButton->node()));
+  ASSERT_TRUE(videos.showing);
+  EXPECT_EQ(videos.placement, NineLockRewardManager::kVideoPlacement);
+  videos.Finish(false);
+  Pick(1);
+  EXPECT_EQ(prizes.size(), 1u);
+  EXPECT_EQ(event->numPicksLeft, 0);
+
+  for (int position : {1, 2}) {
+    ASSERT_TRUE(ClickNode(event->rewardVideoButton->node()));
+    videos.Finish(true);
+    EXPECT_EQ(event->numPicksLeftText->text, "PICK 1");
+    Run(0.6f);
+    EXPECT_TRUE(Hidden(event->rewardVideoButton));
+    EXPECT_TRUE(Hidden(event->closeButton));
+    Pick(position);
+    Run(1.f);
+  }
+  ASSERT_EQ(prizes.size(), 3u);
+  EXPECT_LE(std::count(prizes.begin(), prizes.end(), PrizePool::kHatPrize), 1);
+  EXPECT_EQ(event->PrizeList.size(), 6u);
+
+  // The last allowed prize ends the event by itself, a second after the lock's turn
+  // (0.45 s after the tap), without offering anything more.
+  Run(0.4f);
+  EXPECT_TRUE(MasterManager::isInRewardPanel);
+  EXPECT_TRUE(Hidden(event->closeButton));
+  Run(1.2f);
+  EXPECT_FALSE(MasterManager::isInRewardPanel);
+
+  Run(3.f);  // the star fly-ins land and are reported
+  EXPECT_EQ(StarBalance(), StarsOfPrizes());
+  std::vector<std::int64_t> expected;
+  for (int code : prizes)
+    if (PrizePool::StarsOf(code) > 0) expected.push_back(PrizePool::StarsOf(code));
+  auto ledger = StarLedger();
+  std::sort(ledger.begin(), ledger.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ledger, expected);
+
+  // The next event starts from the full pool again.
+  event->InitRewardPanelForUse();
+  EXPECT_EQ(event->PrizeList.size(), 9u);
+  EXPECT_EQ(event->numPrizesUnopened, 3);
+}
+
+}  // namespace
+}  // namespace SnapOpen::testing
