@@ -59,10 +59,10 @@ void BuildRays(Node& node) {
   constexpr int kRays = 12;
   for (int i = 0; i < kRays; ++i) {
     const float a = glm::radians(360.f * static_cast<float>(i) / kRays);
-    const float b = a + glm::radians(11.f);
+    const float b = a + glm::radians(9.f);
     const float r = 60.f;
     AddShape(node, Shape::Polygon{{{0.f, 0.f}, {r * std::cos(a), r * std::sin(a)}, {r * std::cos(b), r * std::sin(b)}}},
-             Color{1.f, 0.95f, 0.7f, 0.16f});
+             Color{1.f, 0.92f, 0.6f, 0.07f});
   }
 }
 
@@ -89,10 +89,10 @@ void BuildPrizeLock(Node& row, int index, NineLockRewardManager& event) {
   Node& lock = ui::Node(row, "Prize Lock " + std::to_string(index + 1), ui::kCentre, {0.f, 0.f}, {300.f, 420.f});
   // 0: the glow behind.
   Node& glow = ui::Node(lock, "Glow", ui::kCentre, {0.f, -10.f}, {330.f, 330.f});
-  auto& glowImage = ui::Panel(glow, Color{1.f, 0.96f, 0.8f, 0.f});
+  auto& glowImage = ui::Panel(glow, Color::FromHex("#FFD66B").WithAlpha(0.f));
   glowImage.shape = engine::Image::Shape::Circle;
   // 1: the tap target.
-  Node& tap = ui::Fill(lock, "Lock Button");
+  Node& tap = ui::Fill(lock, "Prize Lock Button");
   ui::Panel(tap, Color{1.f, 1.f, 1.f, 0.f}).raycastTarget = true;
   event.lockButtons.push_back(&tap.AddComponent<engine::Button>());
   // 2: the body with its burst, the padlock and the prize.

@@ -102,6 +102,7 @@ TEST_F(GameRunTest, LoseThenMenuThenAnotherMode) {
   const fs::path script = dir / "menu.txt";
   std::ofstream(script) << "2.0 key Space\n"
                         << "2.3 key Space\n"  // off the goal: the round is lost
+                        << "3.0 click Close Calendar Button\n"  // the first start's daily reward
                         << "4.5 click Menu Button\n"
                         << "7.0 click Shifty Button\n"
                         << "9.5 quit\n";
