@@ -53,7 +53,7 @@ class ScriptRunner {
 
   // Returns false when a step failed (the run then stops with an error).
   bool RunDue() {
-    for (const ReplayStep& step : script_.TakeDue(engine_.time().time)) {
+    for (const ReplayStep& step : script_.TakeDue(engine_.time().unscaledTime)) {
       switch (step.kind) {
         case ReplayStep::Kind::Tap:
           input_.InjectCanvasPointerDown({step.x, step.y});

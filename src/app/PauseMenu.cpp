@@ -70,6 +70,7 @@ void PauseMenu::Open() {
   showLevelSelect = MasterManager::inGame && (!MasterManager::isMultiplayer || (game && game->gameMode != GameMode::Endless));
   if (levelSelect) levelSelect->SetActive(showLevelSelect);
   if (menuButton) menuButton->node().SetActive(showLevelSelect);
+  if (pauseParent) pauseParent->rect.sizeDelta.y = showLevelSelect ? kHeightInGame : kHeightInMenu;
   if (showLevelSelect) ShowLevel();
   // The switch tells the truth about the sound, whatever it was left showing.
   if (soundToggle) soundToggle->SetIsOnWithoutNotify(StoredSoundOn());

@@ -24,6 +24,9 @@ class Toggle;
 class PauseMenu : public PopUpMenu {
  public:
   static constexpr float kSwingSeconds = 0.3f;
+  // The panel's height with and without the level selector and the way back.
+  static constexpr float kHeightInGame = 1130.f;
+  static constexpr float kHeightInMenu = 700.f;
 
   engine::Toggle* soundToggle = nullptr;
   engine::Button* twitterButton = nullptr;

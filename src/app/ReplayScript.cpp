@@ -53,8 +53,9 @@ ReplayScript ReplayScript::Parse(std::istream& in) {
                                   : ReplayStep::Kind::Screenshot;
       step.argument = RestOfLine(words);
       if (step.argument.empty()) Fail(line, verb + " needs an argument");
-      if (step.kind == ReplayStep::Kind::Key && step.argument != "Space" && step.argument != "Enter")
-        Fail(line, "unknown key \"" + step.argument + "\" (Space or Enter)");
+      if (step.kind == ReplayStep::Kind::Key && step.argument != "Space" && step.argument != "Enter" &&
+          step.argument != "Escape")
+        Fail(line, "unknown key \"" + step.argument + "\" (Space, Enter or Escape)");
     } else if (verb == "type") {
       step.kind = ReplayStep::Kind::Type;
       if (words.get() == ' ') std::getline(words, step.argument);

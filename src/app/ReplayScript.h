@@ -1,7 +1,8 @@
-// A scripted replay of a player's actions, one step a line at game seconds from start:
+// A scripted replay of a player's actions, one step a line at seconds of running time
+// from start (real time, so a script goes on while the pause menu holds the game still):
 //   2.5 tap X Y        press and release at canvas units (1080 × 1920)
 //   4.0 click NAME     press and release on the active node of that name
-//   6.0 key Space      a key press (Space, Enter)
+//   6.0 key Space      a key press (Space, Enter, Escape)
 //   6.5 type TEXT      text typed into the focused field: the rest of the line as it stands
 //   7.0 screenshot P   save the frame as PNG at P
 //   9.0 quit           stop the game

@@ -18,7 +18,7 @@ namespace SnapOpen {
 
 namespace {
 
-constexpr glm::vec2 kFingerOffset{90.f, -70.f};
+constexpr glm::vec2 kFingerOffset{80.f, -95.f};
 
 int CollectedDays() { return PlayerPrefsMethods::PrefsGet(CalendarMenu::kCollectedKey, 0).Get<int>(); }
 

@@ -60,7 +60,7 @@ Shape& AddShape(Node& node, Shape::Shape shape, Color color, glm::vec2 offset = 
 
 // A round switch with a speaker; its sound waves show while it is on.
 engine::Toggle& BuildSoundSwitch(Node& card) {
-  Node& node = ui::Node(card, "Sound Toggle", ui::kCentre, {-170.f, 200.f}, {200.f, 200.f});
+  Node& node = ui::Node(card, "Sound Toggle", ui::kTop, {-170.f, -290.f}, {200.f, 200.f});
   auto& face = ui::Panel(node, Color::FromHex("#1FA2F0"));
   face.shape = engine::Image::Shape::Circle;
   face.gradient = engine::Gradient::Vertical;
@@ -72,7 +72,7 @@ engine::Toggle& BuildSoundSwitch(Node& card) {
   AddShape(speaker, Shape::Polygon{{{-30.f, 25.f}, {10.f, 55.f}, {10.f, -55.f}, {-30.f, -25.f}}}, white);
   Node& waves = ui::Fill(node, "Waves");
   auto& wave = AddShape(waves, Shape::Arc{52.f, 12.f, -50.f, 100.f, true}, white, {0.f, 0.f});
-  Node& caption = ui::Node(card, "Sound Label", ui::kCentre, {-170.f, 60.f}, {260.f, 60.f});
+  Node& caption = ui::Node(card, "Sound Label", ui::kTop, {-170.f, -430.f}, {260.f, 60.f});
   ui::Label(caption, "SOUND", 40.f, kInk);
   auto& toggle = node.AddComponent<engine::Toggle>();
   toggle.graphic = &wave;
@@ -85,20 +85,19 @@ engine::Toggle& BuildSoundSwitch(Node& card) {
 PauseMenu& BuildPauseMenu(engine::Scene& scene, PopupManager& manager, const GameSettings& links) {
   engine::CanvasGroup* group = nullptr;
   Node& holder = PopupHolder(scene, "Pause Menu", group);
-  Node& card = ui::Node(holder, "Pause Card", ui::kCentre, {0.f, 60.f}, {860.f, 1120.f});
+  Node& card = ui::Node(holder, "Pause Card", ui::kCentre, {0.f, 620.f}, {860.f, PauseMenu::kHeightInGame});
   card.rect.pivot = {0.5f, 1.f};  // swings about its top edge
-  card.rect.anchoredPosition.y = 620.f;
   BuildCardFace(card, 60.f, .4f, 18.f).raycastTarget = true;
   Heading(card, "PAUSED", -100.f);
 
   auto& menu = holder.AddComponent<PauseMenu>();
   menu.soundToggle = &BuildSoundSwitch(card);
   BubbleButton& twitter =
-      BuildBubbleButton(card, "Pause Twitter Button", "FOLLOW", ui::kCentre, {170.f, 215.f}, {300.f, 110.f}, BubbleStyle::Blue());
+      BuildBubbleButton(card, "Pause Twitter Button", "FOLLOW", ui::kTop, {170.f, -260.f}, {300.f, 110.f}, BubbleStyle::Blue());
   BubbleButton& discord =
-      BuildBubbleButton(card, "Pause Discord Button", "CHAT", ui::kCentre, {170.f, 85.f}, {300.f, 110.f}, BubbleStyle::Purple());
+      BuildBubbleButton(card, "Pause Discord Button", "CHAT", ui::kTop, {170.f, -390.f}, {300.f, 110.f}, BubbleStyle::Purple());
 
-  Node& select = ui::Node(card, "Level Select", ui::kCentre, {0.f, -120.f}, {760.f, 200.f});
+  Node& select = ui::Node(card, "Level Select", ui::kTop, {0.f, -600.f}, {760.f, 200.f});
   Node& caption = ui::Node(select, "Level Caption", ui::kTop, {0.f, -10.f}, {500.f, 50.f});
   ui::Label(caption, "LEVEL", 38.f, kInk.WithAlpha(.7f)).characterSpacing = 8.f;
   Node& number = ui::Node(select, "Level Select Text", ui::kCentre, {0.f, -25.f}, {300.f, 140.f});
@@ -108,7 +107,7 @@ PauseMenu& BuildPauseMenu(engine::Scene& scene, PopupManager& manager, const Gam
   BubbleButton& next =
       BuildBubbleButton(select, "Next Level Button", ">", ui::kCentre, {250.f, -25.f}, {130.f, 130.f}, BubbleStyle::Orange());
   BubbleButton& toMenu =
-      BuildBubbleButton(card, "Pause Menu Button", "MAIN MENU", ui::kCentre, {0.f, -330.f}, {480.f, 120.f}, BubbleStyle::Pink());
+      BuildBubbleButton(card, "Pause Menu Button", "MAIN MENU", ui::kTop, {0.f, -800.f}, {480.f, 120.f}, BubbleStyle::Pink());
   BubbleButton& resume =
       BuildBubbleButton(card, "Resume Button", "RESUME", ui::kBottom, {0.f, 100.f}, {480.f, 130.f}, BubbleStyle::Green());
 
@@ -188,11 +187,16 @@ CalendarMenu& BuildCalendarMenu(engine::Scene& scene, PopupManager& manager, Hat
     menu.calendarPanels.push_back(&panel);
   }
 
-  Node& finger = ui::Node(card, "Finger", ui::kCentre, {0.f, 0.f}, {120.f, 120.f});
-  const Color skin = Color::FromHex("#FFD2B0");
-  AddShape(finger, Shape::Capsule{{0.f, 10.f}, {0.f, 60.f}, 30.f}, skin);
-  AddShape(finger, Shape::RoundedRect{{80.f, 70.f}, 26.f}, skin, {8.f, -20.f});
-  AddShape(finger, Shape::Circle{8.f}, Color::FromHex("#FFFFFF").WithAlpha(.6f), {-4.f, 62.f});
+  // A white-gloved hand pointing up at the button, outlined so it reads on any panel.
+  Node& finger = ui::Node(card, "Finger", ui::kCentre, {0.f, 0.f}, {120.f, 160.f});
+  finger.localEulerAngles.z = 25.f;
+  for (const auto& [grow, color] : {std::pair{7.f, kInk}, std::pair{0.f, Color::FromHex("#FFFFFF")}}) {
+    AddShape(finger, Shape::Capsule{{0.f, 20.f}, {0.f, 72.f}, 34.f + grow}, color);
+    AddShape(finger, Shape::Capsule{{22.f, -2.f}, {22.f, 20.f}, 30.f + grow}, color);
+    AddShape(finger, Shape::Capsule{{44.f, -8.f}, {44.f, 10.f}, 28.f + grow}, color);
+    AddShape(finger, Shape::RoundedRect{{96.f + grow, 84.f + grow}, 30.f}, color, {18.f, -40.f});
+  }
+  AddShape(finger, Shape::RoundedRect{{76.f, 12.f}, 6.f}, Color::FromHex("#D9D2F2"), {18.f, -70.f});
   finger.SetActive(false);
   menu.finger = &finger;
 
