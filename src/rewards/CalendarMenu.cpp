@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/PopupManager.h"
 #include "hats/HatDatabase.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Node.h"
@@ -17,18 +16,12 @@
 namespace SnapOpen {
 
 namespace {
-
 constexpr glm::vec2 kFingerOffset{80.f, -95.f};
-
-int CollectedDays() { return PlayerPrefsMethods::PrefsGet(CalendarMenu::kCollectedKey, 0).Get<int>(); }
-
 }  // namespace
 
 int CalendarMenu::StarsOf(int i) {
   return i >= 0 && i < static_cast<int>(kStarRewards.size()) ? kStarRewards[static_cast<std::size_t>(i)] : 0;
 }
-
-bool CalendarMenu::Collected(int i) { return i >= 0 && i < 31 && (CollectedDays() >> i & 1) != 0; }
 
 void CalendarMenu::Init() {
   if (finger)
@@ -39,20 +32,19 @@ void CalendarMenu::Start() { StartRoutine(ResendPendingGrant()); }
 
 void CalendarMenu::Open() {
   PopUpMenu::Open();
-  const int due = PlayerManager::instance ? PlayerManager::instance->dailyRewardNum : -1;
-  armed_ = -1;
+  const PlayerManager* player = PlayerManager::instance;
+  const int collected = player ? player->dailyRewardNum : -1;
+  const std::optional<int> due = player ? player->DueDailyReward() : std::nullopt;
+  armed_ = due.value_or(-1);
   for (std::size_t index = 0; index < calendarPanels.size(); ++index) {
     CalendarRewardPanel* panel = calendarPanels[index];
     if (!panel) continue;
     const int i = static_cast<int>(index);
-    if (i < due) {
-      panel->Show(Collected(i) ? CalendarRewardPanel::State::Collected : CalendarRewardPanel::State::Missed);
-    } else if (i > due) {
-      panel->Show(CalendarRewardPanel::State::Upcoming);
-    } else if (Collected(i)) {
+    if (i <= collected) {
       panel->Show(CalendarRewardPanel::State::Collected);
+    } else if (i != armed_) {
+      panel->Show(CalendarRewardPanel::State::Upcoming);
     } else {
-      armed_ = i;
       panel->Show(CalendarRewardPanel::State::Collectable);
       if (panel->collectButton) {
         panel->collectButton->onClick.RemoveAllListeners();
@@ -61,7 +53,9 @@ void CalendarMenu::Open() {
     }
   }
   if (!finger) return;
-  CalendarRewardPanel* armedPanel = armed_ >= 0 ? calendarPanels[static_cast<std::size_t>(armed_)] : nullptr;
+  CalendarRewardPanel* armedPanel =
+      armed_ >= 0 && armed_ < static_cast<int>(calendarPanels.size()) ? calendarPanels[static_cast<std::size_t>(armed_)]
+                                                                      : nullptr;
   finger->SetActive(armedPanel && armedPanel->collectButton);
   if (armedPanel && armedPanel->collectButton) {
     finger->SetParent(&armedPanel->collectButton->node());
@@ -71,17 +65,17 @@ void CalendarMenu::Open() {
 }
 
 void CalendarMenu::CollectReward(int i) {
-  if (i != armed_ || Collected(i)) return;
+  PlayerManager* player = PlayerManager::instance;
+  // Claimed first: whatever happens from here, this day never pays again.
+  if (i != armed_ || !player || !player->ClaimDailyReward(i)) return;
   armed_ = -1;
-  // Stored first: whatever happens from here, this day never pays again.
-  PlayerPrefsMethods::PrefSet(kCollectedKey, CollectedDays() | (1 << i));
   CalendarRewardPanel* panel = calendarPanels[static_cast<std::size_t>(i)];
   if (panel && panel->collectButton) {
     panel->collectButton->onClick.RemoveAllListeners();
     panel->collectButton->interactable = false;
   }
   if (i < static_cast<int>(kStarRewards.size())) {
-    if (PlayerManager::instance) PlayerManager::instance->AddStars(StarsOf(i));
+    player->AddStars(StarsOf(i));
   } else {
     const std::string key = engine::BackendClient::NewIdempotencyKey();
     PlayerPrefsMethods::PrefSet(kPendingHatKey, key);

@@ -1,13 +1,14 @@
 // The daily calendar: five days, four star rewards and the hat "rocket_hat" on the
-// fifth. The profile's daily check decides which day is due and opens the calendar
-// (PlayerManager::CheckDate); the panel of that day is armed, marked by a pulsing
-// finger, and pays once when collected.
+// fifth. The profile's daily check says which day is due (PlayerManager::CheckDate) and
+// the calendar opens on it: that day's panel is armed, marked by a pulsing finger, and
+// pays once when collected. Closed without collecting, the day stays due.
 //
-// Each collection is stored before anything is paid (a bit per day under
-// kCollectedKey), so neither a double tap nor a game closed during the fly-in pays a
-// day twice. The hat is granted by the backend with an Idempotency-Key kept under
-// kPendingHatKey until the backend confirms; a grant that fails is sent again, with the
-// same key, at the next start that is online.
+// A collection is claimed from the profile (stored) before anything is paid, so
+// neither a double tap nor a game closed during the fly-in pays a day twice; the stars
+// go through the profile, which keeps them owed until the backend has them. The hat is
+// granted by the backend with an Idempotency-Key kept under kPendingHatKey until the
+// backend confirms; a grant that fails is sent again, with the same key, at the next
+// start that is online.
 #pragma once
 
 #include <array>
@@ -27,7 +28,6 @@ class CalendarMenu : public PopUpMenu {
  public:
   static constexpr std::array<int, 4> kStarRewards{750, 100, 100, 250};
   static constexpr const char* kHatReward = "rocket_hat";
-  static constexpr const char* kCollectedKey = "dailyRewardsCollected";
   static constexpr const char* kPendingHatKey = "dailyRewardHatGrant";
 
   std::vector<CalendarRewardPanel*> calendarPanels;  // in day order
@@ -42,7 +42,6 @@ class CalendarMenu : public PopUpMenu {
 
   // The stars of day `i`, 0 for the hat day (index 4 and after).
   static int StarsOf(int i);
-  static bool Collected(int i);
 
  protected:
   void Start() override;

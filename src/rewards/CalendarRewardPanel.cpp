@@ -8,7 +8,6 @@ namespace SnapOpen {
 
 namespace {
 constexpr float kUpcomingAlpha = 0.5f;
-constexpr float kMissedAlpha = 0.45f;
 }  // namespace
 
 void CalendarRewardPanel::Show(State state) {
@@ -21,7 +20,6 @@ void CalendarRewardPanel::Show(State state) {
       look->alpha = state == State::Upcoming ? kUpcomingAlpha : 1.f;
   }
   if (collectedMark) collectedMark->SetActive(state == State::Collected);
-  if (group) group->alpha = state == State::Missed ? kMissedAlpha : 1.f;
 }
 
 }  // namespace SnapOpen

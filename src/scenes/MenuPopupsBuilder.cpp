@@ -146,7 +146,6 @@ CalendarMenu& BuildCalendarMenu(engine::Scene& scene, PopupManager& manager, Hat
     const bool hatDay = i == places.size() - 1;
     const glm::vec2 size = hatDay ? glm::vec2{340.f, 420.f} : glm::vec2{280.f, 420.f};
     Node& node = ui::Node(card, "Day " + std::to_string(i + 1), ui::kCentre, places[i], size);
-    auto& look = node.AddComponent<engine::CanvasGroup>();
     auto& face = ui::Panel(node, hatDay ? Color::FromHex("#FFE9A6") : Color::FromHex("#EDE6FF"), 40.f);
     face.gradient = engine::Gradient::Vertical;
     face.gradientColor = Color::FromHex("#FFFFFF");
@@ -183,7 +182,6 @@ CalendarMenu& BuildCalendarMenu(engine::Scene& scene, PopupManager& manager, Hat
     panel.collectButton = &collect;
     panel.upcoming = &upcoming;
     panel.collectedMark = &tick;
-    panel.group = &look;
     menu.calendarPanels.push_back(&panel);
   }
 

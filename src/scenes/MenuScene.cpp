@@ -38,6 +38,7 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   menu.menuUI.discordUrl = links.chatInviteUrl;
   BuildPauseMenu(scene, popups.manager, links);
   BuildCalendarMenu(scene, popups.manager, settings.hats.get());
+  player.onShowCalendar.AddListener([manager = &popups.manager](int) { manager->ShowCalendar(); });
   menu.settingsButton.onClick.AddListener(&popups.manager, &PopupManager::ShowPause);
   if (settings.today) {
     const auto today = *settings.today;

@@ -50,55 +50,59 @@ class CalendarTest : public RewardFixture {
   }
 };
 
-TEST_F(CalendarTest, OneRewardFallsDueEachNewLocalDayUntilTheFifth) {
+TEST_F(CalendarTest, ItOpensOnTheDueDayAndADayLeftUncollectedStaysDue) {
+  StartAt(kDay + 10h);  // the first start
+  ASSERT_TRUE(calendar->isOpen());
+  EXPECT_EQ(Armed(), 0);
+  ASSERT_TRUE(Click("Close Calendar Button"));
+  Run(1.f);
+  EXPECT_FALSE(calendar->isOpen());
+  EXPECT_EQ(player->displayStars, 0);
+
+  StartAt(kDay + 12h);  // the same day: the reward let go is still there
+  ASSERT_TRUE(calendar->isOpen());
+  EXPECT_EQ(Armed(), 0);
+  ASSERT_TRUE(Click("Collect Day 1"));
+  EXPECT_EQ(player->displayStars, 750);
+
+  StartAt(kDay + 23h + 59min);  // collected today: nothing more today
+  EXPECT_FALSE(calendar->isOpen());
+
   struct Visit {
     local_seconds at;
-    int rewardNum;
-    bool opens;
+    int day;
+    int stars;
   };
   const Visit visits[] = {
-      {kDay + 23h + 59min, 0, true},        // the first start hands out the first reward
-      {kDay + 23h + 59min + 30s, 0, false},  // again the same day: nothing
-      {kDay + days{1} + 1min, 1, true},      // just past midnight: the next one
-      {kDay + days{1} + 12h, 1, false},
-      {kDay + days{4}, 2, true},  // a gap of days still hands out one reward
-      {kDay + days{5}, 3, true},
-      {kDay + days{6}, 4, true},   // the hat day
-      {kDay + days{40}, 4, false},  // all five handed out
+      {kDay + days{1} + 1min, 1, 850},  // just past midnight
+      {kDay + days{5}, 2, 950},         // a gap of days brings the next day only
+      {kDay + days{6}, 3, 1200},
   };
   for (const Visit& visit : visits) {
-    SCOPED_TRACE(visit.rewardNum);
+    SCOPED_TRACE(visit.day);
     StartAt(visit.at);
-    EXPECT_EQ(player->dailyRewardNum, visit.rewardNum);
-    EXPECT_EQ(Prefs().GetInt("dailyRewardNum"), visit.rewardNum);
-    EXPECT_EQ(calendar->isOpen(), visit.opens);
-    EXPECT_EQ(Armed(), visit.opens ? visit.rewardNum : -1);
+    ASSERT_TRUE(calendar->isOpen());
+    EXPECT_EQ(Armed(), visit.day);
+    ASSERT_TRUE(Click("Collect Day " + std::to_string(visit.day + 1)));
+    EXPECT_EQ(player->displayStars, visit.stars);
+    EXPECT_EQ(Prefs().GetInt("dailyRewardNum"), visit.day);
   }
-  EXPECT_EQ(Prefs().GetString("lastDailyReward"), "2024-03-20");
-
-  // A day stored in another form (an older build's short date) counts as today.
-  Prefs().SetInt("dailyRewardNum", 1);
-  Prefs().SetString("lastDailyReward", "3/14/2024");
-  StartAt(kDay + days{50});
+  StartAt(kDay + days{7});  // the hat day: armed, and (offline) its grant waits
+  EXPECT_EQ(Armed(), 4);
+  ASSERT_TRUE(Click("Collect Day 5"));
+  StartAt(kDay + days{40});  // all five handed out
   EXPECT_FALSE(calendar->isOpen());
-  EXPECT_EQ(player->lastDailyReward, kDay + days{50});
+  EXPECT_EQ(player->displayStars, 1200);
 }
 
-TEST_F(CalendarTest, WithoutACalendarNoRewardIsUsedUp) {
-  withCalendar = false;
-  StartAt(kDay + 10h);
-  EXPECT_EQ(player->dailyRewardNum, -1);
-  EXPECT_EQ(Prefs().GetInt("dailyRewardNum"), -1);
-}
-
-TEST_F(CalendarTest, PanelsShowCollectedMissedArmedAndComingDays) {
+TEST_F(CalendarTest, PanelsShowCollectedArmedAndComingDays) {
   StartAt(kDay + 10h);
   ASSERT_TRUE(Click("Collect Day 1"));
-  StartAt(kDay + days{1} + 10h);  // day 2 let go
-  ASSERT_TRUE(Click("Close Calendar Button"));
+  StartAt(kDay + days{1} + 10h);
+  ASSERT_TRUE(Click("Collect Day 2"));
   StartAt(kDay + days{2} + 10h);
   ASSERT_TRUE(calendar->isOpen());
-  EXPECT_EQ(States(), (std::vector<State>{State::Collected, State::Missed, State::Collectable, State::Upcoming,
+  EXPECT_EQ(States(), (std::vector<State>{State::Collected, State::Collected, State::Collectable, State::Upcoming,
                                           State::Upcoming}));
   EXPECT_EQ(calendar->finger->parent(), &calendar->calendarPanels[2]->collectButton->node());
   EXPECT_TRUE(calendar->finger->activeInHierarchy());
@@ -130,18 +134,21 @@ TEST_F(CalendarTest, AStarRewardReachesTheBackendOnce) {
   EXPECT_EQ(StarBalance(), 750);
 }
 
-TEST_F(CalendarTest, ClosingWithoutCollectingPaysNothing) {
-  StartAt(kDay + 10h);
-  ASSERT_TRUE(Click("Close Calendar Button"));
-  Run(1.f);
+TEST_F(CalendarTest, AGameClosedDuringTheFlyInStillPaysOnce) {
+  StartAt(kDay + 10h, true);
+  ASSERT_TRUE(Click("Collect Day 1"));
+  StartAt(kDay + 10h + 1min, true);  // closed before the stars landed
   EXPECT_FALSE(calendar->isOpen());
-  EXPECT_EQ(player->displayStars, 0);
-  EXPECT_FALSE(CalendarMenu::Collected(0));
+  Run(3.f);
+  ASSERT_TRUE(StepUntil([&] { return StarBalance() == 750; }));
+  EXPECT_EQ(StarLedger(), (std::vector<std::int64_t>{750}));
+  EXPECT_EQ(player->displayStars, 750);
 }
 
 TEST_F(CalendarTest, TheHatDayGrantsTheRocketHatOnceEvenAfterAFailedGrant) {
   StartAt(kDay + 10h, true);  // makes the account
   Prefs().SetInt("dailyRewardNum", 3);
+  Prefs().SetString("lastDailyReward", "2024-03-14");
   StartAt(kDay + days{1} + 10h, true);
   ASSERT_EQ(Armed(), 4);
 

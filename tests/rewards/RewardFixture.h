@@ -52,7 +52,6 @@ class RewardFixture : public PlayerFixture {
   PopupManager* popups = nullptr;
   CalendarMenu* calendar = nullptr;
   FakeRewardedVideo videos;
-  bool withCalendar = true;
 
   void SetUp() override {
     MasterManager::ResetFlags();
@@ -69,7 +68,9 @@ class RewardFixture : public PlayerFixture {
   void BuildScene(engine::Scene& scene) override {
     PopupScene shared = BuildPopups(scene, starText ? &starText->node() : nullptr, nullptr);
     popups = &shared.manager;
-    calendar = withCalendar ? &BuildCalendarMenu(scene, *popups, hats.get()) : nullptr;
+    calendar = &BuildCalendarMenu(scene, *popups, hats.get());
+    // As the menu scene wires it.
+    player->onShowCalendar.AddListener([this](int) { popups->ShowCalendar(); });
     auto& ads = scene.CreateNode("Ad Manager").AddComponent<AdManager>();
     ads.rewardedVideo = &videos;
   }
