@@ -50,14 +50,6 @@ engine::Text& Heading(Node& card, const std::string& text, float y) {
   return label;
 }
 
-Shape& AddShape(Node& node, Shape::Shape shape, Color color, glm::vec2 offset = {0.f, 0.f}) {
-  auto& part = node.AddComponent<Shape>();
-  part.shape = std::move(shape);
-  part.color = color;
-  part.offset = offset;
-  return part;
-}
-
 // A round switch with a speaker; its sound waves show while it is on.
 engine::Toggle& BuildSoundSwitch(Node& card) {
   Node& node = ui::Node(card, "Sound Toggle", ui::kTop, {-170.f, -290.f}, {200.f, 200.f});
@@ -68,10 +60,10 @@ engine::Toggle& BuildSoundSwitch(Node& card) {
   face.raycastTarget = true;
   Node& speaker = ui::Fill(node, "Speaker");
   const Color white{1.f, 1.f, 1.f, 1.f};
-  AddShape(speaker, Shape::RoundedRect{{34.f, 50.f}, 6.f}, white, {-38.f, 0.f});
-  AddShape(speaker, Shape::Polygon{{{-30.f, 25.f}, {10.f, 55.f}, {10.f, -55.f}, {-30.f, -25.f}}}, white);
+  ui::Shape(speaker, Shape::RoundedRect{{34.f, 50.f}, 6.f}, white, {-38.f, 0.f});
+  ui::Shape(speaker, Shape::Polygon{{{-30.f, 25.f}, {10.f, 55.f}, {10.f, -55.f}, {-30.f, -25.f}}}, white);
   Node& waves = ui::Fill(node, "Waves");
-  auto& wave = AddShape(waves, Shape::Arc{52.f, 12.f, -50.f, 100.f, true}, white, {0.f, 0.f});
+  auto& wave = ui::Shape(waves, Shape::Arc{52.f, 12.f, -50.f, 100.f, true}, white, {0.f, 0.f});
   Node& caption = ui::Node(card, "Sound Label", ui::kTop, {-170.f, -430.f}, {260.f, 60.f});
   ui::Label(caption, "SOUND", 40.f, kInk);
   auto& toggle = node.AddComponent<engine::Toggle>();
@@ -174,7 +166,7 @@ CalendarMenu& BuildCalendarMenu(engine::Scene& scene, PopupManager& manager, Hat
     Node& tick = ui::Node(node, "Collected", ui::kBottom, {0.f, 70.f}, {90.f, 90.f});
     auto& disc = ui::Panel(tick, Color::FromHex("#2DBE5C"));
     disc.shape = engine::Image::Shape::Circle;
-    AddShape(tick, Shape::Polygon{{{-26.f, 2.f}, {-8.f, -18.f}, {28.f, 20.f}, {20.f, 28.f}, {-8.f, -2.f}, {-18.f, 10.f}}},
+    ui::Shape(tick, Shape::Polygon{{{-26.f, 2.f}, {-8.f, -18.f}, {28.f, 20.f}, {20.f, 28.f}, {-8.f, -2.f}, {-18.f, 10.f}}},
              Color{1.f, 1.f, 1.f, 1.f});
     tick.SetActive(false);
 
@@ -189,12 +181,12 @@ CalendarMenu& BuildCalendarMenu(engine::Scene& scene, PopupManager& manager, Hat
   Node& finger = ui::Node(card, "Finger", ui::kCentre, {0.f, 0.f}, {120.f, 160.f});
   finger.localEulerAngles.z = 25.f;
   for (const auto& [grow, color] : {std::pair{7.f, kInk}, std::pair{0.f, Color::FromHex("#FFFFFF")}}) {
-    AddShape(finger, Shape::Capsule{{0.f, 20.f}, {0.f, 72.f}, 34.f + grow}, color);
-    AddShape(finger, Shape::Capsule{{22.f, -2.f}, {22.f, 20.f}, 30.f + grow}, color);
-    AddShape(finger, Shape::Capsule{{44.f, -8.f}, {44.f, 10.f}, 28.f + grow}, color);
-    AddShape(finger, Shape::RoundedRect{{96.f + grow, 84.f + grow}, 30.f}, color, {18.f, -40.f});
+    ui::Shape(finger, Shape::Capsule{{0.f, 20.f}, {0.f, 72.f}, 34.f + grow}, color);
+    ui::Shape(finger, Shape::Capsule{{22.f, -2.f}, {22.f, 20.f}, 30.f + grow}, color);
+    ui::Shape(finger, Shape::Capsule{{44.f, -8.f}, {44.f, 10.f}, 28.f + grow}, color);
+    ui::Shape(finger, Shape::RoundedRect{{96.f + grow, 84.f + grow}, 30.f}, color, {18.f, -40.f});
   }
-  AddShape(finger, Shape::RoundedRect{{76.f, 12.f}, 6.f}, Color::FromHex("#D9D2F2"), {18.f, -70.f});
+  ui::Shape(finger, Shape::RoundedRect{{76.f, 12.f}, 6.f}, Color::FromHex("#D9D2F2"), {18.f, -70.f});
   finger.SetActive(false);
   menu.finger = &finger;
 

@@ -44,11 +44,7 @@ engine::Text& Caption(engine::Node& node, std::string text, float fontSize, Colo
 void BuildLockEmblem(engine::Node& node, Color keyhole) {
   using Shape = engine::ShapeRenderer;
   auto add = [&node](Shape::Shape shape, Color color, glm::vec2 offset = {0.f, 0.f}) -> Shape& {
-    auto& part = node.AddComponent<Shape>();
-    part.shape = std::move(shape);
-    part.color = color;
-    part.offset = offset;
-    return part;
+    return ui::Shape(node, std::move(shape), color, offset);
   };
   const Color white{1.f, 1.f, 1.f, .96f};
   add(Shape::Arc{62.f, 24.f, 0.f, 180.f, true}, white, {0.f, 40.f});

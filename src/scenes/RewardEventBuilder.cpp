@@ -46,14 +46,6 @@ const std::array<LockLook, 9> kLooks{{
     {Color::FromHex("#6BCB3F"), Color::FromHex("#B4EC8F")},
 }};
 
-Shape& AddShape(Node& node, Shape::Shape shape, Color color, glm::vec2 offset = {0.f, 0.f}) {
-  auto& part = node.AddComponent<Shape>();
-  part.shape = std::move(shape);
-  part.color = color;
-  part.offset = offset;
-  return part;
-}
-
 // Twelve soft rays about the node's centre; the node is scaled up when they show.
 void BuildRays(Node& node) {
   constexpr int kRays = 12;
@@ -61,7 +53,7 @@ void BuildRays(Node& node) {
     const float a = glm::radians(360.f * static_cast<float>(i) / kRays);
     const float b = a + glm::radians(9.f);
     const float r = 60.f;
-    AddShape(node, Shape::Polygon{{{0.f, 0.f}, {r * std::cos(a), r * std::sin(a)}, {r * std::cos(b), r * std::sin(b)}}},
+    ui::Shape(node, Shape::Polygon{{{0.f, 0.f}, {r * std::cos(a), r * std::sin(a)}, {r * std::cos(b), r * std::sin(b)}}},
              Color{1.f, 0.92f, 0.6f, 0.07f});
   }
 }
@@ -71,16 +63,16 @@ void BuildPadlock(Node& model, const LockLook& look, PrizeLockModel& pose) {
   Node& padlock = ui::Node(model, "Padlock", ui::kCentre, {0.f, 0.f}, {240.f, 300.f});
   Node& shackle = ui::Node(padlock, "Shackle", ui::kCentre, {0.f, 40.f}, {160.f, 160.f});
   const Color steel = Color::FromHex("#DCD6F0");
-  AddShape(shackle, Shape::Arc{62.f, 24.f, 0.f, 180.f, true}, steel, {0.f, 40.f});
-  AddShape(shackle, Shape::Capsule{{-62.f, 40.f}, {-62.f, -10.f}, 24.f}, steel);
-  AddShape(shackle, Shape::Capsule{{62.f, 40.f}, {62.f, -30.f}, 24.f}, steel);
+  ui::Shape(shackle, Shape::Arc{62.f, 24.f, 0.f, 180.f, true}, steel, {0.f, 40.f});
+  ui::Shape(shackle, Shape::Capsule{{-62.f, 40.f}, {-62.f, -10.f}, 24.f}, steel);
+  ui::Shape(shackle, Shape::Capsule{{62.f, 40.f}, {62.f, -30.f}, 24.f}, steel);
   Node& face = ui::Node(padlock, "Case", ui::kCentre, {0.f, -50.f}, {220.f, 180.f});
-  auto& body = AddShape(face, Shape::RoundedRect{{220.f, 180.f}, 40.f}, look.body);
+  auto& body = ui::Shape(face, Shape::RoundedRect{{220.f, 180.f}, 40.f}, look.body);
   body.gradient = engine::Gradient::Vertical;
   body.gradientColor = look.light;
-  AddShape(face, Shape::RoundedRect{{180.f, 24.f}, 12.f}, Color{1.f, 1.f, 1.f, 0.28f}, {0.f, 62.f});
-  AddShape(face, Shape::Circle{22.f}, kInk.WithAlpha(0.75f), {0.f, 10.f});
-  AddShape(face, Shape::Capsule{{0.f, 4.f}, {0.f, -40.f}, 18.f}, kInk.WithAlpha(0.75f));
+  ui::Shape(face, Shape::RoundedRect{{180.f, 24.f}, 12.f}, Color{1.f, 1.f, 1.f, 0.28f}, {0.f, 62.f});
+  ui::Shape(face, Shape::Circle{22.f}, kInk.WithAlpha(0.75f), {0.f, 10.f});
+  ui::Shape(face, Shape::Capsule{{0.f, 4.f}, {0.f, -40.f}, 18.f}, kInk.WithAlpha(0.75f));
   pose.shackle = &shackle;
   pose.padlock = &padlock;
 }

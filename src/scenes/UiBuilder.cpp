@@ -40,6 +40,15 @@ engine::Text& Label(engine::Node& node, std::string text, float fontSize, engine
   return label;
 }
 
+engine::ShapeRenderer& Shape(engine::Node& node, engine::ShapeRenderer::Shape shape, engine::Color color,
+                             glm::vec2 offset) {
+  auto& part = node.AddComponent<engine::ShapeRenderer>();
+  part.shape = std::move(shape);
+  part.color = color;
+  part.offset = offset;
+  return part;
+}
+
 engine::Button& TextButton(engine::Node& parent, std::string name, std::string label, glm::vec2 anchor,
                            glm::vec2 position, glm::vec2 size, engine::Color face, engine::Color text) {
   engine::Node& node = Node(parent, std::move(name), anchor, position, size);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/render/Color.h"
+#include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/TextLayout.h"
 
 namespace SnapOpen {
@@ -32,6 +33,9 @@ engine::Node& Fill(engine::Node& parent, std::string name);
 engine::Image& Panel(engine::Node& node, engine::Color color, float cornerRadius = 0.f);
 engine::Text& Label(engine::Node& node, std::string text, float fontSize, engine::Color color,
                     engine::HorizontalAlignment alignment = engine::HorizontalAlignment::Center);
+// A drawn shape on `node`, `offset` from its centre.
+engine::ShapeRenderer& Shape(engine::Node& node, engine::ShapeRenderer::Shape shape, engine::Color color,
+                             glm::vec2 offset = {0.f, 0.f});
 // A rounded button with a label; returns the button (its node holds the face image).
 engine::Button& TextButton(engine::Node& parent, std::string name, std::string label, glm::vec2 anchor,
                            glm::vec2 position, glm::vec2 size, engine::Color face, engine::Color text);

@@ -50,7 +50,7 @@ TEST(ReplayScriptTest, BadLinesNameTheirLine) {
       {"1.0\n", "line 1: missing the action"},
       {"\n1 tap 5", "line 2: tap needs X and Y"},
       {"1 tap 5 6 7", "unexpected text"},
-      {"1 key Escape", "unknown key"},
+      {"1 key Tab", "unknown key"},
       {"1 click", "click needs an argument"},
       {"1 type", "type needs the text"},
       {"1 type ", "type needs the text"},

@@ -47,15 +47,6 @@ class NineLockRewardTest : public RewardFixture {
   engine::Node& LockAt(int position) { return event->LockCanvas->GetChild(static_cast<std::size_t>(position)); }
   engine::Node& PrizeAt(int position) { return LockAt(position).GetChild(2).GetChild(2); }
 
-  bool ClickNode(engine::Node& node) {
-    auto point = input->ScreenPointOf(*engine, node);
-    if (!point) return false;
-    input->InjectPointerDown(*point);
-    Step();
-    input->InjectPointerUp(*point);
-    Step();
-    return true;
-  }
   // Taps the lock at `position` and records the prize it drew, if any.
   void Pick(int position) {
     const std::vector<int> before = event->PrizeList;

@@ -75,16 +75,19 @@ class RewardFixture : public PlayerFixture {
     ads.rewardedVideo = &videos;
   }
 
-  // A press and release on the drawn centre of the active node of that name.
-  bool Click(const std::string& name) {
-    engine::Node* node = engine->scenes().FindNode(name);
-    auto point = node ? input->ScreenPointOf(*engine, *node) : std::nullopt;
+  // A press and release on the drawn centre of a node, or of the active node of that name.
+  bool ClickNode(engine::Node& node) {
+    auto point = input->ScreenPointOf(*engine, node);
     if (!point) return false;
     input->InjectPointerDown(*point);
     Step();
     input->InjectPointerUp(*point);
     Step();
     return true;
+  }
+  bool Click(const std::string& name) {
+    engine::Node* node = engine->scenes().FindNode(name);
+    return node && ClickNode(*node);
   }
   // A warning or error naming `text` was logged.
   bool Logged(const std::string& text) {
