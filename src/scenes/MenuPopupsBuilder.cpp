@@ -34,9 +34,9 @@ const Color kPurple = Color::FromHex("#7A4CF0");
 
 // A popup's canvas, stretched holder with its fading group, and the dim behind the card
 // that takes the presses meant for what it covers.
-Node& PopupHolder(engine::Scene& scene, const std::string& name, engine::CanvasGroup*& group) {
+Node& PopupHolder(engine::Scene& scene, const std::string& name, engine::CanvasGroup*& group, int sortOrder) {
   Node& root = scene.CreateNode(name + " Canvas");
-  root.AddComponent<engine::Canvas>().sortOrder = kPopupCanvasOrder;
+  root.AddComponent<engine::Canvas>().sortOrder = sortOrder;
   Node& holder = ui::Fill(root, name);
   group = &holder.AddComponent<engine::CanvasGroup>();
   ui::Panel(holder, Color::FromHex("#140A33").WithAlpha(.6f)).raycastTarget = true;
@@ -76,7 +76,8 @@ engine::Toggle& BuildSoundSwitch(Node& card) {
 
 PauseMenu& BuildPauseMenu(engine::Scene& scene, PopupManager& manager, const GameSettings& links) {
   engine::CanvasGroup* group = nullptr;
-  Node& holder = PopupHolder(scene, "Pause Menu", group);
+  // Above the other popups: Escape may call it over any of them.
+  Node& holder = PopupHolder(scene, "Pause Menu", group, kPopupCanvasOrder + 1);
   Node& card = ui::Node(holder, "Pause Card", ui::kCentre, {0.f, 620.f}, {860.f, PauseMenu::kHeightInGame});
   card.rect.pivot = {0.5f, 1.f};  // swings about its top edge
   BuildCardFace(card, 60.f, .4f, 18.f).raycastTarget = true;
@@ -123,7 +124,7 @@ PauseMenu& BuildPauseMenu(engine::Scene& scene, PopupManager& manager, const Gam
 
 CalendarMenu& BuildCalendarMenu(engine::Scene& scene, PopupManager& manager, HatDatabase* hats) {
   engine::CanvasGroup* group = nullptr;
-  Node& holder = PopupHolder(scene, "Calendar Menu", group);
+  Node& holder = PopupHolder(scene, "Calendar Menu", group, kPopupCanvasOrder);
   Node& card = ui::Node(holder, "Calendar Card", ui::kCentre, {0.f, 40.f}, {980.f, 1260.f});
   BuildCardFace(card, 60.f, .4f, 18.f).raycastTarget = true;
   Heading(card, "DAILY REWARDS", -100.f);
