@@ -160,8 +160,8 @@ TEST_F(NineLockRewardTest, VideosBuyTheNextPicksAndEveryStarPrizeReachesTheBacke
   Run(1.2f);
   EXPECT_FALSE(MasterManager::isInRewardPanel);
 
-  Run(3.f);  // the star fly-ins land and are reported
-  EXPECT_EQ(StarBalance(), StarsOfPrizes());
+  Run(3.f);  // the star fly-ins land; their reports go one at a time
+  EXPECT_TRUE(StepUntil([&] { return StarBalance() == StarsOfPrizes(); })) << StarBalance();
   std::vector<std::int64_t> expected;
   for (int code : prizes)
     if (PrizePool::StarsOf(code) > 0) expected.push_back(PrizePool::StarsOf(code));
