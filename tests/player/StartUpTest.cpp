@@ -17,6 +17,7 @@
 #include "player/UnreportedStars.h"
 #include "player/PlayerFixture.h"
 #include "player/PlayerPrefsMethods.h"
+#include "rewards/CalendarMenu.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
 
@@ -65,6 +66,11 @@ class StartUpTest : public PlayerFixture {
   bool Covered() const { return PopupManager::instance->transitionCanvas->enabled(); }
   std::string Caption() const { return PopupManager::instance->transitionText->text; }
   void PressTheLock() {
+    // The day's reward, due at every start until collected, stands over the game.
+    if (CalendarMenu* calendar = Popups().calendarMenu; calendar && calendar->isOpen()) {
+      calendar->Close();
+      Advance(.4f);
+    }
     engine::Node* lock = engine->scenes().FindNode("Lock Button");
     ASSERT_NE(lock, nullptr);
     auto point = input->ScreenPointOf(*engine, *lock);
