@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
+#include "services/AnalyticsManager.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
@@ -122,6 +123,7 @@ void GameManager::EndRound(bool winRound, int tapNum) {
     if (GradientBackground::instance) GradientBackground::instance->WinSlowDownParticle();
     Haptic(0);
     spdlog::info("{} level {} won, score {}", GameModeName(gameMode), currentLevel, tapNum);
+    AnalyticsManager::CompleteLevel(std::string(GameModeName(gameMode)), currentLevel, tempStarAdd);
     currentLevel += 1;
     const bool firstReach = gameMode != GameMode::Endless && currentLevel % 5 == 0 && ProfileCounter(gameMode) < currentLevel;
     if (firstReach && gameUI) gameUI->InitPayout();
@@ -132,6 +134,10 @@ void GameManager::EndRound(bool winRound, int tapNum) {
   } else {
     if (GradientBackground::instance) GradientBackground::instance->GameOverSlowDownParticle();
     spdlog::info("{} level {} lost, score {}", GameModeName(gameMode), currentLevel, tapNum);
+    const int taps = playerLock ? playerLock->currentCorrectTaps : 0;
+    // An Endless best of 0 would make the share infinite, which JSON cannot carry.
+    const float percent = currentLevel > 0 ? static_cast<float>(taps) / static_cast<float>(currentLevel) : 0.f;
+    AnalyticsManager::FailLevel(std::string(GameModeName(gameMode)), currentLevel, tempStarAdd, percent, true, false);
     if (gameUI) {
       gameUI->ShowLose(true);
       gameUI->ShowContinue(true);

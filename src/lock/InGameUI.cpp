@@ -20,6 +20,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/Tweens.h"
+#include "services/AnalyticsManager.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
@@ -227,6 +228,7 @@ void InGameUI::PurchaseHat(bool charged) {
   const int price = InGameServices::HatPrice();
   InGameServices::BuyRandomHat(
       [this, charged, price](const std::string& hatId) {
+        AnalyticsManager::UnlockHat();
         if (charged) InGameServices::AddStars(-price);
         HatItem* hat = hatDatabase ? &hatDatabase->GetHatItem(hatId) : nullptr;
         InGameServices::RevealHat(hat);
