@@ -167,8 +167,8 @@ int GameApp::Run() {
     BuildGameScene(scene, sceneSettings);
   });
 
-  engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips, &sceneSettings, this](engine::Scene& scene) {
-    BuildMenuScene(scene, MenuSceneSettings{clips.get(), sceneSettings.hats, options_.mode, options_.level});
+  engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips, &sceneSettings, &dataDir, this](engine::Scene& scene) {
+    BuildMenuScene(scene, MenuSceneSettings{clips.get(), sceneSettings.hats, options_.mode, options_.level, dataDir});
   });
   engine.scenes().LoadSceneAsync(kMenuSceneIndex, engine::LoadSceneMode::Additive);
 

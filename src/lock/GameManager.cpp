@@ -13,10 +13,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/input/Button.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/SocialManager.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
@@ -38,6 +40,15 @@ void GameManager::Awake() {
   if (gameUI) playerLock->onNextLevel.AddListener(gameUI, &InGameUI::TransitionBackground);
   playerLock->onGoalGet.AddListener(this, &GameManager::TapGoal);
   playerLock->onEndRound.AddListener(this, &GameManager::EndRound);
+  if (gameUI) {
+    auto share = [this](bool twitter) {
+      if (SocialManager::instance && playerLock->animator)
+        SocialManager::instance->ShareMedia(twitter, currentLevel - 1, gameMode, *playerLock->animator,
+                                            gameUI->currentGradient);
+    };
+    if (gameUI->twitterButton) gameUI->twitterButton->onClick.AddListener([share] { share(true); });
+    if (gameUI->facebookButton) gameUI->facebookButton->onClick.AddListener([share] { share(false); });
+  }
   engine::Node& lockNode = playerLock->node();
   Tweens::Scale(lockNode, 1.1f, 0.1f).SetDelay(0.5f).SetEase(Ease::OutQuad);
   Tweens::Scale(lockNode, 1.f, 0.1f).SetDelay(0.6f).SetEase(Ease::OutQuad);

@@ -10,6 +10,7 @@
 #include "player/PlayerManager.h"
 #include "scenes/MenuBuilder.h"
 #include "scenes/PopupBuilder.h"
+#include "scenes/ShareScreenBuilder.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
 #include "services/AdManager.h"
@@ -34,6 +35,7 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   const GameSettings links = GameSettings::Load(AssetsDir());
   menu.menuUI.twitterUrl = links.socialPageUrl;
   menu.menuUI.discordUrl = links.chatInviteUrl;
+  BuildShareScreen(scene, managers, settings.dataDir, links.storeUrl);
 
   auto& sound = managers.CreateChild("Sound Manager").AddComponent<SoundManager>();
   sound.audioClips = std::move(settings.clips);

@@ -2,6 +2,7 @@
 // components; the game scene is loaded on top of it.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ struct MenuSceneSettings {
   // A mode and level asked for on the command line, in place of the last-played mode.
   std::optional<GameMode> startMode;
   std::optional<int> startLevel;
+  std::filesystem::path dataDir;  // where share pictures are saved
 };
 
 void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings);
