@@ -91,12 +91,13 @@ BuyHatPrompt& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
   return component;
 }
 
-// Share the level just beaten: top left, across from the star progress.
+// Share the level just beaten: the bottom right corner, clear of the header, the
+// choices after a loss and the hat prompt on the left.
 void BuildShareButtons(Node& canvas, InGameUI& ui) {
   ui.twitterButton =
-      &ui::TextButton(canvas, "Twitter Button", "TWEET", {0.f, 1.f}, {110.f, -95.f}, {170.f, 86.f}, kSky, kWhite);
+      &ui::TextButton(canvas, "Twitter Button", "TWEET", {1.f, 0.f}, {-110.f, 70.f}, {170.f, 86.f}, kSky, kWhite);
   ui.facebookButton =
-      &ui::TextButton(canvas, "Facebook Button", "POST", {0.f, 1.f}, {110.f, -195.f}, {170.f, 86.f}, kInk, kWhite);
+      &ui::TextButton(canvas, "Facebook Button", "POST", {1.f, 0.f}, {-300.f, 70.f}, {170.f, 86.f}, kInk, kWhite);
   for (engine::Button* button : {ui.twitterButton, ui.facebookButton})
     button->node().GetComponentInChildren<engine::Text>()->fontSize = 40.f;
 }
