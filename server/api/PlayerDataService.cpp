@@ -126,6 +126,10 @@ nlohmann::json PlayerDataService::AddEvents(StoreTransaction& tx, const std::str
   std::vector<Event> parsed;
   for (const auto& event : events) {
     if (!event.is_object()) throw ApiError::BadRequest("every entry of \"events\" must be an object");
+    for (const auto& [key, value] : event.items())
+      if (key != "name" && key != "params" && key != "time")
+        throw ApiError::BadRequest("an event holds only \"name\", \"params\" and \"time\", not \"" +
+                                   key.substr(0, 64) + "\"");
     Event e;
     e.name = JsonInput::String(event, "name", 64);
     if (JsonInput::PrintableLength(e.name) < 0) throw ApiError::BadRequest("an event name holds control characters");

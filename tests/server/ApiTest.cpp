@@ -330,6 +330,9 @@ TEST_F(ApiTest, BadEventsAreRefusedWholeWithAClearError) {
       {"too large", {{"a", std::string(1100, 'x')}}, "at most 1024 are allowed"},
       {"empty param name", {{"", 1}}, "empty name"},
   };
+  auto unknown = p.client.Post("/api/v1/events", {{"events", {{{"name", "x"}, {"level", 3}}}}});
+  EXPECT_EQ(unknown.status, 400);
+  EXPECT_NE(unknown.body.find("not \\\"level\\\""), std::string::npos) << unknown.body;
   for (const auto& c : cases) {
     // A good event before the bad one: the batch is kept or refused whole.
     auto answer = p.client.Post("/api/v1/events", {{"events", {{{"name", "ok"}}, {{"name", "x"}, {"params", c.params}}}}});
