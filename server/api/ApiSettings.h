@@ -29,6 +29,8 @@ struct ApiSettings {
   std::size_t maxUserDataValueBytes = 16 * 1024;
   std::size_t maxDisplayNameLength = 24;  // characters
   std::size_t maxEventsPerCall = 50;
+  std::size_t maxEventParams = 16;
+  std::size_t maxEventParamsBytes = 1024;  // the params object as JSON text
 };
 
 }  // namespace SnapOpen::server

@@ -13,6 +13,8 @@ namespace SnapOpen::server {
 
 namespace {
 
+constexpr std::string_view kEventsRoute = "/api/v1/events";
+
 HttpResponse Json(int status, const nlohmann::json& body) {
   HttpResponse response;
   response.status = status;
@@ -162,7 +164,7 @@ void BackendApi::AddRoutes() {
     const auto max = QueryInteger(call, "max", 10, 1, 100);
     return Json(200, playerData_.LeaderboardAround(*call.tx, call.params.at("statistic"), call.playerId, max));
   });
-  add("POST", "/api/v1/events", true, kWrite, [this, body](const RouteCall& call) {
+  add("POST", std::string(kEventsRoute), true, kWrite, [this, body](const RouteCall& call) {
     return Json(200, playerData_.AddEvents(*call.tx, call.playerId, body(call)));
   });
 }
@@ -284,6 +286,11 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
   response.headers.emplace_back("X-Request-Id", requestId);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   metrics_.Record(route, response.status, seconds);
+  // Counted once stored: the body has passed every check by now.
+  if (route == kEventsRoute && response.status == 200) {
+    const auto body = JsonInput::ParseObject(request.body);
+    for (const auto& event : body.at("events")) metrics_.CountEvent(event.at("name").get<std::string>());
+  }
 
   const auto level = response.status >= 500 ? spdlog::level::err : spdlog::level::info;
   if (JsonLog::Enabled(level)) {

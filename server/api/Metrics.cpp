@@ -14,6 +14,31 @@ void Metrics::Record(const std::string& route, int status, double seconds) {
   h.sum += seconds;
 }
 
+void Metrics::CountEvent(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  auto it = events_.find(name);
+  if (it == events_.end()) it = events_.emplace(events_.size() < kMaxEventNames ? name : "other", 0).first;
+  ++it->second;
+}
+
+namespace {
+
+// A label value as the text format needs it.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string Metrics::Render(std::int64_t liveSessions, std::size_t openConnections, std::uint64_t storeWrites,
                             std::uint64_t storeFlushes) const {
   std::ostringstream out;
@@ -33,6 +58,9 @@ std::string Metrics::Render(std::int64_t liveSessions, std::size_t openConnectio
         << "snapopen_http_request_duration_seconds_sum{route=\"" << route << "\"} " << h.sum << "\n"
         << "snapopen_http_request_duration_seconds_count{route=\"" << route << "\"} " << h.count << "\n";
   }
+  out << "# HELP snapopen_events_total Analytics events stored, by name.\n"
+         "# TYPE snapopen_events_total counter\n";
+  for (const auto& [name, count] : events_) out << "snapopen_events_total{name=\"" << Escaped(name) << "\"} " << count << "\n";
   out << "# HELP snapopen_live_sessions Session tickets used within the idle time.\n"
          "# TYPE snapopen_live_sessions gauge\n"
          "snapopen_live_sessions "

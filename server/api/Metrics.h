@@ -1,5 +1,5 @@
-// Request counters by route and status and a latency histogram by route, rendered in
-// the Prometheus text format. Safe across threads.
+// Request counters by route and status, a latency histogram by route and stored
+// analytics events by name, rendered in the Prometheus text format. Safe across threads.
 #pragma once
 
 #include <array>
@@ -14,6 +14,10 @@ namespace SnapOpen::server {
 class Metrics {
  public:
   void Record(const std::string& route, int status, double seconds);
+  // Events stored, by name. Names come from clients: past kMaxEventNames distinct ones
+  // the rest count as "other", so a flood of made-up names cannot grow the page.
+  void CountEvent(const std::string& name);
+  static constexpr std::size_t kMaxEventNames = 100;
   // `storeWrites` transactions written, made durable by `storeFlushes` flushes.
   std::string Render(std::int64_t liveSessions, std::size_t openConnections, std::uint64_t storeWrites,
                      std::uint64_t storeFlushes) const;
@@ -30,6 +34,7 @@ class Metrics {
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, int>, std::uint64_t> requests_;
   std::map<std::string, Histogram> latency_;
+  std::map<std::string, std::uint64_t> events_;
 };
 
 }  // namespace SnapOpen::server

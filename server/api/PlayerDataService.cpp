@@ -94,6 +94,28 @@ nlohmann::json PlayerDataService::LeaderboardAround(StoreTransaction& tx, const 
   return BoardJson(tx.Leaderboard(statistic, start, max));
 }
 
+std::string PlayerDataService::EventParams(const nlohmann::json& event, const std::string& name) const {
+  const auto params = event.find("params");
+  if (params == event.end() || params->is_null()) return "{}";
+  const std::string where = "the \"params\" of event \"" + name + "\"";
+  if (!params->is_object()) throw ApiError::BadRequest(where + " must be an object");
+  if (params->size() > settings_.maxEventParams)
+    throw ApiError::BadRequest(where + " hold " + std::to_string(params->size()) + " entries; at most " +
+                               std::to_string(settings_.maxEventParams) + " are allowed");
+  for (const auto& [key, value] : params->items()) {
+    if (key.empty() || JsonInput::PrintableLength(key) < 0)
+      throw ApiError::BadRequest(where + " have an empty name or one with control characters");
+    if (value.is_object() || value.is_array())
+      throw ApiError::BadRequest(where + " must be numbers, booleans or strings; \"" + key +
+                                 "\" holds a nested object or array");
+  }
+  std::string text = params->dump();
+  if (text.size() > settings_.maxEventParamsBytes)
+    throw ApiError::BadRequest(where + " take " + std::to_string(text.size()) + " bytes as JSON; at most " +
+                               std::to_string(settings_.maxEventParamsBytes) + " are allowed");
+  return text;
+}
+
 nlohmann::json PlayerDataService::AddEvents(StoreTransaction& tx, const std::string& playerId,
                                             const nlohmann::json& body) {
   const auto& events = JsonInput::Array(body, "events", 1, settings_.maxEventsPerCall);
@@ -104,13 +126,14 @@ nlohmann::json PlayerDataService::AddEvents(StoreTransaction& tx, const std::str
   std::vector<Event> parsed;
   for (const auto& event : events) {
     if (!event.is_object()) throw ApiError::BadRequest("every entry of \"events\" must be an object");
+    for (const auto& [key, value] : event.items())
+      if (key != "name" && key != "params" && key != "time")
+        throw ApiError::BadRequest("an event holds only \"name\", \"params\" and \"time\", not \"" +
+                                   key.substr(0, 64) + "\"");
     Event e;
     e.name = JsonInput::String(event, "name", 64);
     if (JsonInput::PrintableLength(e.name) < 0) throw ApiError::BadRequest("an event name holds control characters");
-    const auto params = event.find("params");
-    if (params != event.end() && !params->is_null() && !params->is_object())
-      throw ApiError::BadRequest("the \"params\" of an event must be an object");
-    e.params = params != event.end() && params->is_object() ? params->dump() : "{}";
+    e.params = EventParams(event, e.name);
     const auto time = event.find("time");
     if (time != event.end() && !time->is_null()) {
       if (time->is_string() && time->get_ref<const std::string&>().size() <= 64) e.time = time->get<std::string>();

@@ -28,10 +28,14 @@ class PlayerDataService {
                              std::int64_t max);
   nlohmann::json LeaderboardAround(StoreTransaction& tx, const std::string& statistic, const std::string& playerId,
                                    std::int64_t max);
+  // {"events": [{"name", "params": {name: number, boolean or string}, "time"}]}; the
+  // whole batch is stored or, on any bad entry, none of it.
   nlohmann::json AddEvents(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& body);
 
  private:
   void RequireStatistic(StoreTransaction& tx, const std::string& name);
+  // The params of one event as JSON text, checked for shape and size.
+  std::string EventParams(const nlohmann::json& event, const std::string& name) const;
 
   const ApiSettings& settings_;
   Clock clock_;

@@ -1,7 +1,10 @@
 #include "app/AdminCommands.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "api/Catalog.h"
@@ -20,6 +23,28 @@ std::unique_ptr<Store> OpenMigrated(const ServerConfig& config) {
   return store;
 }
 
+constexpr std::int64_t kDayMs = 86'400'000;
+
+// "2026-12-24" → days since 1970-01-01; throws for anything else.
+std::int64_t ParseDay(const std::string& text) {
+  unsigned y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &tail) != 3)
+    throw std::invalid_argument("--since must be a day as YYYY-MM-DD, not \"" + text + "\"");
+  const std::chrono::year_month_day day{std::chrono::year(static_cast<int>(y)), std::chrono::month(m),
+                                        std::chrono::day(d)};
+  if (!day.ok()) throw std::invalid_argument("--since names no calendar day: \"" + text + "\"");
+  return std::chrono::sys_days(day).time_since_epoch().count();
+}
+
+std::string FormatDay(std::int64_t days) {
+  const std::chrono::year_month_day day{std::chrono::sys_days(std::chrono::days(days))};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()));
+  return text;
+}
+
 nlohmann::json OrNull(const std::optional<std::string>& text) {
   return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
@@ -27,7 +52,7 @@ nlohmann::json OrNull(const std::optional<std::string>& text) {
 }  // namespace
 
 AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(config) {
-  admin_ = app.add_subcommand("admin", "manage the store: title data, catalogue, players, schema");
+  admin_ = app.add_subcommand("admin", "manage the store: title data, catalogue, players, events, schema");
   admin_->require_subcommand(1);
   ServerConfig::AddStoreOptions(*admin_, config_);
   admin_->add_flag("--json", json_, "print JSON for scripts");
@@ -50,6 +75,15 @@ AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(conf
   auto* show = player->add_subcommand("show", "profile, balances, items, user data and statistics");
   show->add_option("PLAYER_ID", playerId_)->required();
   show->callback([this] { command_ = [this] { return PlayerShow(); }; });
+
+  auto* events = admin_->add_subcommand("events", "analytics events")->require_subcommand(1);
+  auto* summary = events->add_subcommand("summary", "counts by name and day of arrival (UTC)");
+  summary->add_option("--since", since_, "from this day on, YYYY-MM-DD");
+  summary->callback([this] { command_ = [this] { return EventsSummary(); }; });
+  auto* eventList = events->add_subcommand("list", "one player's events, oldest first");
+  eventList->add_option("--player", playerId_, "the player's id")->required();
+  eventList->add_option("--limit", limit_, "at most this many")->check(CLI::Range(1, 100000));
+  eventList->callback([this] { command_ = [this] { return EventsList(); }; });
 
   auto* migrate = admin_->add_subcommand("migrate", "schema migrations")->require_subcommand(1);
   migrate->add_subcommand("status", "applied and pending migrations")->callback([this] {
@@ -160,6 +194,45 @@ int AdminCommands::PlayerShow() {
   text << "\n  statistics:";
   for (const auto& [name, value] : json["statistics"].items()) text << " " << name << "=" << value;
   text << "\n";
+  Print(text.str(), json);
+  return 0;
+}
+
+int AdminCommands::EventsSummary() {
+  const std::int64_t since = since_.empty() ? 0 : ParseDay(since_) * kDayMs;
+  auto store = OpenMigrated(config_);
+  const auto counts = store->Read([&](StoreTransaction& tx) { return tx.CountEventsByDay(since); });
+  nlohmann::json json = nlohmann::json::array();
+  std::map<std::string, std::int64_t> totals;
+  std::ostringstream text;
+  for (const auto& c : counts) {
+    json.push_back({{"day", FormatDay(c.day)}, {"name", c.name}, {"count", c.count}});
+    text << FormatDay(c.day) << "  " << c.name << "  " << c.count << "\n";
+    totals[c.name] += c.count;
+  }
+  text << "totals:\n";
+  for (const auto& [name, count] : totals) text << "  " << name << "  " << count << "\n";
+  if (totals.empty()) text << "  no events\n";
+  Print(text.str(), json);
+  return 0;
+}
+
+int AdminCommands::EventsList() {
+  auto store = OpenMigrated(config_);
+  const auto events = store->Read([&](StoreTransaction& tx) {
+    if (!tx.FindPlayer(playerId_)) throw std::invalid_argument("no player " + playerId_);
+    return tx.PlayerEvents(playerId_, limit_);
+  });
+  nlohmann::json json = nlohmann::json::array();
+  std::ostringstream text;
+  for (const auto& e : events) {
+    json.push_back({{"name", e.name},
+                    {"params", nlohmann::json::parse(e.params)},
+                    {"clientTime", OrNull(e.clientTime)},
+                    {"receivedAt", e.receivedAt}});
+    text << e.clientTime.value_or("-") << "  " << e.name << "  " << e.params << "\n";
+  }
+  text << events.size() << " event(s)\n";
   Print(text.str(), json);
   return 0;
 }

@@ -1,4 +1,4 @@
-// `snapopen-server admin ...`: title data, catalogue, players and the schema, run
+// `snapopen-server admin ...`: title data, catalogue, players, events and the schema, run
 // against the same store as the server. With --json each prints JSON for scripts.
 #pragma once
 
@@ -28,6 +28,8 @@ class AdminCommands {
   int CatalogLoad();
   int PlayerList();
   int PlayerShow();
+  int EventsSummary();
+  int EventsList();
   int MigrateStatus();
   int MigrateApply();
   void Print(const std::string& text, const nlohmann::json& json) const;
@@ -39,6 +41,7 @@ class AdminCommands {
   std::string key_;
   std::string file_;
   std::string playerId_;
+  std::string since_;
   int limit_ = 100;
 };
 

@@ -98,6 +98,12 @@ CREATE TABLE events (
 );
 CREATE INDEX events_player ON events(player_id);
 )sql"},
+    // The operators' summary reads events by day of arrival; a player's list in order.
+    {2, "events by time", R"sql(
+DROP INDEX events_player;
+CREATE INDEX events_player ON events(player_id, id);
+CREATE INDEX events_received ON events(received_at);
+)sql"},
 };
 
 std::string ForDialect(std::string sql, SqlDialect dialect) {

@@ -60,6 +60,19 @@ struct CatalogRecord {
   std::string document;
 };
 
+struct EventRecord {
+  std::string name;
+  std::string params;  // a JSON object
+  std::optional<std::string> clientTime;
+  std::int64_t receivedAt = 0;
+};
+
+struct EventCount {
+  std::string name;
+  std::int64_t day = 0;  // days since 1970-01-01 (UTC) of arrival
+  std::int64_t count = 0;
+};
+
 struct MigrationState {
   std::int64_t current = 0;  // highest version applied to the database
   std::int64_t latest = 0;   // highest version this build knows

@@ -278,4 +278,22 @@ std::int64_t StoreTransaction::CountEvents(const std::string& playerId) {
   return sql_.Query("SELECT COUNT(*) FROM events WHERE player_id = $1", {playerId}).at(0).Int(0);
 }
 
+std::vector<EventCount> StoreTransaction::CountEventsByDay(std::int64_t since) {
+  std::vector<EventCount> out;
+  for (const auto& row : sql_.Query("SELECT name, received_at / 86400000 AS day, COUNT(*) FROM events "
+                                    "WHERE received_at >= $1 GROUP BY name, day ORDER BY day, name",
+                                    {since}))
+    out.push_back({row.Text(0), row.Int(1), row.Int(2)});
+  return out;
+}
+
+std::vector<EventRecord> StoreTransaction::PlayerEvents(const std::string& playerId, std::int64_t limit) {
+  std::vector<EventRecord> out;
+  for (const auto& row : sql_.Query("SELECT name, params, client_time, received_at FROM events WHERE player_id = $1 "
+                                    "ORDER BY id LIMIT $2",
+                                    {playerId, limit}))
+    out.push_back({row.Text(0), row.Text(1), row.IsNull(2) ? std::nullopt : std::optional(row.Text(2)), row.Int(3)});
+  return out;
+}
+
 }  // namespace SnapOpen::server

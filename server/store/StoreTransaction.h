@@ -83,6 +83,10 @@ class StoreTransaction {
   void AddEvent(const std::string& playerId, const std::string& name, const std::string& params,
                 const std::optional<std::string>& clientTime, std::int64_t now);
   std::int64_t CountEvents(const std::string& playerId);
+  // Counts by name and day of arrival for events received at or after `since`.
+  std::vector<EventCount> CountEventsByDay(std::int64_t since);
+  // A player's events, oldest first.
+  std::vector<EventRecord> PlayerEvents(const std::string& playerId, std::int64_t limit);
 
  private:
   SqlConnection& sql_;

@@ -13,6 +13,7 @@
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
 #include "lock/Theme.h"
+#include "platform/backend/AnalyticsUploader.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
@@ -150,6 +151,7 @@ int GameApp::Run() {
   if (!options_.offline) {
     try {
       engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
+      engine.AddService<engine::AnalyticsUploader>();
     } catch (const std::invalid_argument& e) {
       spdlog::error("{}", e.what());
       return 2;
@@ -165,9 +167,9 @@ int GameApp::Run() {
     BuildGameScene(scene, sceneSettings);
   });
 
-  engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips, &sceneSettings, this](engine::Scene& scene) {
+  engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips, &sceneSettings, &dataDir, this](engine::Scene& scene) {
     BuildMenuScene(scene, MenuSceneSettings{clips.get(), sceneSettings.hats, options_.mode, options_.level,
-                                                    options_.today});
+                                            options_.today, dataDir});
   });
   engine.scenes().LoadSceneAsync(kMenuSceneIndex, engine::LoadSceneMode::Additive);
 

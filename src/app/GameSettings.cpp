@@ -19,6 +19,7 @@ GameSettings GameSettings::FromJson(std::string_view text, const std::string& or
   };
   read("socialPageUrl", settings.socialPageUrl);
   read("chatInviteUrl", settings.chatInviteUrl);
+  read("storeUrl", settings.storeUrl);
   return settings;
 }
 

@@ -1,5 +1,6 @@
 // Values an operator may change without a new build, read from assets/settings.json: the
-// links the menu's footer opens. Missing keys keep their defaults.
+// links the menu's footer opens and the store link that shares carry. Missing keys keep
+// their defaults.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +14,7 @@ struct GameSettings {
 
   std::string socialPageUrl = "https://snapopen.example.org/news";
   std::string chatInviteUrl = "https://snapopen.example.org/chat";
+  std::string storeUrl = "https://snapopen.example.org/get";
 
   // Throws std::runtime_error naming the file for unreadable JSON or a value that is not a string.
   static GameSettings FromJson(std::string_view text, const std::string& origin = std::string(kFileName));

@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerPrefsMethods.h"
+#include "services/SocialManager.h"
 #include "services/SoundManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
@@ -93,6 +94,7 @@ engine::Routine MasterManager::StartUp() {
   }
   // The room service joins here once the multiplayer battle is in the game: only when
   // the profile is Connected, and start-up waits for it to settle either way.
+  if (SocialManager::instance) SocialManager::instance->Initialize();
   if (MenuManager::instance) MenuManager::instance->Initialize();
   if (showIntro) {
     if (SoundManager::instance) SoundManager::instance->PlaySound("introSound", SoundManager::kEffectsGroup, 1.f, false, 1.f);

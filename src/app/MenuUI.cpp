@@ -12,6 +12,7 @@
 #include "platform/input/Button.h"
 #include "player/PlayerManager.h"
 #include "services/AdManager.h"
+#include "services/AnalyticsManager.h"
 
 namespace SnapOpen {
 
@@ -65,6 +66,7 @@ void MenuUI::BuyHat() {
 
 void MenuUI::OnHatBought(const std::string& hatId, int price) {
   MasterManager::isBuyingNewHat = true;
+  AnalyticsManager::UnlockHat();
   PlayerManager& player = *PlayerManager::instance;
   player.AddStars(-price);
   currentHat = hatId;

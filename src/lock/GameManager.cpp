@@ -13,9 +13,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/input/Button.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/SocialManager.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
@@ -37,6 +40,15 @@ void GameManager::Awake() {
   if (gameUI) playerLock->onNextLevel.AddListener(gameUI, &InGameUI::TransitionBackground);
   playerLock->onGoalGet.AddListener(this, &GameManager::TapGoal);
   playerLock->onEndRound.AddListener(this, &GameManager::EndRound);
+  if (gameUI) {
+    auto share = [this](bool twitter) {
+      if (SocialManager::instance && playerLock->animator)
+        SocialManager::instance->ShareMedia(twitter, currentLevel - 1, gameMode, *playerLock->animator,
+                                            gameUI->currentGradient);
+    };
+    if (gameUI->twitterButton) gameUI->twitterButton->onClick.AddListener([share] { share(true); });
+    if (gameUI->facebookButton) gameUI->facebookButton->onClick.AddListener([share] { share(false); });
+  }
   engine::Node& lockNode = playerLock->node();
   Tweens::Scale(lockNode, 1.1f, 0.1f).SetDelay(0.5f).SetEase(Ease::OutQuad);
   Tweens::Scale(lockNode, 1.f, 0.1f).SetDelay(0.6f).SetEase(Ease::OutQuad);
@@ -122,6 +134,7 @@ void GameManager::EndRound(bool winRound, int tapNum) {
     if (GradientBackground::instance) GradientBackground::instance->WinSlowDownParticle();
     Haptic(0);
     spdlog::info("{} level {} won, score {}", GameModeName(gameMode), currentLevel, tapNum);
+    AnalyticsManager::CompleteLevel(std::string(GameModeName(gameMode)), currentLevel, tempStarAdd);
     currentLevel += 1;
     const bool firstReach = gameMode != GameMode::Endless && currentLevel % 5 == 0 && ProfileCounter(gameMode) < currentLevel;
     if (firstReach && gameUI) gameUI->InitPayout();
@@ -132,6 +145,10 @@ void GameManager::EndRound(bool winRound, int tapNum) {
   } else {
     if (GradientBackground::instance) GradientBackground::instance->GameOverSlowDownParticle();
     spdlog::info("{} level {} lost, score {}", GameModeName(gameMode), currentLevel, tapNum);
+    const int taps = playerLock ? playerLock->currentCorrectTaps : 0;
+    // An Endless best of 0 would make the share infinite, which JSON cannot carry.
+    const float percent = currentLevel > 0 ? static_cast<float>(taps) / static_cast<float>(currentLevel) : 0.f;
+    AnalyticsManager::FailLevel(std::string(GameModeName(gameMode)), currentLevel, tempStarAdd, percent, true, false);
     if (gameUI) {
       gameUI->ShowLose(true);
       gameUI->ShowContinue(true);

@@ -21,6 +21,7 @@
 #include "platform/render/text/Text.h"
 #include "platform/tween/Tweens.h"
 #include "rewards/NineLockRewardManager.h"
+#include "services/AnalyticsManager.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
@@ -230,6 +231,7 @@ void InGameUI::PurchaseHat(bool charged) {
   const int price = InGameServices::HatPrice();
   InGameServices::BuyRandomHat(
       [this, charged, price](const std::string& hatId) {
+        AnalyticsManager::UnlockHat();
         if (charged) InGameServices::AddStars(-price);
         HatItem* hat = hatDatabase ? &hatDatabase->GetHatItem(hatId) : nullptr;
         InGameServices::RevealHat(hat);

@@ -35,6 +35,8 @@ class InGameUI : public engine::Component {
   engine::Button* continueButton = nullptr;
   engine::Button* retryButton = nullptr;
   engine::Button* menuButton = nullptr;
+  engine::Button* twitterButton = nullptr;  // share buttons, wired by GameManager
+  engine::Button* facebookButton = nullptr;
   engine::Node* continuePanel = nullptr;
   engine::Node* continueBasePanel = nullptr;
   engine::Button* buyNewHatButton = nullptr;

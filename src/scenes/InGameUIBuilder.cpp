@@ -91,6 +91,17 @@ BuyHatPrompt& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
   return component;
 }
 
+// Share the level just beaten: the bottom right corner, clear of the header, the
+// choices after a loss and the hat prompt on the left.
+void BuildShareButtons(Node& canvas, InGameUI& ui) {
+  ui.twitterButton =
+      &ui::TextButton(canvas, "Twitter Button", "TWEET", {1.f, 0.f}, {-110.f, 70.f}, {170.f, 86.f}, kSky, kWhite);
+  ui.facebookButton =
+      &ui::TextButton(canvas, "Facebook Button", "POST", {1.f, 0.f}, {-300.f, 70.f}, {170.f, 86.f}, kInk, kWhite);
+  for (engine::Button* button : {ui.twitterButton, ui.facebookButton})
+    button->node().GetComponentInChildren<engine::Text>()->fontSize = 40.f;
+}
+
 void BuildLoseScreen(Node& canvas, InGameUI& ui) {
   Node& veil = ui::Fill(canvas, "Lose Screen");
   auto& image = ui::Panel(veil, Color{0.05f, 0.03f, 0.12f, 0.f});
@@ -190,6 +201,7 @@ InGameUIParts BuildInGameUI(engine::Scene& scene, const Theme& theme, HatDatabas
 
   BuildTitle(root, ui);
   BuildProgress(root, ui);
+  BuildShareButtons(root, ui);
   BuildLoseScreen(root, ui);
   // After the veil, so the prompt stays bright over a lost round.
   BuyHatPrompt& prompt = BuildBuyHatPrompt(root, ui, hats);

@@ -12,6 +12,7 @@
 #include "scenes/MenuBuilder.h"
 #include "scenes/MenuPopupsBuilder.h"
 #include "scenes/PopupBuilder.h"
+#include "scenes/ShareScreenBuilder.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
 #include "services/AdManager.h"
@@ -48,6 +49,7 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
       return today + (now - std::chrono::floor<std::chrono::days>(now));
     };
   }
+  BuildShareScreen(scene, managers, settings.dataDir, links.storeUrl);
 
   auto& sound = managers.CreateChild("Sound Manager").AddComponent<SoundManager>();
   sound.audioClips = std::move(settings.clips);

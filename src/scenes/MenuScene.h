@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +30,7 @@ struct MenuSceneSettings {
   std::optional<int> startLevel;
   // The local day the daily calendar takes for today (the command line's --today).
   std::optional<std::chrono::local_days> today;
+  std::filesystem::path dataDir;  // where share pictures are saved
 };
 
 void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings);

@@ -17,6 +17,7 @@
 #include "lock/Theme.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
+#include "platform/backend/AnalyticsUploader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Prefs.h"
@@ -44,6 +45,7 @@ class GameFlowTest : public ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("snapopen-flow-" + std::to_string(::getpid()));
   engine::Engine engine;
   engine::InputRouter& input = engine.AddService<engine::InputRouter>();
+  engine::AnalyticsUploader& analytics = engine.AddService<engine::AnalyticsUploader>();
   GameManager* game = nullptr;
   InGameUI* ui = nullptr;
   Lock* lock = nullptr;
@@ -155,6 +157,29 @@ TEST_F(GameFlowTest, StarGoalsPayTwoStarsEachWhenTheRoundEnds) {
   game->EndRound(false, 6);
   EXPECT_EQ(player->displayStars, before + 6);
   EXPECT_EQ(game->tempStarAdd, 0);
+}
+
+TEST_F(GameFlowTest, RoundsReportTheLevelPlayedAndTheStarsOfTheRound) {
+  Start(GameMode::Shifty, 12);
+  lock->currentCorrectTaps = 3;
+  game->TapGoal(true);
+  game->EndRound(false, 12);
+  Start(GameMode::Classic, 7);
+  game->TapGoal(true);
+  game->TapGoal(true);
+  game->EndRound(true, 8);
+  ASSERT_EQ(analytics.pending(), 2u);
+  const auto& failed = analytics.queued()[0];
+  EXPECT_EQ(failed.name, "level_failed");
+  EXPECT_EQ(failed.params, (nlohmann::json{{"level_name", "Shifty"},
+                                           {"level_index", 12},
+                                           {"stars_collected", 1},
+                                           {"percent_complete", 0.25},
+                                           {"continue_trigger", true},
+                                           {"continue_selected", false}}));
+  const auto& won = analytics.queued()[1];
+  EXPECT_EQ(won.name, "level_complete");
+  EXPECT_EQ(won.params, (nlohmann::json{{"level_name", "Classic"}, {"level_index", 7}, {"stars_collected", 2}}));
 }
 
 TEST_F(GameFlowTest, EndlessBestBeatenRaisesTheCounterWithoutReward) {

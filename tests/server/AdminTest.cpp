@@ -66,5 +66,45 @@ TEST(AdminTest, ManagesTitleDataCatalogueAndPlayers) {
   EXPECT_NE(Admin(url, "player").status, 0);  // a group without its command is a usage error
 }
 
+TEST(AdminTest, SummarisesAndListsEvents) {
+  TestServer server;
+  auto player = server.Login("events-device");
+  ASSERT_EQ(player.client
+                .Post("/api/v1/events", {{"events",
+                                          {{{"name", "level_complete"}, {"params", {{"level_index", 7}}}, {"time", "t1"}},
+                                           {{"name", "level_complete"}},
+                                           {{"name", "level_failed"}, {"params", {{"percent_complete", 0.25}}}}}}})
+                .status,
+            200);
+  const std::string url = server.Database().Url();
+
+  auto summary = Admin(url, "events summary --json");
+  ASSERT_EQ(summary.status, 0) << summary.out;
+  auto counts = nlohmann::json::parse(summary.out);
+  ASSERT_EQ(counts.size(), 2u) << summary.out;
+  EXPECT_EQ(counts[0]["name"], "level_complete");
+  EXPECT_EQ(counts[0]["count"], 2);
+  EXPECT_EQ(counts[1]["name"], "level_failed");
+  EXPECT_EQ(counts[0]["day"].get<std::string>().size(), 10u);
+  auto text = Admin(url, "events summary --since 2020-01-01");
+  EXPECT_NE(text.out.find("level_failed  1"), std::string::npos) << text.out;
+  EXPECT_EQ(nlohmann::json::parse(Admin(url, "events summary --since 2999-01-01 --json").out).size(), 0u);
+  for (const char* bad : {"2026-13-01", "2026-02-30", "yesterday", "2026-1-1"}) {
+    auto refused = Admin(url, std::string("events summary --since ") + bad);
+    EXPECT_EQ(refused.status, 1) << bad;
+    EXPECT_NE(refused.out.find("--since"), std::string::npos) << refused.out;
+  }
+
+  auto list = Admin(url, "events list --player " + player.playerId + " --json");
+  ASSERT_EQ(list.status, 0) << list.out;
+  auto events = nlohmann::json::parse(list.out);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0]["params"]["level_index"], 7);
+  EXPECT_EQ(events[0]["clientTime"], "t1");
+  EXPECT_TRUE(events[1]["clientTime"].is_null());
+  EXPECT_EQ(events[2]["name"], "level_failed");
+  EXPECT_EQ(Admin(url, "events list --player nobody").status, 1);
+}
+
 }  // namespace
 }  // namespace SnapOpen::server

@@ -314,6 +314,45 @@ TEST_F(ApiTest, EventsAreStored) {
     EXPECT_EQ(p.client.Post("/api/v1/events", bad).status, 400);
 }
 
+TEST_F(ApiTest, BadEventsAreRefusedWholeWithAClearError) {
+  auto p = server_.Login("d");
+  json many = json::object();
+  for (int i = 0; i < 17; ++i) many["p" + std::to_string(i)] = i;
+  struct Case {
+    const char* what;
+    json params;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"nested object", {{"a", {{"b", 1}}}}, "nested object or array"},
+      {"array", {{"a", {1, 2}}}, "nested object or array"},
+      {"too many params", many, "at most 16"},
+      {"too large", {{"a", std::string(1100, 'x')}}, "at most 1024 are allowed"},
+      {"empty param name", {{"", 1}}, "empty name"},
+  };
+  auto unknown = p.client.Post("/api/v1/events", {{"events", {{{"name", "x"}, {"level", 3}}}}});
+  EXPECT_EQ(unknown.status, 400);
+  EXPECT_NE(unknown.body.find("not \\\"level\\\""), std::string::npos) << unknown.body;
+  for (const auto& c : cases) {
+    // A good event before the bad one: the batch is kept or refused whole.
+    auto answer = p.client.Post("/api/v1/events", {{"events", {{{"name", "ok"}}, {{"name", "x"}, {"params", c.params}}}}});
+    EXPECT_EQ(answer.status, 400) << c.what;
+    EXPECT_NE(answer.body.find(c.says), std::string::npos) << c.what << ": " << answer.body;
+  }
+  EXPECT_EQ(server_.GetStore().Read([&](StoreTransaction& tx) { return tx.CountEvents(p.playerId); }), 0);
+
+  json sixteen = many;
+  sixteen.erase("p16");
+  ASSERT_EQ(p.client.Post("/api/v1/events", {{"events", {{{"name", "level_complete"}, {"params", sixteen}},
+                                                         {{"name", "level_complete"}},
+                                                         {{"name", "say \"hi\""}}}}})
+                .status,
+            200);
+  const auto metrics = server_.Client().Get("/metrics").body;
+  EXPECT_NE(metrics.find("snapopen_events_total{name=\"level_complete\"} 2"), std::string::npos) << metrics;
+  EXPECT_NE(metrics.find("snapopen_events_total{name=\"say \\\"hi\\\"\"} 1"), std::string::npos) << metrics;
+}
+
 TEST_F(ApiTest, RequestsWithoutAValidTicketOrRouteAreRefused) {
   auto anonymous = server_.Client();
   auto noTicket = anonymous.Get("/api/v1/inventory");

@@ -44,10 +44,13 @@ TEST(InputLimitsTest, DeeplyNestedBodiesAreRefusedBeforeAnyStepRecursesIntoThem)
     EXPECT_EQ(r.status, 400) << c.what;
     EXPECT_NE(r.body.find("deeper than 64"), std::string::npos) << c.what << ": " << r.body.substr(0, 200);
   }
-  // Brackets inside strings are text, and nesting up to the limit is fine.
+  // Brackets inside strings are text, and nesting up to the limit parses: what refuses it
+  // then is the route's own rule that event params are flat.
   const std::string atLimit =
       R"({"events":[{"name":"e","params":)" + Nested(JsonInput::kMaxDepth - 3, R"({"a":)", "}", R"("[[[[{{{{")") + "}]}";
-  EXPECT_EQ(api.Call("POST", "/api/v1/events", atLimit, ticket).status, 200);
+  const auto parsed = api.Call("POST", "/api/v1/events", atLimit, ticket);
+  EXPECT_EQ(parsed.status, 400);
+  EXPECT_NE(parsed.body.find("nested object or array"), std::string::npos) << parsed.body.substr(0, 200);
 }
 
 TEST(InputLimitsTest, NamesThatShowNothingOrStackMarksGetTheControlCharacterError) {

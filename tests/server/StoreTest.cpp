@@ -42,6 +42,32 @@ TEST_P(StoreTest, MigrationsRunOnceAndReportTheirState) {
   EXPECT_TRUE(store_->Ping());
 }
 
+TEST_P(StoreTest, EventsCountByNameAndDayAndListInOrder) {
+  AddPlayer("p");
+  AddPlayer("q");
+  constexpr std::int64_t kDay = 86'400'000;
+  store_->Write([&](StoreTransaction& tx) {
+    tx.AddEvent("p", "level_complete", R"({"level_index":1})", "t1", 3 * kDay + 5);
+    tx.AddEvent("q", "level_complete", "{}", std::nullopt, 3 * kDay + 9);
+    tx.AddEvent("p", "level_failed", "{}", std::nullopt, 4 * kDay);
+    tx.AddEvent("p", "level_complete", "{}", std::nullopt, 4 * kDay + 1);
+  });
+  const auto counts = store_->Read([](StoreTransaction& tx) { return tx.CountEventsByDay(3 * kDay + 6); });
+  ASSERT_EQ(counts.size(), 3u);
+  EXPECT_EQ(counts[0].name, "level_complete");
+  EXPECT_EQ(counts[0].day, 3);
+  EXPECT_EQ(counts[0].count, 1);  // the one before `since` is left out
+  EXPECT_EQ(counts[1].day, 4);
+  EXPECT_EQ(counts[1].name, "level_complete");
+  EXPECT_EQ(counts[2].name, "level_failed");
+  const auto events = store_->Read([](StoreTransaction& tx) { return tx.PlayerEvents("p", 2); });
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].params, R"({"level_index":1})");
+  EXPECT_EQ(events[0].clientTime, "t1");
+  EXPECT_FALSE(events[1].clientTime);
+  EXPECT_EQ(events[1].name, "level_failed");
+}
+
 TEST_P(StoreTest, PlayersAreUniqueByIdAndDevice) {
   AddPlayer("P1");
   store_->Write([&](StoreTransaction& tx) {

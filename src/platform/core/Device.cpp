@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <spdlog/spdlog.h>
@@ -129,6 +130,40 @@ bool Device::OpenUrl(std::string_view url) {
   // Reap the helper in the background so that the game never waits for the browser.
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return true;
+}
+
+std::optional<std::filesystem::path> Device::PicturesDir() {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  std::string program = "xdg-user-dir";
+  std::string kind = "PICTURES";
+  char* argv[] = {program.data(), kind.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int err = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string answer;
+  if (err == 0) {
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+      if (n > 0 && answer.size() < 4096) answer.append(buffer, static_cast<std::size_t>(n));
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(out[0]);
+  while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.pop_back();
+  if (answer.empty()) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path dir(answer);
+  const char* home = std::getenv("HOME");
+  if (!std::filesystem::is_directory(dir, ec) || (home && std::filesystem::equivalent(dir, home, ec)))
+    return std::nullopt;
+  return dir;
 }
 
 }  // namespace SnapOpen::engine

@@ -1,7 +1,9 @@
-// This machine as the game's services see it: a lasting identifier and the browser.
+// This machine as the game's services see it: a lasting identifier, the browser and
+// the user's pictures folder.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,10 @@ class Device {
   // Opens an http or https link in the system browser without waiting for it. Returns
   // false for any other link or when the browser could not be started.
   static bool OpenUrl(std::string_view url);
+
+  // The user's pictures folder as `xdg-user-dir PICTURES` names it, when that is an
+  // existing folder other than the home folder (what the tool answers when none is set).
+  static std::optional<std::filesystem::path> PicturesDir();
 };
 
 }  // namespace SnapOpen::engine

@@ -20,8 +20,9 @@ DrawOrder::View DrawOrder::ViewOf(const SceneManager& scenes, glm::vec2 screenSi
   return view;
 }
 
-std::optional<DrawOrder::State> DrawOrder::Enter(const Node& node, const State* parent, const View& view) {
-  if (!node.activeSelf() || node.destroyPending()) return std::nullopt;
+std::optional<DrawOrder::State> DrawOrder::Enter(const Node& node, const State* parent, const View& view,
+                                                 bool evenInactive) {
+  if ((!node.activeSelf() && !evenInactive) || node.destroyPending()) return std::nullopt;
   State s = parent ? *parent : State{};
   auto* canvas = node.GetComponent<Canvas>();
   if (canvas && !canvas->enabled()) return std::nullopt;
@@ -47,7 +48,21 @@ std::optional<DrawOrder::State> DrawOrder::Enter(const Node& node, const State* 
 }
 
 std::vector<DrawItem> DrawOrder::Collect(const SceneManager& scenes, glm::vec2 screenSize) {
-  const View view = ViewOf(scenes, screenSize);
+  std::vector<const Node*> roots;
+  for (std::size_t i = 0; i < scenes.sceneCount(); ++i) {
+    const Scene& scene = scenes.GetSceneAt(i);
+    for (std::size_t r = 0; r < scene.rootCount(); ++r) roots.push_back(&scene.GetRoot(r));
+  }
+  return CollectFrom(roots, ViewOf(scenes, screenSize), false);
+}
+
+std::vector<DrawItem> DrawOrder::CollectTree(const Node& root, const Camera* camera, glm::vec2 screenSize) {
+  View view{screenSize, std::nullopt};
+  if (camera) view.worldToScreen = camera->WorldToScreen(screenSize);
+  return CollectFrom({&root}, view, true);
+}
+
+std::vector<DrawItem> DrawOrder::CollectFrom(const std::vector<const Node*>& roots, const View& view, bool forceRoot) {
   std::vector<std::pair<int, DrawItem>> world;  // with the key it sorts by
   struct Layer {
     int sortOrder;
@@ -56,7 +71,7 @@ std::vector<DrawItem> DrawOrder::Collect(const SceneManager& scenes, glm::vec2 s
   std::vector<Layer> layers;
 
   auto visit = [&](auto& self, const Node& node, const State* parent) -> void {
-    std::optional<State> s = Enter(node, parent, view);
+    std::optional<State> s = Enter(node, parent, view, forceRoot && !parent);
     if (!s) return;
     bool newCanvas = s->canvas && (!parent || parent->canvas != s->canvas);
     if (newCanvas && s->canvas->renderMode == Canvas::RenderMode::ScreenSpace) {
@@ -76,10 +91,7 @@ std::vector<DrawItem> DrawOrder::Collect(const SceneManager& scenes, glm::vec2 s
     }
     for (std::size_t i = 0; i < node.childCount(); ++i) self(self, node.GetChild(i), &*s);
   };
-  for (std::size_t i = 0; i < scenes.sceneCount(); ++i) {
-    const Scene& scene = scenes.GetSceneAt(i);
-    for (std::size_t r = 0; r < scene.rootCount(); ++r) visit(visit, scene.GetRoot(r), nullptr);
-  }
+  for (const Node* root : roots) visit(visit, *root, nullptr);
 
   std::stable_sort(world.begin(), world.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::stable_sort(layers.begin(), layers.end(), [](auto& a, auto& b) { return a.sortOrder < b.sortOrder; });

@@ -16,6 +16,7 @@
 
 namespace SnapOpen::engine {
 
+class Camera;
 class Canvas;
 class Graphic;
 class Node;
@@ -31,6 +32,9 @@ struct DrawItem {
 class DrawOrder {
  public:
   static std::vector<DrawItem> Collect(const SceneManager& scenes, glm::vec2 screenSize);
+  // The same order for one subtree seen through `camera` (null: canvases only), as an
+  // offscreen picture of its own needs it. `root` is drawn even when inactive itself.
+  static std::vector<DrawItem> CollectTree(const Node& root, const Camera* camera, glm::vec2 screenSize);
   // The frame of any node as Collect finds it; none when the node is not drawn
   // (inactive, under a disabled canvas, or in the world with no camera).
   static std::optional<NodeFrame> FrameOf(const Node& node, const SceneManager& scenes, glm::vec2 screenSize);
@@ -54,8 +58,10 @@ class DrawOrder {
   };
 
   static View ViewOf(const SceneManager& scenes, glm::vec2 screenSize);
+  static std::vector<DrawItem> CollectFrom(const std::vector<const Node*>& roots, const View& view, bool forceRoot);
   // A node's state from its parent's (null for a root); none when its subtree is skipped.
-  static std::optional<State> Enter(const Node& node, const State* parent, const View& view);
+  static std::optional<State> Enter(const Node& node, const State* parent, const View& view,
+                                    bool evenInactive = false);
 };
 
 }  // namespace SnapOpen::engine

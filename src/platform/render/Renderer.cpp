@@ -28,7 +28,11 @@ Renderer::~Renderer() {
 void Renderer::BuildDrawList(Engine& engine, int width, int height, DrawList& list) {
   list.Clear();
   glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
-  for (const DrawItem& item : DrawOrder::Collect(engine.scenes(), size)) {
+  DrawItems(DrawOrder::Collect(engine.scenes(), size), size, list);
+}
+
+void Renderer::DrawItems(const std::vector<DrawItem>& items, glm::vec2 size, DrawList& list) {
+  for (const DrawItem& item : items) {
     DrawContext context{list, item.frame.toScreen, item.alpha, item.frame.rect, size};
     item.graphic->Draw(context);
   }
@@ -46,6 +50,30 @@ void Renderer::Render(Engine& engine) {
   Submit(list_);
   window_.EndFrame();
   ReleaseUnused();
+}
+
+Texture Renderer::RenderTree(const Node& root, const Camera* camera, int width, int height) {
+  Texture out;
+  SDL_Renderer* sdl = window_.renderer();
+  if (!sdl || width <= 0 || height <= 0) return out;
+  const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+  DrawList list;
+  DrawItems(DrawOrder::CollectTree(root, camera, size), size, list);
+  SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!target) return out;
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+  if (SDL_SetRenderTarget(sdl, target) == 0) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    Submit(list);
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), width * 4) != 0) out = {};
+  }
+  SDL_SetRenderTarget(sdl, previous);
+  SDL_DestroyTexture(target);
+  return out;
 }
 
 SDL_Texture* Renderer::TextureFor(std::uintptr_t id) {

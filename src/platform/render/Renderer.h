@@ -13,14 +13,18 @@
 #include "platform/core/EngineService.h"
 #include "platform/render/Color.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Texture.h"
 
 struct SDL_Texture;
 struct SDL_Vertex;
 
 namespace SnapOpen::engine {
 
+class Camera;
 class Engine;
+class Node;
 class Window;
+struct DrawItem;
 
 class Renderer : public EngineService {
  public:
@@ -35,6 +39,11 @@ class Renderer : public EngineService {
   static void BuildDrawList(Engine& engine, int width, int height, DrawList& list);
   // The main camera's background colour, black without a camera.
   static Color BackgroundColor(Engine& engine);
+
+  // Draws `root`'s subtree as `camera` sees it (null: its canvases only) into a picture
+  // of its own of `width` × `height` pixels (RGBA, on black), on demand and whatever
+  // the window shows; empty when the renderer cannot.
+  Texture RenderTree(const Node& root, const Camera* camera, int width, int height);
 
   const DrawList& lastFrame() const { return list_; }
   std::size_t textureUploads() const { return uploads_; }
@@ -54,6 +63,7 @@ class Renderer : public EngineService {
   std::unordered_map<std::uintptr_t, Uploaded> textures_;
   std::size_t uploads_ = 0;
 
+  static void DrawItems(const std::vector<DrawItem>& items, glm::vec2 size, DrawList& list);
   SDL_Texture* TextureFor(std::uintptr_t id);
   void Submit(const DrawList& list);
   void ReleaseUnused();
