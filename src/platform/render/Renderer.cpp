@@ -42,6 +42,19 @@ Color Renderer::BackgroundColor(Engine& engine) {
 void Renderer::Render(Engine& engine) {
   glm::ivec2 size = window_.outputSize();
   BuildDrawList(engine, size.x, size.y, list_);
+  lastDrawn_ = drawEveryFrame || pictureDue_;
+  pictureDue_ = false;
+  if (lastDrawn_) Present(engine);
+}
+
+void Renderer::Draw(Engine& engine) {
+  glm::ivec2 size = window_.outputSize();
+  BuildDrawList(engine, size.x, size.y, list_);
+  lastDrawn_ = true;
+  Present(engine);
+}
+
+void Renderer::Present(Engine& engine) {
   window_.BeginFrame(BackgroundColor(engine));
   Submit(list_);
   window_.EndFrame();
@@ -77,6 +90,9 @@ SDL_Texture* Renderer::TextureFor(std::uintptr_t id) {
 
 void Renderer::Submit(const DrawList& list) {
   SDL_Renderer* sdl = window_.renderer();
+  // SDL's software rasteriser samples pixels at their corners, GL at their centres:
+  // half a pixel over, both give the same picture.
+  const float shift = window_.drawPath() == DrawPath::Software ? 0.5f : 0.f;
   for (const DrawBatch& batch : list.batches()) {
     if (batch.vertices.empty()) continue;
     SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
@@ -84,7 +100,7 @@ void Renderer::Submit(const DrawList& list) {
     vertices_.resize(batch.vertices.size());
     for (std::size_t i = 0; i < batch.vertices.size(); ++i) {
       const Vertex& v = batch.vertices[i];
-      vertices_[i] = {{v.position.x, v.position.y},
+      vertices_[i] = {{v.position.x + shift, v.position.y + shift},
                       {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
                       {v.uv.x, v.uv.y}};
     }
