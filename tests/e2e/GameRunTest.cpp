@@ -105,6 +105,8 @@ TEST_F(GameRunTest, DrawingEveryFrameChangesNothingThePlayerGets) {
 }
 
 TEST_F(GameRunTest, GlAndSoftwareDrawTheSamePicture) {
+  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && std::string(driver) == "software")
+    GTEST_SKIP() << "drawing is asked to be software only (the sanitizer builds)";
   const fs::path gl = dir / "gl.png", software = dir / "software.png";
   const std::string args = "--mode Classic --level 3 --frames 90 --seed 3 --screenshot ";
   ProcessResult glRun = Game(args + "'" + gl.string() + "' --renderer gl", "540x960");

@@ -40,7 +40,10 @@ void Window::OpenHeadless(const WindowSettings& settings) {
   headless_ = true;
   headlessSize_ = {settings.width, settings.height};
   std::string why;
-  if (settings.drawPath != DrawPath::Software) {
+  // SDL's own render-driver hint, as any SDL program takes it, can ask for software.
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool softwareHinted = hint && std::string_view(hint) == "software";
+  if (settings.drawPath == DrawPath::Gl || (settings.drawPath == DrawPath::Auto && !softwareHinted)) {
     if (OpenHeadlessGl(settings, why)) return;
     if (settings.drawPath == DrawPath::Gl) throw std::runtime_error("no OpenGL renderer: " + why);
     spdlog::warn("no OpenGL renderer ({}); drawing with the software renderer", why);

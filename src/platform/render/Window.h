@@ -28,7 +28,8 @@ namespace SnapOpen::engine {
 
 class Engine;
 
-// How frames are drawn. Auto: OpenGL where it can be had, else software. Gl: an OpenGL
+// How frames are drawn. Auto: OpenGL where it can be had, else software (headless, also
+// when SDL_RENDER_DRIVER=software). Gl: an OpenGL
 // (ES) renderer or, with a window, the accelerated renderer SDL picks; fails without.
 enum class DrawPath { Auto, Gl, Software };
 
