@@ -148,6 +148,27 @@ TEST_F(GameRunTest, GlAndSoftwareDrawTheSamePicture) {
   EXPECT_LT(static_cast<double>(far) / static_cast<double>(pixels), 0.01);
 }
 
+TEST_F(GameRunTest, WithoutGlPicturesComeFromSoftwareAndTheLogSaysWhy) {
+  // SDL's dummy video driver has no GL at all.
+  const char* was = std::getenv("SDL_VIDEODRIVER");
+  const std::string previous = was ? was : "";
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const fs::path shot = dir / "software.png";
+  ProcessResult fallback = Game("--frames 30 --screenshot '" + shot.string() + "'");
+  ProcessResult insisted = Game("--frames 1 --renderer gl");
+  if (was)
+    ::setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+  else
+    ::unsetenv("SDL_VIDEODRIVER");
+
+  EXPECT_EQ(fallback.status, 0) << fallback.output;
+  EXPECT_NE(fallback.output.find("no OpenGL renderer"), std::string::npos) << fallback.output;
+  EXPECT_NE(fallback.output.find("drawing through software"), std::string::npos) << fallback.output;
+  EXPECT_GT(fs::file_size(shot), 1000u);
+  EXPECT_NE(insisted.status, 0);
+  EXPECT_NE(insisted.output.find("no OpenGL renderer"), std::string::npos) << insisted.output;
+}
+
 TEST_F(GameRunTest, EveryModePlaysUnattended) {
   for (const char* mode : {"Shifty", "Memory", "Sequence", "Endless"}) {
     ProcessResult run =
