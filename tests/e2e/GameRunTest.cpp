@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -148,18 +149,34 @@ TEST_F(GameRunTest, GlAndSoftwareDrawTheSamePicture) {
   EXPECT_LT(static_cast<double>(far) / static_cast<double>(pixels), 0.01);
 }
 
+// Sets an environment variable for the runs started in its scope; none when `value` is null.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) previous_ = was;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (previous_)
+      ::setenv(name_, previous_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
 TEST_F(GameRunTest, WithoutGlPicturesComeFromSoftwareAndTheLogSaysWhy) {
-  // SDL's dummy video driver has no GL at all.
-  const char* was = std::getenv("SDL_VIDEODRIVER");
-  const std::string previous = was ? was : "";
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ScopedEnv driver("SDL_VIDEODRIVER", "dummy");  // SDL's dummy video driver has no GL at all
+  ScopedEnv anyRenderer("SDL_RENDER_DRIVER", nullptr);
   const fs::path shot = dir / "software.png";
   ProcessResult fallback = Game("--frames 30 --screenshot '" + shot.string() + "'");
   ProcessResult insisted = Game("--frames 1 --renderer gl");
-  if (was)
-    ::setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
-  else
-    ::unsetenv("SDL_VIDEODRIVER");
 
   EXPECT_EQ(fallback.status, 0) << fallback.output;
   EXPECT_NE(fallback.output.find("no OpenGL renderer"), std::string::npos) << fallback.output;
