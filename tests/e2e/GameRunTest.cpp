@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -20,6 +19,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include "platform/core/ScopedEnv.h"
 
 namespace {
 
@@ -149,27 +150,7 @@ TEST_F(GameRunTest, GlAndSoftwareDrawTheSamePicture) {
   EXPECT_LT(static_cast<double>(far) / static_cast<double>(pixels), 0.01);
 }
 
-// Sets an environment variable for the runs started in its scope; none when `value` is null.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* was = std::getenv(name)) previous_ = was;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (previous_)
-      ::setenv(name_, previous_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
+using SnapOpen::engine::testing::ScopedEnv;
 
 TEST_F(GameRunTest, WithoutGlPicturesComeFromSoftwareAndTheLogSaysWhy) {
   ScopedEnv driver("SDL_VIDEODRIVER", "dummy");  // SDL's dummy video driver has no GL at all
