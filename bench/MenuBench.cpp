@@ -2,13 +2,12 @@
 //   build/release/bench/bench_menu
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
-#include <spdlog/spdlog.h>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "app/MasterManager.h"
 #include "app/MenuManager.h"
@@ -43,7 +42,8 @@ constexpr float kFrame = 1.f / 60.f;
 // on the way back from a game.
 struct Menu {
   fs::path folder;
-  engine::Window window{engine::WindowSettings{"bench", 540, 960, true}};
+  engine::Window window{
+      engine::WindowSettings{.title = "bench", .headless = true, .drawPath = engine::DrawPath::Software}};
   engine::Engine engine;
   engine::InputRouter* input = nullptr;
   engine::Renderer* renderer = nullptr;
@@ -127,13 +127,3 @@ void BM_MenuFrameSoftwareDrawn(benchmark::State& state) {
 BENCHMARK(BM_MenuFrameSoftwareDrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  spdlog::set_level(spdlog::level::warn);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

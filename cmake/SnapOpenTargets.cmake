@@ -25,12 +25,18 @@ function(snapopen_library name dir)
   snapopen_warnings(${name})
 endfunction()
 
-# snapopen_test(NAME DIR deps...): one GoogleTest binary of every .cpp below tests/DIR.
+# snapopen_test(NAME DIR deps...): one GoogleTest binary of every .cpp below tests/DIR;
+# none when a library it needs is not built (the game, with SNAPOPEN_BUILD_GAME off).
 function(snapopen_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
+  foreach(dep ${ARGN})
+    if(NOT TARGET ${dep})
+      return()
+    endif()
+  endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)

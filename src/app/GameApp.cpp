@@ -93,6 +93,8 @@ class ScriptRunner {
   }
 
   bool quit() const { return quit_; }
+  // A screenshot step came due: this frame's picture is wanted.
+  bool picturesDue() const { return !pendingShots_.empty(); }
 
   // A press and release where the player would touch the node: on its drawn centre.
   bool Click(const ReplayStep& step) {
@@ -137,7 +139,11 @@ int GameApp::Run() {
   MasterManager::ResetFlags();
 
   // The window outlives the engine: services hold on to it.
-  engine::Window window(engine::WindowSettings{"SnapOpen 2", options_.width, options_.height, options_.headless});
+  engine::Window window(engine::WindowSettings{.title = "SnapOpen 2",
+                                               .width = options_.width,
+                                               .height = options_.height,
+                                               .headless = options_.headless,
+                                               .drawPath = options_.drawPath});
   engine::Engine engine;
   const auto dataDir = engine::Paths::DataDir(options_.dataDir);
   engine.AddService<engine::Prefs>(dataDir / "prefs.json");
@@ -145,7 +151,9 @@ int GameApp::Run() {
   engine.AddService<engine::TweenManager>();
   engine.AddService<engine::AudioDevice>(engine::AudioDevice::Options{.enabled = !options_.headless});
   engine.AddService<engine::FontLibrary>();
-  engine.AddService<engine::Renderer>(window);
+  auto& renderer = engine.AddService<engine::Renderer>(window);
+  // Headless, a frame is drawn only when its picture is saved: drawing is most of a frame's cost.
+  renderer.drawEveryFrame = !options_.headless || options_.drawEveryFrame;
   engine.AddServiceAs<engine::Haptics, engine::GamepadHaptics>();
   // Without a backend client every backend request fails at once and the profile plays offline.
   if (!options_.offline) {
@@ -204,6 +212,8 @@ int GameApp::Run() {
       status = 3;
       break;
     }
+    bool lastFrame = frame + 1 == options_.frames || (runner && runner->quit());
+    if ((runner && runner->picturesDue()) || (lastFrame && !options_.screenshot.empty())) renderer.RequestPicture();
     engine.Step(dt);
     ++frame;
     if (runner && (!runner->SaveShots() || runner->quit())) {
@@ -218,6 +228,8 @@ int GameApp::Run() {
     }
   }
   if (runner && !runner->error().empty()) spdlog::error("{}", runner->error());
+  // A run that ended early (a failed step, a quit request) has not drawn its last frame.
+  if (!options_.screenshot.empty() && !renderer.lastFrameDrawn()) renderer.Draw(engine);
   if (!options_.screenshot.empty() && !window.SavePng(options_.screenshot)) {
     spdlog::error("cannot write the screenshot {}", options_.screenshot);
     status = status ? status : 4;

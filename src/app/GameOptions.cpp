@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <map>
 
 #include "player/LocalDate.h"
 
@@ -20,6 +21,12 @@ std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, i
   app.add_option("--size", size, "window or render size WxH (default 540x960)");
   app.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", o.screenshot, "write the last frame as PNG");
+  const std::map<std::string, engine::DrawPath> drawPaths{
+      {"auto", engine::DrawPath::Auto}, {"gl", engine::DrawPath::Gl}, {"software", engine::DrawPath::Software}};
+  app.add_option("--renderer", o.drawPath, "auto, gl or software (auto: OpenGL where it can be had)")
+      ->transform(CLI::CheckedTransformer(drawPaths, CLI::ignore_case));
+  app.add_flag("--draw-every-frame", o.drawEveryFrame,
+               "headless: draw every frame, not only those whose picture is saved");
   app.add_flag("--autoplay", o.autoplay, "tap each goal inside its window");
   auto* modeOpt = app.add_option("--mode", mode, "Classic, Shifty, Memory, Sequence or Endless");
   auto* levelOpt = app.add_option("--level", level, "level to start at")->check(CLI::Range(1L, 100000L));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lock/GameMode.h"
+#include "platform/render/Window.h"
 
 namespace SnapOpen {
 
@@ -18,6 +19,8 @@ struct GameOptions {
   int height = 960;
   long frames = -1;      // −1 = until quit
   std::string screenshot;
+  engine::DrawPath drawPath = engine::DrawPath::Auto;
+  bool drawEveryFrame = false;  // headless: draw frames nobody asked a picture of too
   bool autoplay = false;
   std::optional<GameMode> mode;
   std::optional<int> level;

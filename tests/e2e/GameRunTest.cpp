@@ -1,12 +1,16 @@
 // Whole-program runs of the game binary, headless, as a player or a script would drive it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,6 +19,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include "platform/core/ScopedEnv.h"
 
 namespace {
 
@@ -38,11 +44,12 @@ class GameRunTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs in the test's folder, so a script's relative screenshot paths land there.
-  // `backend`: "--offline" or "--backend URL".
+  // `backend`: "--offline" or "--backend URL"; `data`: the data folder, the test's own unless given.
   ProcessResult Game(const std::string& args, const std::string& size = "108x192",
-                     const std::string& backend = "--offline") {
+                     const std::string& backend = "--offline", const fs::path& data = {}) {
     std::string cmd = "cd '" + dir.string() + "' && " + std::string(SNAPOPEN_BINARY) + " --headless " + backend +
-                      " --size " + size + " --data-dir '" + dir.string() + "' " + args + " 2>&1";
+                      " --size " + size + " --data-dir '" + (data.empty() ? dir : data).string() + "' " + args +
+                      " 2>&1";
     ProcessResult run;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -51,6 +58,21 @@ class GameRunTest : public ::testing::Test {
     int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+  }
+
+  // The lines of `text` that match `pattern`, in order.
+  static std::vector<std::string> Lines(const std::string& text, const std::string& pattern) {
+    std::vector<std::string> lines;
+    std::regex re(pattern);
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (std::regex_search(line, re)) lines.push_back(line);
+    return lines;
+  }
+
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   static int Count(const std::string& text, const std::string& pattern) {
@@ -65,6 +87,84 @@ TEST_F(GameRunTest, AutoplayWinsClassicLevelsAndSavesAScreenshot) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_GE(Count(run.output, "Classic level [0-9]+ won"), 2) << run.output;
   EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+TEST_F(GameRunTest, DrawingEveryFrameChangesNothingThePlayerGets) {
+  // Headless runs draw only the frames whose picture is saved; one that draws them all
+  // must reach the same levels, taps, stars and saved progress.
+  const std::string args = "--autoplay --log-level debug --mode Classic --level 3 --frames 1500 --seed 5";
+  ProcessResult due = Game(args + " --screenshot '" + (dir / "due.png").string() + "'", "108x192", "--offline", dir / "due");
+  ProcessResult every = Game(args + " --draw-every-frame", "108x192", "--offline", dir / "every");
+  ASSERT_EQ(due.status, 0) << due.output;
+  ASSERT_EQ(every.status, 0) << every.output;
+  const std::string outcomes = "level [0-9]+ (won|lost)|correct tap|round ended|stars";
+  std::vector<std::string> dueLines = Lines(due.output, outcomes);
+  EXPECT_GE(Count(due.output, "Classic level [0-9]+ won"), 1) << due.output;
+  EXPECT_EQ(dueLines, Lines(every.output, outcomes));
+  const std::string duePrefs = Read(dir / "due" / "prefs.json");
+  EXPECT_FALSE(duePrefs.empty());
+  EXPECT_EQ(duePrefs, Read(dir / "every" / "prefs.json"));
+}
+
+TEST_F(GameRunTest, GlAndSoftwareDrawTheSamePicture) {
+  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && std::string(driver) == "software")
+    GTEST_SKIP() << "drawing is asked to be software only (the sanitizer builds)";
+  const fs::path gl = dir / "gl.png", software = dir / "software.png";
+  const std::string args = "--mode Classic --level 3 --frames 90 --seed 3 --screenshot ";
+  ProcessResult glRun = Game(args + "'" + gl.string() + "' --renderer gl", "540x960");
+  ProcessResult swRun = Game(args + "'" + software.string() + "' --renderer software", "540x960");
+  ASSERT_EQ(glRun.status, 0) << glRun.output;
+  ASSERT_EQ(swRun.status, 0) << swRun.output;
+  EXPECT_NE(glRun.output.find("drawing through opengl"), std::string::npos) << glRun.output;
+  EXPECT_NE(swRun.output.find("drawing through software"), std::string::npos) << swRun.output;
+  EXPECT_NE(Game("--frames 1").output.find("drawing through opengl"), std::string::npos)
+      << "headless runs draw through OpenGL where it can be had";
+
+  auto load = [](const fs::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    return rgba;
+  };
+  SDL_Surface* a = load(gl);
+  SDL_Surface* b = load(software);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->w, b->w);
+  ASSERT_EQ(a->h, b->h);
+  // Edges and texture filtering may differ by a little; the picture may not.
+  long total = 0, far = 0;
+  const long pixels = static_cast<long>(a->w) * a->h;
+  for (int y = 0; y < a->h; ++y) {
+    auto* rowA = static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch;
+    auto* rowB = static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch;
+    for (int x = 0; x < a->w * 4; x += 4) {
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(rowA[x + c] - rowB[x + c]));
+      total += worst;
+      if (worst > 32) ++far;
+    }
+  }
+  SDL_FreeSurface(a);
+  SDL_FreeSurface(b);
+  EXPECT_LT(static_cast<double>(total) / static_cast<double>(pixels), 4.0);
+  EXPECT_LT(static_cast<double>(far) / static_cast<double>(pixels), 0.01);
+}
+
+using SnapOpen::engine::testing::ScopedEnv;
+
+TEST_F(GameRunTest, WithoutGlPicturesComeFromSoftwareAndTheLogSaysWhy) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "dummy");  // SDL's dummy video driver has no GL at all
+  ScopedEnv anyRenderer("SDL_RENDER_DRIVER", nullptr);
+  const fs::path shot = dir / "software.png";
+  ProcessResult fallback = Game("--frames 30 --screenshot '" + shot.string() + "'");
+  ProcessResult insisted = Game("--frames 1 --renderer gl");
+
+  EXPECT_EQ(fallback.status, 0) << fallback.output;
+  EXPECT_NE(fallback.output.find("no OpenGL renderer"), std::string::npos) << fallback.output;
+  EXPECT_NE(fallback.output.find("drawing through software"), std::string::npos) << fallback.output;
+  EXPECT_GT(fs::file_size(shot), 1000u);
+  EXPECT_NE(insisted.status, 0);
+  EXPECT_NE(insisted.output.find("no OpenGL renderer"), std::string::npos) << insisted.output;
 }
 
 TEST_F(GameRunTest, EveryModePlaysUnattended) {

@@ -46,6 +46,19 @@ Color Renderer::BackgroundColor(Engine& engine) {
 void Renderer::Render(Engine& engine) {
   glm::ivec2 size = window_.outputSize();
   BuildDrawList(engine, size.x, size.y, list_);
+  lastDrawn_ = drawEveryFrame || pictureDue_;
+  pictureDue_ = false;
+  if (lastDrawn_) Present(engine);
+}
+
+void Renderer::Draw(Engine& engine) {
+  glm::ivec2 size = window_.outputSize();
+  BuildDrawList(engine, size.x, size.y, list_);
+  lastDrawn_ = true;
+  Present(engine);
+}
+
+void Renderer::Present(Engine& engine) {
   window_.BeginFrame(BackgroundColor(engine));
   Submit(list_);
   window_.EndFrame();
@@ -105,17 +118,28 @@ SDL_Texture* Renderer::TextureFor(std::uintptr_t id) {
 
 void Renderer::Submit(const DrawList& list) {
   SDL_Renderer* sdl = window_.renderer();
+  // SDL's software rasteriser samples pixels at their corners, GL at their centres:
+  // half a pixel over, both give the same picture.
+  const float shift = window_.drawPath() == DrawPath::Software ? 0.5f : 0.f;
   for (const DrawBatch& batch : list.batches()) {
     if (batch.vertices.empty()) continue;
     SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
     if (batch.texture && !texture) continue;
-    vertices_.resize(batch.vertices.size());
-    for (std::size_t i = 0; i < batch.vertices.size(); ++i) {
-      const Vertex& v = batch.vertices[i];
-      vertices_[i] = {{v.position.x, v.position.y},
-                      {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
-                      {v.uv.x, v.uv.y}};
+    // A triangle clear at all three corners leaves the picture as it is: faded screens
+    // and flashes cost no fill.
+    vertices_.clear();
+    for (std::size_t i = 0; i + 2 < batch.vertices.size(); i += 3) {
+      const Vertex* corners = &batch.vertices[i];
+      Uint8 alpha[3] = {Byte(corners[0].color.a), Byte(corners[1].color.a), Byte(corners[2].color.a)};
+      if ((alpha[0] | alpha[1] | alpha[2]) == 0) continue;
+      for (int k = 0; k < 3; ++k) {
+        const Vertex& v = corners[k];
+        vertices_.push_back({{v.position.x + shift, v.position.y + shift},
+                             {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), alpha[k]},
+                             {v.uv.x, v.uv.y}});
+      }
     }
+    if (vertices_.empty()) continue;
     SDL_RenderGeometry(sdl, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
   }
 }

@@ -4,6 +4,10 @@
 // batch with SDL_RenderGeometry and shows the frame. Textures are uploaded the first
 // time a batch uses them and again whenever their version changes; one not drawn in a
 // frame is let go. The window must outlive the renderer.
+//
+// Headless runs set `drawEveryFrame` false: the draw list is still built every frame,
+// but it is drawn only on a frame whose picture was asked for (RequestPicture), so
+// nothing the game decides can depend on whether a frame was drawn.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +38,14 @@ class Renderer : public EngineService {
   ~Renderer() override;
 
   void Render(Engine& engine) override;
+  // Builds and draws the scenes as they are now, outside the frame loop.
+  void Draw(Engine& engine);
+
+  bool drawEveryFrame = true;
+  // The next frame is drawn even when not every frame is.
+  void RequestPicture() { pictureDue_ = true; }
+  // Whether the last frame's list reached the window: the picture there is of it.
+  bool lastFrameDrawn() const { return lastDrawn_; }
 
   // The frame for an output of `width` × `height` pixels, into `list` (cleared first).
   static void BuildDrawList(Engine& engine, int width, int height, DrawList& list);
@@ -62,8 +74,11 @@ class Renderer : public EngineService {
   std::vector<SDL_Vertex> vertices_;
   std::unordered_map<std::uintptr_t, Uploaded> textures_;
   std::size_t uploads_ = 0;
+  bool pictureDue_ = false;
+  bool lastDrawn_ = false;
 
   static void DrawItems(const std::vector<DrawItem>& items, glm::vec2 size, DrawList& list);
+  void Present(Engine& engine);
   SDL_Texture* TextureFor(std::uintptr_t id);
   void Submit(const DrawList& list);
   void ReleaseUnused();

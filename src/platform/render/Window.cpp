@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <glm/common.hpp>
+#include <spdlog/spdlog.h>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 
@@ -19,37 +21,105 @@ namespace {
 
 Window::Window(const WindowSettings& settings) {
   try {
-    if (settings.headless) {
-      subsystems_ = SDL_INIT_EVENTS;
-      if (SDL_InitSubSystem(subsystems_) != 0) Fail("SDL events");
-      surface_ = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGBA32);
-      if (!surface_) Fail("frame surface");
-      renderer_ = SDL_CreateSoftwareRenderer(surface_);
-      if (!renderer_) Fail("software renderer");
-      frameSize_ = {settings.width, settings.height};
-    } else {
-      subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
-      if (SDL_InitSubSystem(subsystems_) != 0) {
-        subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;  // no gamepads, then
-        if (SDL_InitSubSystem(subsystems_) != 0) Fail("SDL video");
-      }
-      Uint32 flags = SDL_WINDOW_RESIZABLE;
-      if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-      window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                 settings.height, flags);
-      if (!window_) Fail("window");
-      SDL_SetWindowMinimumSize(window_, 180, 320);
-      fullscreen_ = settings.fullscreen;
-      renderer_ = SDL_CreateRenderer(window_, -1,
-                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-      if (!renderer_) Fail("renderer");
-    }
+    if (settings.headless)
+      OpenHeadless(settings);
+    else
+      OpenWindow(settings);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    NameRenderer();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    spdlog::info("drawing through {}{}", rendererName_,
+                 headless_ && window_ && driver ? std::string(" on the ") + driver + " video driver" : "");
   } catch (...) {
     Release();
     throw;
   }
+}
+
+void Window::OpenHeadless(const WindowSettings& settings) {
+  headless_ = true;
+  headlessSize_ = {settings.width, settings.height};
+  std::string why;
+  // SDL's own render-driver hint, as any SDL program takes it, can ask for software.
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool softwareHinted = hint && std::string_view(hint) == "software";
+  if (settings.drawPath == DrawPath::Gl || (settings.drawPath == DrawPath::Auto && !softwareHinted)) {
+    if (OpenHeadlessGl(settings, why)) return;
+    if (settings.drawPath == DrawPath::Gl) throw std::runtime_error("no OpenGL renderer: " + why);
+    spdlog::warn("no OpenGL renderer ({}); drawing with the software renderer", why);
+  }
+  subsystems_ = SDL_INIT_EVENTS;
+  if (SDL_InitSubSystem(subsystems_) != 0) Fail("SDL events");
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface_) Fail("frame surface");
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) Fail("software renderer");
+  frameSize_ = headlessSize_;
+}
+
+bool Window::OpenHeadlessGl(const WindowSettings& settings, std::string& why) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  for (const char* wanted : {"opengl", "opengles2"}) {
+    int index = -1;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == wanted) index = i;
+    }
+    if (index < 0) continue;
+    window_ = SDL_CreateWindow(settings.title.c_str(), 0, 0, settings.width, settings.height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, index, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_) {
+      subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+      return true;
+    }
+    why += std::string(why.empty() ? "" : "; ") + wanted + ": " + SDL_GetError();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (why.empty()) why = "SDL has no OpenGL render driver";
+  return false;
+}
+
+void Window::OpenWindow(const WindowSettings& settings) {
+  subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+  if (SDL_InitSubSystem(subsystems_) != 0) {
+    subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;  // no gamepads, then
+    if (SDL_InitSubSystem(subsystems_) != 0) Fail("SDL video");
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                             settings.height, flags);
+  if (!window_) Fail("window");
+  SDL_SetWindowMinimumSize(window_, 180, 320);
+  fullscreen_ = settings.fullscreen;
+  // Without a graphics card the accelerated renderer is OpenGL on Mesa's llvmpipe.
+  if (settings.drawPath != DrawPath::Software)
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_ && settings.drawPath == DrawPath::Gl) Fail("accelerated renderer");
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) Fail("renderer");
+}
+
+void Window::NameRenderer() {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  drawPath_ = (info.flags & SDL_RENDERER_SOFTWARE) ? DrawPath::Software : DrawPath::Gl;
+  rendererName_ = info.name ? info.name : "an unnamed renderer";
+  std::string_view name = rendererName_;
+  if (name.rfind("opengl", 0) != 0) return;
+  // The GL context is current once the renderer is made; its device names llvmpipe or the GPU.
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+    if (const unsigned char* device = get(kGlRenderer))
+      rendererName_ += " (" + std::string(reinterpret_cast<const char*>(device)) + ")";
 }
 
 Window::~Window() { Release(); }
@@ -68,7 +138,7 @@ void Window::Release() {
 }
 
 glm::ivec2 Window::outputSize() const {
-  if (!window_) return frameSize_;
+  if (headless_) return headlessSize_;
   glm::ivec2 size;
   SDL_GetWindowSizeInPixels(window_, &size.x, &size.y);
   return size;
@@ -85,6 +155,8 @@ void Window::HandleEvent(const SDL_Event& event, Engine& engine) {
       quitRequested_ = true;
       return;
     case SDL_WINDOWEVENT:
+      // Headless, what befalls the hidden window is no one's focus.
+      if (headless_ && window_ && event.window.windowID == SDL_GetWindowID(window_)) return;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -116,7 +188,7 @@ void Window::HandleEvent(const SDL_Event& event, Engine& engine) {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
-  if (!window_ || fullscreen == fullscreen_) return;
+  if (headless_ || fullscreen == fullscreen_) return;
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = fullscreen;
 }
 
@@ -139,7 +211,7 @@ void Window::BeginFrame(Color background) {
 }
 
 void Window::EndFrame() {
-  if (!frame_) {
+  if (headless_) {  // nothing to show: the frame stays in its target to be read back
     SDL_RenderFlush(renderer_);
     return;
   }

@@ -1,7 +1,9 @@
 // The game's window: a resizable portrait SDL window (540 × 960 unless told otherwise)
 // whose frames are drawn into an offscreen target first, so the last frame can always
-// be read back or saved as PNG. Headless, there is no window at all: the software
-// renderer draws into a target of the given size.
+// be read back or saved as PNG. Headless, nothing is shown: an OpenGL (or OpenGL ES)
+// renderer on a hidden window of the offscreen driver (EGL; Mesa's llvmpipe without a
+// GPU) draws into a target of the given size, and SDL's software renderer into a plain
+// surface only when no GL context can be made. The log says which one draws.
 //
 // PollEvents drains SDL's queue once a frame: a quit request sets `quitRequested`;
 // losing focus or being minimised pauses the engine (SetFocus(false)) and coming back
@@ -26,12 +28,18 @@ namespace SnapOpen::engine {
 
 class Engine;
 
+// How frames are drawn. Auto: OpenGL where it can be had, else software (headless, also
+// when SDL_RENDER_DRIVER=software). Gl: an OpenGL
+// (ES) renderer or, with a window, the accelerated renderer SDL picks; fails without.
+enum class DrawPath { Auto, Gl, Software };
+
 struct WindowSettings {
   std::string title = "SnapOpen";
   int width = 540;
   int height = 960;
   bool headless = false;
   bool fullscreen = false;
+  DrawPath drawPath = DrawPath::Auto;
 };
 
 class Window {
@@ -42,7 +50,11 @@ class Window {
   Window& operator=(const Window&) = delete;
   ~Window();
 
-  bool headless() const { return window_ == nullptr; }
+  bool headless() const { return headless_; }
+  // Gl or Software: what draws the frames.
+  DrawPath drawPath() const { return drawPath_; }
+  // The renderer and, for GL, the device, e.g. "opengl (llvmpipe (LLVM 15.0.6, 256 bits))".
+  const std::string& rendererName() const { return rendererName_; }
   // Pixels of the frame being drawn.
   glm::ivec2 outputSize() const;
   // What the renderer draws with.
@@ -67,15 +79,24 @@ class Window {
   bool SavePng(const std::string& path) const;
 
  private:
-  SDL_Window* window_ = nullptr;
+  SDL_Window* window_ = nullptr;    // hidden when headless
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;    // with a window: the target frames are drawn into
-  SDL_Surface* surface_ = nullptr;  // headless: the pixels the software renderer draws
+  SDL_Texture* frame_ = nullptr;    // with an SDL window: the target frames are drawn into
+  SDL_Surface* surface_ = nullptr;  // headless software: the pixels the renderer draws
   glm::ivec2 frameSize_{0, 0};
+  glm::ivec2 headlessSize_{0, 0};
   unsigned subsystems_ = 0;
+  bool headless_ = false;
+  DrawPath drawPath_ = DrawPath::Software;
+  std::string rendererName_;
   bool quitRequested_ = false;
   bool fullscreen_ = false;
 
+  void OpenHeadless(const WindowSettings& settings);
+  // A hidden window with an OpenGL or OpenGL ES renderer; on failure says why in `why`.
+  bool OpenHeadlessGl(const WindowSettings& settings, std::string& why);
+  void OpenWindow(const WindowSettings& settings);
+  void NameRenderer();
   void EnsureFrameTarget();
   void Release();
 };

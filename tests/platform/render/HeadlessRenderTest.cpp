@@ -132,6 +132,26 @@ TEST_F(HeadlessRenderTest, UploadsTexturesOnceAndAgainWhenTheirVersionChanges) {
   EXPECT_EQ(renderer.textureUploads(), 3u);
 }
 
+TEST_F(HeadlessRenderTest, OnDemandDrawsOnlyTheFramesAskedForButBuildsEveryList) {
+  renderer.drawEveryFrame = false;
+  Image& image = CornerImage("Blue", {0.f, 0.f}, {0.f, 0.f, 1.f, 1.f});
+  engine.Step(1.f / 60.f);
+  EXPECT_FALSE(renderer.lastFrameDrawn());
+  EXPECT_GT(renderer.lastFrame().triangleCount(), 0u);  // the list is built all the same
+
+  renderer.RequestPicture();
+  engine.Step(1.f / 60.f);
+  EXPECT_TRUE(renderer.lastFrameDrawn());
+  ExpectColor(window.ReadPixels(), 5, 187, {0, 0, 255});
+
+  image.color = {1.f, 0.f, 0.f, 1.f};  // undrawn frames leave the last picture as it was
+  engine.Step(1.f / 60.f);
+  EXPECT_FALSE(renderer.lastFrameDrawn());
+  ExpectColor(window.ReadPixels(), 5, 187, {0, 0, 255});
+  renderer.Draw(engine);  // and a picture of now can be had between frames
+  ExpectColor(window.ReadPixels(), 5, 187, {255, 0, 0});
+}
+
 TEST_F(HeadlessRenderTest, SavesTheLastFrameAsPng) {
   CornerImage("Blue", {0.f, 0.f}, {0.f, 0.f, 1.f, 1.f});
   engine.Step(1.f / 60.f);
