@@ -111,24 +111,26 @@ nlohmann::json EconomyService::Purchase(StoreTransaction& tx, const std::string&
                                                currency + ", not " + std::to_string(price) +
                                                "; refresh the catalogue and try again");
   Charge(tx, playerId, currency, price, "purchase " + itemId);
+  if (item.dropTable) return Open(tx, playerId, *catalog, item);
+  return {{"items", nlohmann::json::array({Grant(tx, playerId, item, {})})}};
+}
 
+nlohmann::json EconomyService::Open(StoreTransaction& tx, const std::string& playerId, const Catalog& catalog,
+                                    const CatalogItem& container) {
+  // A container opens at once: it is reported, not kept, and its drop is granted.
   nlohmann::json items = nlohmann::json::array();
-  if (item.dropTable) {
-    // A container opens at once: it is reported, not kept, and its drop is granted.
-    items.push_back({{"itemId", item.itemId},
-                     {"itemInstanceId", Tokens::RandomHex(8)},
-                     {"itemClass", item.itemClass},
-                     {"customData", nlohmann::json::object()}});
-    items.push_back(Grant(tx, playerId, catalog->Roll(item, Tokens::UniformBelow), {}));
-  } else {
-    items.push_back(Grant(tx, playerId, item, {}));
-  }
+  items.push_back({{"itemId", container.itemId},
+                   {"itemInstanceId", Tokens::RandomHex(8)},
+                   {"itemClass", container.itemClass},
+                   {"customData", nlohmann::json::object()}});
+  items.push_back(Grant(tx, playerId, catalog.Roll(container, Tokens::UniformBelow), {}));
   return {{"items", std::move(items)}};
 }
 
 nlohmann::json EconomyService::RunFunction(StoreTransaction& tx, const std::string& playerId, const std::string& name,
                                            const nlohmann::json& args) {
   if (name == "GrantHats") return GrantHats(tx, playerId, args);
+  if (name == "WinRandomHat") return WinRandomHat(tx, playerId, args);
   if (name == "BuyGemHat") return BuyGemHat(tx, playerId, args);
   if (name == "UpdateStatistic") return UpdateStatistic(tx, playerId, args);
   if (name == "UpdateUserCurrency") return UpdateUserCurrency(tx, playerId, args);
@@ -147,6 +149,15 @@ nlohmann::json EconomyService::GrantHats(StoreTransaction& tx, const std::string
   nlohmann::json items = nlohmann::json::array();
   for (const auto* hat : hats) items.push_back(Grant(tx, playerId, *hat, {}));
   return {{"items", std::move(items)}};
+}
+
+nlohmann::json EconomyService::WinRandomHat(StoreTransaction& tx, const std::string& playerId,
+                                            const nlohmann::json& args) {
+  const auto itemId = JsonInput::String(args, "itemId", 64);
+  const auto catalog = catalog_.Get(tx);
+  const auto& item = KnownItem(*catalog, itemId);
+  if (!item.dropTable) throw ApiError::Rule("not_a_container", "\"" + itemId + "\" holds no prize to open");
+  return Open(tx, playerId, *catalog, item);
 }
 
 nlohmann::json EconomyService::BuyGemHat(StoreTransaction& tx, const std::string& playerId,

@@ -29,12 +29,16 @@ class EconomyService {
 
  private:
   nlohmann::json GrantHats(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
+  // A container won as a prize: opened as a purchase would open it, without a charge.
+  nlohmann::json WinRandomHat(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
   nlohmann::json BuyGemHat(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
   nlohmann::json UpdateStatistic(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
   nlohmann::json UpdateUserCurrency(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
 
   nlohmann::json Grant(StoreTransaction& tx, const std::string& playerId, const CatalogItem& item,
                        std::map<std::string, std::string> customData);
+  nlohmann::json Open(StoreTransaction& tx, const std::string& playerId, const Catalog& catalog,
+                      const CatalogItem& container);
   std::int64_t Charge(StoreTransaction& tx, const std::string& playerId, const std::string& currency,
                       std::int64_t amount, const std::string& reason);
   std::int64_t Credit(StoreTransaction& tx, const std::string& playerId, const std::string& currency,

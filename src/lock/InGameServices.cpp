@@ -5,6 +5,7 @@
 #include "app/MasterManager.h"
 #include "hats/HatItem.h"
 #include "platform/backend/BackendError.h"
+#include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
 #include "platform/ads/RewardedVideo.h"
 #include "services/AdManager.h"
@@ -36,21 +37,24 @@ bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std
 
 int HatPrice() { return PlayerManager::RandomHatPrice(); }
 
-void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed) {
+void BuyRandomHat(bool charged, std::function<void(const std::string& hatId)> bought, std::function<void()> failed) {
   PlayerManager* player = PlayerManager::instance;
   if (!player) return failed();
-  player->BuyRandomHat(
-      [bought = std::move(bought)](const engine::PurchaseResult& result) {
-        // The first item is the container; the second is the hat it held.
-        const std::string hatId = result.items[1].itemId;
-        bought(hatId);
-        if (PlayerManager* player = PlayerManager::instance) {
-          player->UpdatePlayerHat(hatId);
-          player->UpdateInventory(result.items);
-        }
-      },
-      // The error has been shown by then.
-      [failed = std::move(failed)](const engine::BackendError&) { failed(); });
+  auto onWon = [bought = std::move(bought)](const engine::PurchaseResult& result) {
+    // The first item is the container; the second is the hat it held.
+    const std::string hatId = result.items[1].itemId;
+    bought(hatId);
+    if (PlayerManager* player = PlayerManager::instance) {
+      player->UpdatePlayerHat(hatId);
+      player->UpdateInventory(result.items);
+    }
+  };
+  // The error has been shown by then.
+  auto onFailed = [failed = std::move(failed)](const engine::BackendError&) { failed(); };
+  if (charged)
+    player->BuyRandomHat(std::move(onWon), std::move(onFailed));
+  else
+    BackendMethods::WinRandomHat(std::move(onWon), std::move(onFailed));
 }
 
 void RevealHat(HatItem* hat) {

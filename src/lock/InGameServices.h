@@ -30,9 +30,10 @@ bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std
 
 // The star price of a random hat, as shown and as charged.
 int HatPrice();
-// Buys a random hat at HatPrice(); `bought` gets the won hat's id. Errors are shown to
-// the player, then `failed` runs.
-void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed);
+// Buys a random hat at HatPrice(), or with `charged` false opens one won as a prize at
+// no cost; `bought` gets the won hat's id, worn and added to the inventory. Errors are
+// shown to the player, then `failed` runs.
+void BuyRandomHat(bool charged, std::function<void(const std::string& hatId)> bought, std::function<void()> failed);
 // The won hat is revealed and worn.
 void RevealHat(HatItem* hat);
 void BackToMenu();

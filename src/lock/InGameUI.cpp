@@ -230,6 +230,7 @@ void InGameUI::PurchaseHat(bool charged) {
   MasterManager::isBuyingNewHat = true;
   const int price = InGameServices::HatPrice();
   InGameServices::BuyRandomHat(
+      charged,
       [this, charged, price](const std::string& hatId) {
         AnalyticsManager::UnlockHat();
         if (charged) InGameServices::AddStars(-price);

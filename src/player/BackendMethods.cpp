@@ -57,6 +57,18 @@ std::vector<std::string_view> Split(std::string_view text, char at) {
   }
 }
 
+// Passes on only an answer that names the won hat, the second item; any other is a failure.
+BackendMethods::Handler<engine::PurchaseResult> RequireWonHat(const char* what,
+                                                               BackendMethods::Handler<engine::PurchaseResult> onResult,
+                                                               ErrorHandler onError) {
+  return [what, onResult = std::move(onResult), onError = std::move(onError)](const engine::PurchaseResult& result) {
+    if (result.items.size() < 2 || result.items[1].itemId.empty())
+      return onError(BackendError(BackendError::Kind::MalformedAnswer, what, "no_hat_won",
+                                  "the answer names no won hat (" + std::to_string(result.items.size()) + " items)"));
+    if (onResult) onResult(result);
+  };
+}
+
 }  // namespace
 
 bool BackendMethods::HasBackend() { return Client() != nullptr; }
@@ -105,16 +117,14 @@ void BackendMethods::GetPlayerInventory(Handler<engine::Inventory> onResult, Fai
 
 void BackendMethods::PurchaseItem(int price, Handler<engine::PurchaseResult> onResult, Failed onFailed) {
   WithClient("PurchaseItem", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
-    client.Purchase(
-        std::string(kRandomHat), price, std::string(kStars),
-        [onResult = std::move(onResult), onError](const engine::PurchaseResult& result) {
-          if (result.items.size() < 2 || result.items[1].itemId.empty())
-            return onError(BackendError(BackendError::Kind::MalformedAnswer, "PurchaseItem", "no_hat_won",
-                                        "the purchase answer names no won hat (" +
-                                            std::to_string(result.items.size()) + " items)"));
-          if (onResult) onResult(result);
-        },
-        onError);
+    client.Purchase(std::string(kRandomHat), price, std::string(kStars),
+                    RequireWonHat("PurchaseItem", std::move(onResult), onError), onError);
+  });
+}
+
+void BackendMethods::WinRandomHat(Handler<engine::PurchaseResult> onResult, Failed onFailed) {
+  WithClient("WinRandomHat", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+    client.WinPrize(std::string(kRandomHat), RequireWonHat("WinRandomHat", std::move(onResult), onError), onError);
   });
 }
 

@@ -56,6 +56,9 @@ class BackendMethods {
   // The result handler runs only for an answer that names the won hat, the second
   // granted item; any other answer is a failure.
   static void PurchaseItem(int price, Handler<engine::PurchaseResult> onResult, Failed onFailed = {});
+  // Opens a "RandomHat" won as a prize: the same answer and checks as PurchaseItem,
+  // and nothing is charged.
+  static void WinRandomHat(Handler<engine::PurchaseResult> onResult, Failed onFailed = {});
   // The "SR" price of "RandomHat" in the backend's catalogue. A failure, or a catalogue
   // without that price, goes to `onFailure` only: the game keeps the price it has.
   static void GetRandomHatPrice(Handler<int> onResult, Failed onFailure);

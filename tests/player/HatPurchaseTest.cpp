@@ -2,6 +2,8 @@
 // in-process: the price the backend's catalogue asks, and answers that name no hat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/HatPriceLabel.h"
 #include "app/MasterManager.h"
 #include "app/MenuUI.h"
@@ -83,7 +85,7 @@ TEST_F(HatPurchaseTest, ThePriceIsTheCataloguesEverywhereAndTheBuiltInOneOffline
   EXPECT_EQ(player->displayStars, 650);
   ASSERT_TRUE(StepUntil([] { return PlayerManager::RandomHatPrice() == 400; }));
   bool bought = false;
-  InGameServices::BuyRandomHat([&](const std::string&) { bought = true; }, [] { ADD_FAILURE() << "not bought"; });
+  InGameServices::BuyRandomHat(true, [&](const std::string&) { bought = true; }, [] { ADD_FAILURE() << "not bought"; });
   ASSERT_TRUE(StepUntil([&] { return bought; }));
   EXPECT_EQ(Inventory().currencies.at("SR"), 250);
 
@@ -92,6 +94,22 @@ TEST_F(HatPurchaseTest, ThePriceIsTheCataloguesEverywhereAndTheBuiltInOneOffline
   EXPECT_EQ(PlayerManager::RandomHatPrice(), BackendMethods::kRandomHatPrice);
   Step();
   EXPECT_EQ(priceText->text, "500 STARS");
+}
+
+TEST_F(HatPurchaseTest, AHatWonAsAPrizeCostsNothingEvenWithTooFewStarsToBuyOne) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  GiveStars(120);
+  std::string won;
+  InGameServices::BuyRandomHat(false, [&](const std::string& hatId) { won = hatId; },
+                               [] { ADD_FAILURE() << "the prize was refused"; });
+  ASSERT_TRUE(StepUntil([&] { return !won.empty(); }));
+  EXPECT_EQ(Inventory().currencies.at("SR"), 120);
+  EXPECT_EQ(player->displayStars, 120);
+  EXPECT_EQ(player->currentHat, won);
+  const auto items = Inventory().items;
+  EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.itemId == won; }));
+  EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](const auto& item) { return item.itemId == "RandomHat"; }))
+      << "the prize's container is opened, not kept";
 }
 
 TEST_F(HatPurchaseTest, AnAnswerThatNamesNoHatIsAFailedPurchase) {
@@ -132,7 +150,7 @@ TEST_F(HatPurchaseTest, AnAnswerThatNamesNoHatIsAFailedPurchase) {
     EXPECT_FALSE(MasterManager::isBuyingNewHat);
 
     bool failed = false;
-    InGameServices::BuyRandomHat([](const std::string&) { ADD_FAILURE() << "a hat was bought"; },
+    InGameServices::BuyRandomHat(true, [](const std::string&) { ADD_FAILURE() << "a hat was bought"; },
                                  [&] { failed = true; });
     ASSERT_TRUE(StepUntil([&] { return failed; }));
     EXPECT_EQ(Errors().size(), errorsBefore + 2) << "each failure is shown once";

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 #include "lock/InGameUI.h"
 #include "platform/core/Node.h"
@@ -162,13 +163,12 @@ TEST_F(NineLockRewardTest, VideosBuyTheNextPicksAndEveryStarPrizeReachesTheBacke
 
   Run(3.f);  // the star fly-ins land; their reports go one at a time
   EXPECT_TRUE(StepUntil([&] { return StarBalance() == StarsOfPrizes(); })) << StarBalance();
-  std::vector<std::int64_t> expected;
-  for (int code : prizes)
-    if (PrizePool::StarsOf(code) > 0) expected.push_back(PrizePool::StarsOf(code));
-  auto ledger = StarLedger();
-  std::sort(ledger.begin(), ledger.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(ledger, expected);
+  // Owed stars may travel together in one report, so the ledger is compared as a sum.
+  std::int64_t expected = 0;
+  for (int code : prizes) expected += PrizePool::StarsOf(code);
+  const auto ledger = StarLedger();
+  EXPECT_EQ(std::accumulate(ledger.begin(), ledger.end(), std::int64_t{0}), expected);
+  EXPECT_TRUE(std::all_of(ledger.begin(), ledger.end(), [](std::int64_t row) { return row > 0; }));
 
   // The next event starts from the full pool again.
   event->InitRewardPanelForUse();

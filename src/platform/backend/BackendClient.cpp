@@ -391,6 +391,17 @@ void BackendClient::RunFunction(const std::string& name, const nlohmann::json& a
       std::move(onResult), std::move(onError));
 }
 
+void BackendClient::WinPrize(const std::string& itemId, Handler<PurchaseResult> onResult, ErrorHandler onError,
+                             std::string idempotencyKey) {
+  HttpCall call{"POST",
+                "/api/v1/functions/WinRandomHat",
+                json{{"itemId", itemId}}.dump(),
+                {{"Idempotency-Key", idempotencyKey.empty() ? NewIdempotencyKey() : std::move(idempotencyKey)}}};
+  Request<PurchaseResult>(
+      std::move(call), true, [](const json& body) { return PurchaseResult{ReadItems(Member(body, "result"))}; },
+      std::move(onResult), std::move(onError));
+}
+
 void BackendClient::GetStatistics(const std::vector<std::string>& names, Handler<std::vector<StatisticValue>> onResult,
                                   ErrorHandler onError) {
   std::string target = "/api/v1/statistics";
