@@ -75,6 +75,12 @@ AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(conf
   auto* show = player->add_subcommand("show", "profile, balances, items, user data and statistics");
   show->add_option("PLAYER_ID", playerId_)->required();
   show->callback([this] { command_ = [this] { return PlayerShow(); }; });
+  auto* grant = player->add_subcommand("grant", "add AMOUNT of CURRENCY to a player's balance, with a ledger row");
+  grant->add_option("PLAYER_ID", playerId_)->required();
+  grant->add_option("CURRENCY", currency_, "a currency of the catalogue, such as GM")->required();
+  grant->add_option("AMOUNT", amount_, "a whole number above 0")->required()->check(CLI::PositiveNumber);
+  grant->add_option("--reason", reason_, "why, kept in the ledger")->required();
+  grant->callback([this] { command_ = [this] { return PlayerGrant(); }; });
 
   auto* events = admin_->add_subcommand("events", "analytics events")->require_subcommand(1);
   auto* summary = events->add_subcommand("summary", "counts by name and day of arrival (UTC)");
@@ -188,7 +194,13 @@ int AdminCommands::PlayerShow() {
   for (const auto& [currency, amount] : json["balances"].items())
     text << "  " << currency << ": " << amount << " (ledger " << json["ledgerSums"][currency] << ")\n";
   text << "  items:";
-  for (const auto& item : json["items"]) text << " " << item["itemId"].get<std::string>();
+  for (const auto& item : json["items"]) {
+    text << " " << item["itemId"].get<std::string>();
+    std::string data;
+    for (const auto& [key, value] : item["customData"].items())
+      data += (data.empty() ? "" : ",") + key + "=" + value.get<std::string>();
+    if (!data.empty()) text << "(" << data << ")";
+  }
   text << "\n  user data:";
   for (const auto& [key, value] : json["userData"].items()) text << " " << key << "=" << value.get<std::string>();
   text << "\n  statistics:";
@@ -234,6 +246,26 @@ int AdminCommands::EventsList() {
   }
   text << events.size() << " event(s)\n";
   Print(text.str(), json);
+int AdminCommands::PlayerGrant() {
+  if (reason_.empty() || reason_.size() > 200) throw std::invalid_argument("--reason must be 1 to 200 characters");
+  if (amount_ <= 0 || amount_ > config_.api.maxBalance)
+    throw std::invalid_argument("AMOUNT must be 1 to " + std::to_string(config_.api.maxBalance));
+  auto store = OpenMigrated(config_);
+  const std::int64_t balance = store->Write([&](StoreTransaction& tx) {
+    if (!tx.FindPlayer(playerId_)) throw std::invalid_argument("no player " + playerId_);
+    const auto catalog = tx.Catalog();
+    if (!catalog || !Catalog::Parse(catalog->document).HasCurrency(currency_))
+      throw std::invalid_argument("\"" + currency_ + "\" is not a currency of the catalogue");
+    const auto after = tx.AddToBalance(playerId_, currency_, amount_, config_.api.maxBalance, "admin grant: " + reason_,
+                                       SystemMilliseconds());
+    if (!after)
+      throw std::invalid_argument("the " + currency_ + " balance would pass its limit of " +
+                                  std::to_string(config_.api.maxBalance));
+    return *after;
+  });
+  Print("granted " + std::to_string(amount_) + " " + currency_ + " to " + playerId_ + "; balance " +
+            std::to_string(balance) + "\n",
+        {{"playerId", playerId_}, {"currency", currency_}, {"granted", amount_}, {"balance", balance}});
   return 0;
 }
 

@@ -30,6 +30,7 @@ class AdminCommands {
   int PlayerShow();
   int EventsSummary();
   int EventsList();
+  int PlayerGrant();
   int MigrateStatus();
   int MigrateApply();
   void Print(const std::string& text, const nlohmann::json& json) const;
@@ -43,6 +44,9 @@ class AdminCommands {
   std::string playerId_;
   std::string since_;
   int limit_ = 100;
+  std::string currency_;
+  std::int64_t amount_ = 0;
+  std::string reason_;
 };
 
 }  // namespace SnapOpen::server

@@ -5,6 +5,9 @@
 #include "app/ErrorPopup.h"
 #include "app/PauseMenu.h"
 #include "app/ProfileMenu.h"
+#include "hats/BuyLockMenu.h"
+#include "hats/HatPopUp.h"
+#include "platform/core/Node.h"
 #include "player/PlayerManager.h"
 #include "rewards/CalendarMenu.h"
 #include "platform/render/Canvas.h"
@@ -53,6 +56,18 @@ void PopupManager::ShowLobby() {
   } else if (lobbyMenu) {
     lobbyMenu->Open();
   }
+}
+
+void PopupManager::UnlockHat(int hatType, HatItem* hat) {
+  if (!hatPopUp) return;
+  hatPopUp->node().SetActive(true);
+  hatPopUp->UnlockHat(hatType, hat);
+}
+
+void PopupManager::ShowBuyLock(const std::string& hatId, const std::string& title, int price, int lockNum) {
+  if (!buyLockMenu) return;
+  buyLockMenu->Open();
+  buyLockMenu->ShowHat(hatId, title, price, lockNum);
 }
 
 void PopupManager::ShowNameError(const std::string& s) {

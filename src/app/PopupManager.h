@@ -25,10 +25,13 @@ class Graphic;
 class Text;
 }  // namespace engine
 
+class BuyLockMenu;
 class CalendarMenu;
 class CurrencyAnimation;
 class ErrorPopup;
+class HatPopUp;
 class PauseMenu;
+struct HatItem;
 class PopUpMenu;
 class ProfileMenu;
 
@@ -51,6 +54,8 @@ class PopupManager : public engine::Component {
   engine::Text* transitionText = nullptr;
   engine::MaterialRef transitionMaterial;
   ErrorPopup* errorPopup = nullptr;
+  HatPopUp* hatPopUp = nullptr;
+  BuyLockMenu* buyLockMenu = nullptr;
 
   // Every failure the game reports: logged, and shown in the error popup.
   void ShowError(const std::string& error);
@@ -60,6 +65,10 @@ class PopupManager : public engine::Component {
   void ShowNameError(const std::string& s);
   // The lobby, or the name entry first for a player without a name.
   void ShowLobby();
+  // The hat reveal with the prize lock of `hatType` (0, or a battle-pass tier's lockNum).
+  void UnlockHat(int hatType, HatItem* hat);
+  // The buy popup of one battle-pass tier.
+  void ShowBuyLock(const std::string& hatId, const std::string& title, int price, int lockNum);
   // An empty `text` keeps the caption as it was.
   void ShowTransition(bool show, std::function<void()> callback, const std::string& text);
   // Covers the screen at once, without the wipe: what a run starts under.

@@ -4,6 +4,10 @@
 
 #include "app/MasterManager.h"
 #include "hats/HatItem.h"
+#include "hats/HatPopUp.h"
+#include "lock/GameManager.h"
+#include "lock/InGameUI.h"
+#include "platform/core/Node.h"
 #include "platform/backend/BackendError.h"
 #include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
@@ -58,9 +62,16 @@ void BuyRandomHat(bool charged, std::function<void(const std::string& hatId)> bo
 }
 
 void RevealHat(HatItem* hat) {
-  // Until the hat reveal exists the new hat is simply worn from the next lock on.
-  if (hat) spdlog::info("new hat: {}", hat->displayName);
-  MasterManager::isBuyingNewHat = false;
+  InGameUI* ui = GameManager::instance ? GameManager::instance->gameUI : nullptr;
+  HatPopUp* reveal = ui && ui->popUpLock ? ui->popUpLock->GetComponent<HatPopUp>() : nullptr;
+  if (!reveal) {
+    // No reveal in this scene: the purchase ends here.
+    MasterManager::isBuyingNewHat = false;
+    return;
+  }
+  // The reveal ends the purchase when it closes.
+  ui->popUpLock->SetActive(true);
+  reveal->UnlockHat(0, hat);
 }
 
 void BackToMenu() {

@@ -150,7 +150,7 @@ void BackendMethods::GetRandomHatPrice(Handler<int> onResult, Failed onFailure) 
 }
 
 void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult,
-                                  Failed onFailed) {
+                                  Failed onFailed, std::string idempotencyKey) {
   const auto parts = Split(itemId, '_');
   int level = 0;
   const bool tier = parts.size() == 3 && !parts[0].empty() && parts[1] == "hat" && [&] {
@@ -164,7 +164,7 @@ void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<en
                                   "\"" + std::string(itemId) +
                                       "\" is not a battle-pass tier id (name_hat_level); nothing was bought"));
   ExecuteCloudScript("BuyGemHat", BuyGemHatArgs{std::string(parts[0]) + "_hat", level, price}, std::move(onResult),
-                     std::move(onFailed));
+                     std::move(onFailed), std::move(idempotencyKey));
 }
 
 void BackendMethods::RunFunction(const std::string& name, const nlohmann::json& arguments,

@@ -64,8 +64,10 @@ class BackendMethods {
   static void GetRandomHatPrice(Handler<int> onResult, Failed onFailure);
   // Buys a battle-pass tier "name_hat_level" with gems. Any other form of id sends
   // nothing: it is shown as an error and `onFailed` runs; the result handler never does.
+  // A repeat of a purchase whose answer was lost passes the key of the first try, so
+  // the backend charges it once.
   static void UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult,
-                           Failed onFailed = {});
+                           Failed onFailed = {}, std::string idempotencyKey = {});
   // Runs a server function with an argument record (CloudFunctionArgs.h). The
   // Idempotency-Key is fresh unless given: a caller repeating one logical call across
   // runs passes the same key each time.

@@ -264,27 +264,30 @@ void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsR
   AfterConnect(levelsRaised || playedOffline);
 }
 
+void PlayerManager::AddOwnedHat(const engine::InventoryItem& item) {
+  HatItem& hat = hats->GetHatItem(item.itemId);
+  if (OwnsHat(hat)) return;
+  if (auto level = item.customData.find(std::string(BackendMethods::kHatLevel)); level != item.customData.end()) {
+    const auto value = ParseInt(level->second);
+    if (value && *value >= 1 && *value <= 3)
+      hat.rarity = static_cast<ItemRarity>(*value - 1);
+    else
+      spdlog::warn("the hat \"{}\" has the level \"{}\", not 1 to 3; keeping its rarity", item.itemId, level->second);
+  }
+  unlockedHats.push_back(&hat);
+}
+
+bool PlayerManager::OwnsHat(const HatItem& hat) const {
+  return std::find(unlockedHats.begin(), unlockedHats.end(), &hat) != unlockedHats.end();
+}
+
 void PlayerManager::LoadInventoryHats(const std::vector<engine::InventoryItem>& items) {
   if (!hats) return;
-  auto owned = [this](const HatItem& hat) {
-    return std::find(unlockedHats.begin(), unlockedHats.end(), &hat) != unlockedHats.end();
-  };
-  for (const auto& item : items) {
-    HatItem& hat = hats->GetHatItem(item.itemId);
-    if (owned(hat)) continue;
-    if (auto level = item.customData.find(std::string(BackendMethods::kHatLevel)); level != item.customData.end()) {
-      const auto value = ParseInt(level->second);
-      if (value && *value >= 1 && *value <= 3)
-        hat.rarity = static_cast<ItemRarity>(*value - 1);
-      else
-        spdlog::warn("the hat \"{}\" has the level \"{}\", not 1 to 3; keeping its rarity", item.itemId, level->second);
-    }
-    unlockedHats.push_back(&hat);
-  }
+  for (const auto& item : items) AddOwnedHat(item);
   // A retry must not add it a second time.
   if (PlayerPrefsMethods::PrefsGet("rocketHat", false).Get<bool>()) {
     HatItem& rocket = hats->GetHatItem("rocket_hat");
-    if (!owned(rocket)) unlockedHats.push_back(&rocket);
+    if (!OwnsHat(rocket)) unlockedHats.push_back(&rocket);
   }
   std::stable_sort(unlockedHats.begin(), unlockedHats.end(), [](const HatItem* a, const HatItem* b) {
     if (a->rarity != b->rarity) return a->rarity < b->rarity;
@@ -535,6 +538,12 @@ void PlayerManager::UpdateInventory(const std::vector<engine::InventoryItem>& it
   if (!hats) return;
   for (const auto& item : items)
     if (item.itemClass == BackendMethods::kHatClass) unlockedHats.push_back(&hats->GetHatItem(item.itemId));
+}
+
+void PlayerManager::AddGrantedHats(const std::vector<engine::InventoryItem>& items) {
+  if (!hats) return;
+  for (const auto& item : items)
+    if (item.itemClass == BackendMethods::kHatClass) AddOwnedHat(item);
 }
 
 }  // namespace SnapOpen

@@ -127,6 +127,10 @@ class PlayerManager : public engine::Component {
   void UpdateInventory(const std::string& itemId);
   // Adds every item of class "Hat".
   void UpdateInventory(const std::vector<engine::InventoryItem>& items);
+  // Adds the hats just granted as a load would: each once, its "hatLevel" setting its
+  // rarity.
+  void AddGrantedHats(const std::vector<engine::InventoryItem>& items);
+  bool OwnsHat(const HatItem& hat) const;
 
  protected:
   void Awake() override;
@@ -155,6 +159,7 @@ class PlayerManager : public engine::Component {
   void OnUserData(int generation, const engine::UserData& data);
   void OnInventory(const engine::Inventory& inventory, bool levelsRaised);
   void LoadInventoryHats(const std::vector<engine::InventoryItem>& items);
+  void AddOwnedHat(const engine::InventoryItem& item);
   bool MergeLocalLevels();
   void OfflineFallback();
   void Connect(bool online);

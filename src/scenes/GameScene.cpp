@@ -10,6 +10,8 @@
 #include "lock/Theme.h"
 #include "scenes/BackgroundBuilder.h"
 #include "scenes/InGameUIBuilder.h"
+#include "hats/HatPopUp.h"
+#include "scenes/HatScreensBuilder.h"
 #include "scenes/LockBuilder.h"
 #include "scenes/RewardEventBuilder.h"
 
@@ -46,6 +48,9 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   game.hats = settings.hats.get();
   game.gameUI = &screens.ui;
   game.buyHatPopUp = &screens.buyHatPopUp;
+  HatRevealParts reveal = BuildHatReveal(scene, false, lock.animator);
+  reveal.popUp.buyHatPopUp = &screens.buyHatPopUp;
+  screens.ui.popUpLock = &reveal.popUp.node();
 }
 
 }  // namespace SnapOpen

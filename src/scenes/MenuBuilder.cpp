@@ -143,14 +143,18 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   scroll.AddComponent<MenuAnimator>();
 
   BubbleButton& video =
-      BuildBubbleButton(scroll, "Daily Reward", "FREE", ui::kCentre, {-370.f, 400.f}, {230.f, 130.f}, BubbleStyle::Orange());
+      BuildBubbleButton(scroll, "Daily Reward", "FREE", ui::kCentre, {-370.f, 470.f}, {230.f, 130.f}, BubbleStyle::Orange());
   BubbleButton& buyHat =
-      BuildBubbleButton(scroll, "Buy Hat", "HAT", ui::kCentre, {370.f, 400.f}, {230.f, 130.f}, BubbleStyle::Purple());
+      BuildBubbleButton(scroll, "Buy Hat", "HAT", ui::kCentre, {370.f, 470.f}, {230.f, 130.f}, BubbleStyle::Purple());
   engine::Node& price = ui::Node(buyHat.node(), "Price", ui::kBottom, {0.f, -36.f}, {230.f, 50.f});
   auto& priceLabel = price.AddComponent<HatPriceLabel>();
   priceLabel.suffix = " STARS";
   priceLabel.label = &FillLabel(price, std::to_string(PlayerManager::RandomHatPrice()) + priceLabel.suffix, 34.f,
                                 Color{1.f, 1.f, 1.f, .85f});
+  BubbleButton& hatsButton =
+      BuildBubbleButton(scroll, "Hats Button", "HATS", ui::kCentre, {-370.f, 280.f}, {230.f, 110.f}, BubbleStyle::Pink());
+  BubbleButton& pass =
+      BuildBubbleButton(scroll, "Pass Button", "PASS", ui::kCentre, {370.f, 280.f}, {230.f, 110.f}, BubbleStyle::Blue());
 
   const std::array<ModeCard, kGameModeCount> cards{{
       {GameMode::Classic, 60.f, 200.f, BubbleStyle::Green()},
@@ -206,7 +210,7 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   manager.menuLock = &lock;
   manager.menuLockRoot = lockRoot;
 
-  return {manager, menuUI, *starIcon, *gemIcon, starText, gemText, settings, name, *lockObject};
+  return {manager, menuUI, *starIcon, *gemIcon, starText, gemText, settings, name, *lockObject, hatsButton, pass};
 }
 
 }  // namespace SnapOpen

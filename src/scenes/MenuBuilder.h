@@ -30,6 +30,8 @@ struct MainMenuParts {
   BubbleButton& settingsButton;
   BubbleButton& nameButton;  // opens the name entry
   engine::Node& lockObject;  // the menu lock's own scale
+  BubbleButton& hatsButton;  // opens the hat inventory
+  BubbleButton& passButton;  // opens the battle pass
 };
 
 MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats);

@@ -9,6 +9,11 @@
 #include "app/PopupManager.h"
 #include "player/LocalDate.h"
 #include "player/PlayerManager.h"
+#include "app/MenuManager.h"
+#include "hats/BattlePassMenu.h"
+#include "hats/HatMenu.h"
+#include "hats/HatPopUp.h"
+#include "scenes/HatScreensBuilder.h"
 #include "scenes/MenuBuilder.h"
 #include "scenes/MenuPopupsBuilder.h"
 #include "scenes/PopupBuilder.h"
@@ -34,6 +39,15 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   master.lockObject = &menu.lockObject;
   PopupScene popups = BuildPopups(scene, &menu.starCounter, &menu.gemCounter);
   menu.nameButton.onClick.AddListener(&popups.manager, &PopupManager::ShowNameMenu);
+  HatRevealParts reveal = BuildHatReveal(scene, true, menu.manager.menuLock);
+  popups.manager.hatPopUp = &reveal.popUp;
+  menu.menuUI.showHatReveal = [manager = &popups.manager](HatItem& hat) { manager->UnlockHat(0, &hat); };
+  HatMenu& inventory = BuildHatInventory(scene, settings.hats.get());
+  inventory.openButton = &menu.hatsButton;
+  BuyLockMenu& buyLock = BuildBuyLockMenu(scene, settings.hats.get());
+  popups.manager.buyLockMenu = &buyLock;
+  BattlePassMenu& pass = BuildBattlePass(scene, settings.hats.get(), buyLock);
+  pass.openButton = &menu.passButton;
   const GameSettings links = GameSettings::Load(AssetsDir());
   menu.menuUI.twitterUrl = links.socialPageUrl;
   menu.menuUI.discordUrl = links.chatInviteUrl;

@@ -6,9 +6,12 @@
 #include <filesystem>
 
 #include "app/MasterManager.h"
+#include "hats/EquipHatMenu.h"
 #include "hats/HatDatabase.h"
+#include "hats/HatPopUp.h"
 #include "lock/BuyHatPrompt.h"
 #include "lock/GameManager.h"
+#include "lock/InGameServices.h"
 #include "lock/InGameUI.h"
 #include "lock/Lock.h"
 #include "lock/LockAnimator.h"
@@ -392,6 +395,28 @@ TEST_F(GameFlowTest, LevelTitleAndBands) {
   EXPECT_EQ(InGameUI::BandOf(10000, bands), bands - 1);
   ui->TransitionBackground(25);
   EXPECT_EQ(ui->currentGradient, ui->levelGradients[2]);
+}
+
+TEST_F(GameFlowTest, AWonHatIsRevealedAndThePurchaseEndsOnlyWhenTheRevealCloses) {
+  Start(GameMode::Classic, 3);
+  ASSERT_TRUE(ui->popUpLock);
+  auto* reveal = ui->popUpLock->GetComponent<HatPopUp>();
+  ASSERT_TRUE(reveal);
+  EXPECT_FALSE(ui->popUpLock->activeSelf());
+  MasterManager::isBuyingNewHat = true;  // as the purchase sets it
+  InGameServices::RevealHat(&ui->hatDatabase->GetHatItem("party_hat"));
+  EXPECT_TRUE(ui->popUpLock->activeSelf());
+  Step(60 * 5);
+  EXPECT_TRUE(MasterManager::isBuyingNewHat) << "the reveal ended by itself";
+  reveal->ActuallyUnlock();
+  Step(90);
+  ASSERT_TRUE(reveal->equipHatCard->isOpen());
+  EXPECT_TRUE(MasterManager::isBuyingNewHat);
+  reveal->equipHatCard->EquipHat();
+  Step(70);
+  EXPECT_FALSE(MasterManager::isBuyingNewHat);
+  EXPECT_FALSE(ui->popUpLock->activeSelf());
+  EXPECT_EQ(game->playerLock->animator->lastHat, &ui->hatDatabase->GetHatItem("party_hat"));
 }
 
 }  // namespace

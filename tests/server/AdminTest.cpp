@@ -104,6 +104,40 @@ TEST(AdminTest, SummarisesAndListsEvents) {
   EXPECT_TRUE(events[1]["clientTime"].is_null());
   EXPECT_EQ(events[2]["name"], "level_failed");
   EXPECT_EQ(Admin(url, "events list --player nobody").status, 1);
+TEST(AdminTest, GrantAddsToTheBalanceWithItsLedgerRowOrRefusesWithoutChange) {
+  TestServer server;
+  auto player = server.PlayerWithStars("grant-device", 10);
+  const std::string url = server.Database().Url();
+
+  auto granted = Admin(url, "player grant " + player.playerId + " GM 150 --reason battle-pass-test --json");
+  ASSERT_EQ(granted.status, 0) << granted.out;
+  EXPECT_EQ(nlohmann::json::parse(granted.out)["balance"], 150);
+  EXPECT_EQ(Admin(url, "player grant " + player.playerId + " SR 5 --reason top-up").status, 0);
+
+  const struct {
+    std::string args;
+    std::string message;
+  } refused[] = {
+      {"player grant NOBODY GM 5 --reason x", "no player"},
+      {"player grant " + player.playerId + " XX 5 --reason x", "not a currency"},
+      {"player grant " + player.playerId + " GM 0 --reason x", "AMOUNT"},
+      {"player grant " + player.playerId + " GM -3 --reason x", "AMOUNT"},
+      {"player grant " + player.playerId + " GM 2147483647 --reason x", "limit"},
+      {"player grant " + player.playerId + " GM 5", "reason"},
+  };
+  for (const auto& r : refused) {
+    auto run = Admin(url, r.args);
+    EXPECT_NE(run.status, 0) << r.args;
+    EXPECT_NE(run.out.find(r.message), std::string::npos) << r.args << "\n" << run.out;
+  }
+
+  auto shown = nlohmann::json::parse(Admin(url, "player show " + player.playerId + " --json").out);
+  EXPECT_EQ(shown["balances"]["GM"], 150);
+  EXPECT_EQ(shown["ledgerSums"]["GM"], 150);
+  EXPECT_EQ(shown["balances"]["SR"], 15);
+  EXPECT_EQ(shown["ledgerSums"]["SR"], 15);
+  // The game sees the granted gems.
+  EXPECT_EQ(player.client.Get("/api/v1/inventory").Json()["currencies"]["GM"], 150);
 }
 
 }  // namespace

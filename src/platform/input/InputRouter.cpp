@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <glm/geometric.hpp>
+
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/input/IDragHandler.h"
 #include "platform/input/InputField.h"
 #include "platform/input/OnPressButton.h"
 #include "platform/render/Canvas.h"
@@ -28,6 +31,23 @@ Node* HandlerNode(Node& node) {
   for (Node* n = &node; n; n = n->parent())
     if (HasLiveHandler(*n)) return n;
   return nullptr;
+}
+
+// The nearest node, from `node` up, with a live drag handler.
+Node* DragNode(Node& node) {
+  for (Node* n = &node; n; n = n->parent())
+    for (auto& c : n->components())
+      if (c->isActiveAndEnabled() && dynamic_cast<IDragHandler*>(c.get())) return n;
+  return nullptr;
+}
+
+template <class F>
+void ForEachDragHandler(Node& node, F fn) {
+  std::vector<std::pair<Component*, std::weak_ptr<int>>> handlers;
+  for (auto& c : node.components())
+    if (dynamic_cast<IDragHandler*>(c.get())) handlers.emplace_back(c.get(), c->lifetimeToken());
+  for (auto& [component, alive] : handlers)
+    if (!alive.expired() && component->isActiveAndEnabled()) fn(*dynamic_cast<IDragHandler*>(component));
 }
 
 // Calls `fn` on each live handler of `node`, safe against handlers that change the
@@ -72,6 +92,14 @@ void InputRouter::InjectPointerDown(glm::vec2 screen, std::int64_t pointerId) {
 
 void InputRouter::InjectPointerUp(glm::vec2 screen, std::int64_t pointerId) {
   pending_.push_back({Kind::Up, screen, false, pointerId});
+}
+
+void InputRouter::InjectPointerMove(glm::vec2 screen, std::int64_t pointerId) {
+  pending_.push_back({Kind::Move, screen, false, pointerId});
+}
+
+void InputRouter::InjectCanvasPointerMove(glm::vec2 reference, std::int64_t pointerId) {
+  pending_.push_back({Kind::Move, reference, true, pointerId});
 }
 
 void InputRouter::InjectCanvasPointerDown(glm::vec2 reference, std::int64_t pointerId) {
@@ -121,9 +149,14 @@ void InputRouter::HandleEvent(const SDL_Event& e) {
                           false,
                           kMouse});
       break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return;
+      pending_.push_back({Kind::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, false, kMouse});
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-      pending_.push_back({e.type == SDL_FINGERDOWN ? Kind::Down : Kind::Up,
+    case SDL_FINGERMOTION:
+      pending_.push_back({e.type == SDL_FINGERDOWN ? Kind::Down : e.type == SDL_FINGERUP ? Kind::Up : Kind::Move,
                           glm::vec2(e.tfinger.x, e.tfinger.y) * screenSize(), false, e.tfinger.fingerId});
       break;
     case SDL_KEYDOWN: {
@@ -167,6 +200,9 @@ void InputRouter::BeforeUpdate(Engine& engine) {
       case Kind::Up:
         Up(engine, event);
         break;
+      case Kind::Move:
+        Move(event);
+        break;
       case Kind::Key:
         KeyDown(engine, p.key);
         break;
@@ -208,9 +244,31 @@ void InputRouter::Down(Engine& engine, const PointerEvent& event) {
   InputField* field = focusedField();
   if (field && !(hit && IsWithin(hit->node(), field->node()))) field->Unfocus();
   Node* target = hit ? HandlerNode(hit->node()) : nullptr;
-  if (!target) return;
-  presses_[event.pointerId] = {target, target->lifetimeToken()};
-  ForEachHandler(*target, [&](IPointerHandler& h) { h.OnPointerDown(event); });
+  Node* drag = hit ? DragNode(hit->node()) : nullptr;
+  if (!target && !drag) return;
+  Press press;
+  if (target) press.target = target, press.alive = target->lifetimeToken();
+  if (drag) press.dragNode = drag, press.dragAlive = drag->lifetimeToken();
+  press.start = press.last = event.position;
+  presses_[event.pointerId] = press;
+  if (target) ForEachHandler(*target, [&](IPointerHandler& h) { h.OnPointerDown(event); });
+}
+
+void InputRouter::Move(const PointerEvent& event) {
+  auto it = presses_.find(event.pointerId);
+  if (it == presses_.end() || !it->second.dragNode || it->second.dragAlive.expired()) return;
+  Press& press = it->second;
+  if (!press.dragging) {
+    if (glm::length(event.position - press.start) <= kDragThreshold) return;
+    press.dragging = true;
+    // The drag starts where the press did, so no movement is lost to the threshold.
+    DragEvent begin{press.start, {0.f, 0.f}, event.pointerId};
+    ForEachDragHandler(*press.dragNode, [&](IDragHandler& h) { h.OnBeginDrag(begin); });
+    press.last = press.start;
+  }
+  DragEvent drag{event.position, event.position - press.last, event.pointerId};
+  press.last = event.position;
+  if (!press.dragAlive.expired()) ForEachDragHandler(*press.dragNode, [&](IDragHandler& h) { h.OnDrag(drag); });
 }
 
 void InputRouter::Up(Engine& engine, const PointerEvent& event) {
@@ -218,8 +276,13 @@ void InputRouter::Up(Engine& engine, const PointerEvent& event) {
   if (it == presses_.end()) return;
   Press press = it->second;
   presses_.erase(it);
-  if (press.alive.expired()) return;
+  if (press.dragging && !press.dragAlive.expired()) {
+    DragEvent end{event.position, event.position - press.last, event.pointerId};
+    ForEachDragHandler(*press.dragNode, [&](IDragHandler& h) { h.OnEndDrag(end); });
+  }
+  if (!press.target || press.alive.expired()) return;
   ForEachHandler(*press.target, [&](IPointerHandler& h) { h.OnPointerUp(event); });
+  if (press.dragging) return;
   Graphic* hit = Raycast(engine, event.position);
   if (hit && HandlerNode(hit->node()) == press.target)
     ForEachHandler(*press.target, [&](IPointerHandler& h) { h.OnPointerClick(event); });

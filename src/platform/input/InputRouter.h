@@ -14,6 +14,10 @@
 // field focused raises onEscape. Presses, keys
 // and text are queued as they arrive (from the window's SDL events or injected by code)
 // and dispatched in BeforeUpdate; while the game is in the background they are dropped.
+//
+// A press that moves more than kDragThreshold pixels becomes a drag of the nearest
+// IDragHandler at or above the node it landed on: that handler gets BeginDrag, Drag for
+// each move and EndDrag when the press lifts, and the press clicks nothing.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +48,7 @@ class InputRouter : public EngineService {
  public:
   static constexpr std::int64_t kMouse = -1;
   static constexpr std::int64_t kKeyboard = -2;
+  static constexpr float kDragThreshold = 10.f;  // screen pixels
 
   // With a window (which must outlive the router), reads its events and its size;
   // without one, call SetScreenSize.
@@ -58,10 +63,13 @@ class InputRouter : public EngineService {
   // Screen pixels.
   void InjectPointerDown(glm::vec2 screen, std::int64_t pointerId = 0);
   void InjectPointerUp(glm::vec2 screen, std::int64_t pointerId = 0);
+  // A held press moving to `screen`.
+  void InjectPointerMove(glm::vec2 screen, std::int64_t pointerId = 0);
   // Canvas reference units as on a 1080 × 1920 screenshot (origin top left, y down),
   // mapped to the screen when dispatched.
   void InjectCanvasPointerDown(glm::vec2 reference, std::int64_t pointerId = 0);
   void InjectCanvasPointerUp(glm::vec2 reference, std::int64_t pointerId = 0);
+  void InjectCanvasPointerMove(glm::vec2 reference, std::int64_t pointerId = 0);
   // A key by its SDL name ("Space", "Return", "Backspace", "Escape"; "Enter" works
   // too); false if unknown.
   bool InjectKey(std::string_view name);
@@ -89,7 +97,7 @@ class InputRouter : public EngineService {
   friend class InputField;  // moves the focus through SetFocusedField
 
   // Key: a keyboard key; Press: a gamepad's A, which always presses.
-  enum class Kind { Down, Up, Key, Press, Text };
+  enum class Kind { Down, Up, Move, Key, Press, Text };
   struct Pending {
     Kind kind;
     glm::vec2 position{0.f};
@@ -99,8 +107,13 @@ class InputRouter : public EngineService {
     std::string text;      // UTF-8 of a Text
   };
   struct Press {
-    Node* target;
+    Node* target = nullptr;  // the pointer handlers' node, may be null
     std::weak_ptr<int> alive;
+    Node* dragNode = nullptr;  // the drag handlers' node, may be null
+    std::weak_ptr<int> dragAlive;
+    glm::vec2 start{0.f};
+    glm::vec2 last{0.f};
+    bool dragging = false;
   };
   struct Focus {
     InputField* field = nullptr;
@@ -120,6 +133,7 @@ class InputRouter : public EngineService {
   void SetFocusedField(InputField* field);
   void Down(Engine& engine, const PointerEvent& event);
   void Up(Engine& engine, const PointerEvent& event);
+  void Move(const PointerEvent& event);
   void KeyDown(Engine& engine, std::int32_t key);
   void PressKey(Engine& engine);
 };

@@ -11,6 +11,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Graphic.h"
+#include "platform/render/SortingGroup.h"
 
 namespace SnapOpen::engine {
 
@@ -78,6 +79,16 @@ std::vector<DrawItem> DrawOrder::CollectFrom(const std::vector<const Node*>& roo
       s->layer = static_cast<int>(layers.size());
       layers.push_back({s->canvas->sortOrder, {}});
     }
+    // A sorting group under a screen canvas: its subtree's items, once collected, are
+    // ordered by sorting order among themselves.
+    bool sorted = false;
+    std::size_t first = 0;
+    if (s->layer >= 0) {
+      if (auto* group = node.GetComponent<SortingGroup>(); group && group->enabled()) {
+        sorted = true;
+        first = layers[static_cast<std::size_t>(s->layer)].items.size();
+      }
+    }
     if (s->drawn) {
       for (auto& component : node.components()) {
         auto* graphic = dynamic_cast<Graphic*>(component.get());
@@ -90,6 +101,13 @@ std::vector<DrawItem> DrawOrder::CollectFrom(const std::vector<const Node*>& roo
       }
     }
     for (std::size_t i = 0; i < node.childCount(); ++i) self(self, node.GetChild(i), &*s);
+    if (sorted) {
+      auto& items = layers[static_cast<std::size_t>(s->layer)].items;
+      std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.end(),
+                       [](const DrawItem& a, const DrawItem& b) {
+                         return a.graphic->sortingOrder < b.graphic->sortingOrder;
+                       });
+    }
   };
   for (const Node* root : roots) visit(visit, *root, nullptr);
 

@@ -13,6 +13,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ShapeRenderer.h"
+#include "platform/render/SortingGroup.h"
 
 namespace SnapOpen::engine {
 namespace {
@@ -46,6 +47,22 @@ class DrawOrderTest : public testing::Test {
     return names;
   }
 };
+
+TEST_F(DrawOrderTest, ASortingGroupLayersAModelInsideACanvasAsTheWorldWould) {
+  Canvas& canvas = MakeCanvas("Canvas", 0);
+  Ui(canvas.node(), "backdrop");
+  Node& model = canvas.node().CreateChild("model");
+  model.AddComponent<SortingGroup>();
+  Shape(&model, "front", 10);
+  Node& back = Shape(&model, "back", 2);
+  Shape(&back, "back.detail", 3);
+  Shape(&model, "hat", 12);
+  Ui(canvas.node(), "overlay");
+  EXPECT_EQ(DrawnNames(), (Names{"backdrop", "back", "back.detail", "front", "hat", "overlay"}));
+
+  model.GetComponent<SortingGroup>()->SetEnabled(false);
+  EXPECT_EQ(DrawnNames(), (Names{"backdrop", "front", "back", "back.detail", "hat", "overlay"}));
+}
 
 TEST_F(DrawOrderTest, WorldBySortingOrderThenCanvasesBySortOrder) {
   scene.CreateNode("Camera").AddComponent<Camera>();

@@ -1,0 +1,108 @@
+// The battle pass end to end: the game binary against a backend, gems granted with
+// `snapopen-server admin`, a replay script that buys a tier, opens the reveal and equips
+// the hat; the backend then holds the hat with its level and the gems are gone.
+#include <gtest/gtest.h>
+
+#ifdef SNAPOPEN_SERVER_BINARY
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+
+#include "app/ServerApp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessResult {
+  int status = -1;
+  std::string output;
+};
+
+// Arguments are fixed test strings and temporary paths without quotes.
+ProcessResult RunCommand(const std::string& command) {
+  ProcessResult run;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+class BattlePassRunTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("snapopen-e2e-pass-" + std::to_string(::getpid()));
+  SnapOpen::server::ServerApp server;
+  std::uint16_t port = 0;
+  std::string db;
+
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    db = "sqlite:" + (dir / "store.db").string();
+    SnapOpen::server::ServerConfig config;
+    config.listen = "127.0.0.1:0";
+    config.db = db;
+    config.api.ratePerTicket = config.api.ratePerAddress = 0;
+    config.shutdownGraceSeconds = 1;
+    port = server.Start(config);
+  }
+  void TearDown() override {
+    server.Stop();
+    fs::remove_all(dir);
+  }
+
+  ProcessResult Game(const fs::path& script) {
+    return RunCommand(std::string(SNAPOPEN_BINARY) + " --headless --size 108x192 --backend http://127.0.0.1:" +
+               std::to_string(port) + " --data-dir '" + (dir / "game").string() +
+               "' --mode Classic --level 5 --seed 3 --input '" + script.string() + "'");
+  }
+  ProcessResult Admin(const std::string& args) {
+    return RunCommand(std::string(SNAPOPEN_SERVER_BINARY) + " admin --db " + db + " " + args);
+  }
+};
+
+TEST_F(BattlePassRunTest, AScriptBuysATierWithGrantedGemsRevealsAndEquipsIt) {
+  const fs::path first = dir / "first.txt";
+  std::ofstream(first) << "5.0 quit\n";  // the new account's first run, its intro played
+  ASSERT_EQ(Game(first).status, 0);
+  auto players = nlohmann::json::parse(Admin("player list --json").output);
+  ASSERT_EQ(players.size(), 1u);
+  const std::string id = players[0]["playerId"];
+  ASSERT_EQ(Admin("player grant " + id + " GM 150 --reason e2e --json").status, 0);
+
+  const fs::path script = dir / "buy.txt";
+  std::ofstream(script) << "2.0 key Space\n"
+                        << "2.3 key Space\n"  // off the goal: the round is lost
+                        << "6.0 click Menu Button\n"  // after the continue offer
+                        << "8.5 click Pass Button\n"
+                        << "9.5 click Tier 3\n"
+                        << "10.5 click Unlock Button\n"
+                        << "12.0 click Open Button\n"
+                        << "14.0 click Reveal Equip Button\n"
+                        << "15.5 quit\n";
+  ProcessResult run = Game(script);
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  auto shown = nlohmann::json::parse(Admin("player show " + id + " --json").output);
+  EXPECT_EQ(shown["balances"]["GM"], 100);
+  EXPECT_EQ(shown["ledgerSums"]["GM"], 100);
+  ASSERT_EQ(shown["items"].size(), 1u);
+  EXPECT_EQ(shown["items"][0]["itemId"], "pirate_hat");
+  EXPECT_EQ(shown["items"][0]["customData"]["hatLevel"], "2");
+  EXPECT_EQ(shown["userData"]["currentBattleLock"], "3");
+  std::ifstream prefs(dir / "game" / "prefs.json");
+  const std::string stored((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("pirate_hat"), std::string::npos) << "the equipped hat was not stored";
+}
+
+}  // namespace
+
+#endif  // SNAPOPEN_SERVER_BINARY
