@@ -54,7 +54,8 @@ class ScriptRunner {
 
   // Returns false when a step failed (the run then stops with an error).
   bool RunDue() {
-    for (const ReplayStep& step : script_.TakeDue(engine_.time().unscaledTime)) {
+    if (waiting_ && !WaitOver()) return error_.empty();
+    for (const ReplayStep& step : script_.TakeDue(engine_.time().unscaledTime - held_)) {
       switch (step.kind) {
         case ReplayStep::Kind::Tap:
           input_.InjectCanvasPointerDown({step.x, step.y});
@@ -72,12 +73,31 @@ class ScriptRunner {
         case ReplayStep::Kind::Screenshot:
           pendingShots_.push_back(step);
           break;
+        case ReplayStep::Kind::Wait:
+          waiting_ = step;
+          waitFrom_ = engine_.time().unscaledTime;
+          waitDeadline_ = std::chrono::steady_clock::now() + kLongestWait;
+          break;
         case ReplayStep::Kind::Quit:
           quit_ = true;
           break;
       }
     }
     return true;
+  }
+
+  // Whether the node waited for is drawn now; the script's clock stood still meanwhile.
+  bool WaitOver() {
+    engine::Node* node = engine_.scenes().FindNode(waiting_->argument);
+    if (node && input_.ScreenPointOf(engine_, *node)) {
+      held_ += engine_.time().unscaledTime - waitFrom_;
+      waiting_.reset();
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > waitDeadline_)
+      error_ = "input script line " + std::to_string(waiting_->line) + ": \"" + waiting_->argument +
+               "\" was not drawn within " + std::to_string(kLongestWait.count()) + " s";
+    return false;
   }
 
   // Screenshots are taken once the frame they name has been drawn.
@@ -116,7 +136,13 @@ class ScriptRunner {
   engine::Engine& engine_;
   engine::InputRouter& input_;
   engine::Window& window_;
+  static constexpr std::chrono::seconds kLongestWait{20};
+
   std::vector<ReplayStep> pendingShots_;
+  std::optional<ReplayStep> waiting_;
+  double waitFrom_ = 0.0;  // running time the wait began
+  double held_ = 0.0;      // seconds the script has stood still, all waits together
+  std::chrono::steady_clock::time_point waitDeadline_;
   bool quit_ = false;
   std::string error_;
 };

@@ -47,10 +47,11 @@ ReplayScript ReplayScript::Parse(std::istream& in) {
       step.kind = ReplayStep::Kind::Tap;
       if (!(words >> step.x >> step.y)) Fail(line, "tap needs X and Y in canvas units");
       if (!RestOfLine(words).empty()) Fail(line, "unexpected text after tap X Y");
-    } else if (verb == "click" || verb == "key" || verb == "screenshot") {
-      step.kind = verb == "click" ? ReplayStep::Kind::Click
-                  : verb == "key" ? ReplayStep::Kind::Key
-                                  : ReplayStep::Kind::Screenshot;
+    } else if (verb == "click" || verb == "key" || verb == "screenshot" || verb == "wait") {
+      step.kind = verb == "click"  ? ReplayStep::Kind::Click
+                  : verb == "key"  ? ReplayStep::Kind::Key
+                  : verb == "wait" ? ReplayStep::Kind::Wait
+                                   : ReplayStep::Kind::Screenshot;
       step.argument = RestOfLine(words);
       if (step.argument.empty()) Fail(line, verb + " needs an argument");
       if (step.kind == ReplayStep::Kind::Key && step.argument != "Space" && step.argument != "Enter" &&
@@ -81,7 +82,10 @@ ReplayScript ReplayScript::Load(const std::string& path) {
 
 std::vector<ReplayStep> ReplayScript::TakeDue(double time) {
   std::vector<ReplayStep> due;
-  while (next_ < steps_.size() && steps_[next_].time <= time + 1e-9) due.push_back(steps_[next_++]);
+  while (next_ < steps_.size() && steps_[next_].time <= time + 1e-9) {
+    due.push_back(steps_[next_++]);
+    if (due.back().kind == ReplayStep::Kind::Wait) break;
+  }
   return due;
 }
 

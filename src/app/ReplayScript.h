@@ -5,6 +5,8 @@
 //   6.0 key Space      a key press (Space, Enter, Escape)
 //   6.5 type TEXT      text typed into the focused field: the rest of the line as it stands
 //   7.0 screenshot P   save the frame as PNG at P
+//   8.0 wait NAME      hold the script until the node of that name is active and drawn
+//                      (an answer from the backend, say); later times count from then
 //   9.0 quit           stop the game
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
@@ -17,7 +19,7 @@
 namespace SnapOpen {
 
 struct ReplayStep {
-  enum class Kind { Tap, Click, Key, Type, Screenshot, Quit };
+  enum class Kind { Tap, Click, Key, Type, Screenshot, Wait, Quit };
   double time = 0.0;
   Kind kind = Kind::Tap;
   float x = 0.f, y = 0.f;
@@ -32,7 +34,7 @@ class ReplayScript {
   static ReplayScript Load(const std::string& path);
 
   const std::vector<ReplayStep>& steps() const { return steps_; }
-  // The steps due by `time`, each handed out once, in order.
+  // The steps due by `time`, each handed out once, in order; a wait step ends its batch.
   std::vector<ReplayStep> TakeDue(double time);
   bool finished() const { return next_ >= steps_.size(); }
 

@@ -8,7 +8,6 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/tween/Tweens.h"
-#include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
 #include "services/SoundManager.h"
 
@@ -103,7 +102,7 @@ void HatPopUp::Close() {
   if (canvasGroup) Tweens::Fade(*canvasGroup, 0.f, 0.3f);
   MasterManager::isBuyingNewHat = false;
   const PlayerManager* player = PlayerManager::instance;
-  if (buyHatPopUp && player && player->displayStars < BackendMethods::kRandomHatPrice)
+  if (buyHatPopUp && player && player->displayStars < PlayerManager::RandomHatPrice())
     Tweens::AnchorPosX(*buyHatPopUp, kPushedAsideX, 0.2f).SetEase(Ease::InBack);
 }
 

@@ -419,7 +419,7 @@ HatMenu& BuildHatInventory(engine::Scene& scene, HatDatabase* hats) {
 }
 
 BuyLockMenu& BuildBuyLockMenu(engine::Scene& scene, HatDatabase* hats) {
-  Node& root = CanvasNode(scene, "Buy Lock Canvas", kHatCardCanvasOrder);
+  Node& root = CanvasNode(scene, "Buy Lock Canvas", kBuyLockCanvasOrder);
   auto& menu = root.AddComponent<BuyLockMenu>();
   menu.canvas = root.GetComponent<engine::Canvas>();
   menu.hatDatabase = hats;

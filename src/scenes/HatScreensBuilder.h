@@ -18,9 +18,11 @@ class HatMenu;
 class HatPopUp;
 class LockAnimator;
 
-// Sort orders: the full screens over the menu and its header, the reveal over them,
-// the cards and the buy popup over the reveal (the error popup stays above all).
+// Sort orders: the full screens over the menu and its header, the buy popup over them,
+// the reveal over the buy popup as it closes, the cards over the reveal (the error
+// popup stays above all).
 inline constexpr int kHatScreenCanvasOrder = 40;
+inline constexpr int kBuyLockCanvasOrder = 44;
 inline constexpr int kHatRevealCanvasOrder = 46;
 inline constexpr int kHatCardCanvasOrder = 48;
 

@@ -41,6 +41,16 @@ TEST(ReplayScriptTest, ReadsEveryActionInTimeOrder) {
   EXPECT_TRUE(script.finished());
 }
 
+TEST(ReplayScriptTest, AWaitEndsItsBatch) {
+  auto script = ParseText("1 click A\n2 wait Open Button\n2 click Open Button\n3 quit\n");
+  const auto first = script.TakeDue(10);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[1].kind, ReplayStep::Kind::Wait);
+  EXPECT_EQ(first[1].argument, "Open Button");
+  EXPECT_EQ(script.TakeDue(10).size(), 2u);
+  EXPECT_TRUE(script.finished());
+}
+
 TEST(ReplayScriptTest, BadLinesNameTheirLine) {
   struct Case {
     const char* text;
@@ -53,6 +63,7 @@ TEST(ReplayScriptTest, BadLinesNameTheirLine) {
       {"1 key Tab", "unknown key"},
       {"1 click", "click needs an argument"},
       {"1 type", "type needs the text"},
+      {"1 wait", "wait needs an argument"},
       {"1 type ", "type needs the text"},
       {"1 jump", "unknown action"},
       {"-1 quit", "expected a time"},

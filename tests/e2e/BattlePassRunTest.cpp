@@ -79,15 +79,20 @@ TEST_F(BattlePassRunTest, AScriptBuysATierWithGrantedGemsRevealsAndEquipsIt) {
   ASSERT_EQ(Admin("player grant " + id + " GM 150 --reason e2e --json").status, 0);
 
   const fs::path script = dir / "buy.txt";
-  std::ofstream(script) << "2.0 key Space\n"
+  // The waits hold the script for the backend's answers, however slow they are.
+  std::ofstream(script) << "0.0 wait Local Lock\n"  // the game starts once the login has answered
+                        << "2.0 key Space\n"
                         << "2.3 key Space\n"  // off the goal: the round is lost
-                        << "6.0 click Menu Button\n"  // after the continue offer
+                        << "6.0 click Menu Button\n"
+                        << "6.0 wait Pass Button\n"
                         << "8.5 click Pass Button\n"
+                        << "8.5 wait Tier 3\n"
                         << "9.5 click Tier 3\n"
                         << "10.5 click Unlock Button\n"
-                        << "12.0 click Open Button\n"
-                        << "14.0 click Reveal Equip Button\n"
-                        << "15.5 quit\n";
+                        << "10.5 wait Open Button\n"
+                        << "11.0 click Open Button\n"
+                        << "13.0 click Reveal Equip Button\n"
+                        << "14.5 quit\n";
   ProcessResult run = Game(script);
   ASSERT_EQ(run.status, 0) << run.output;
 

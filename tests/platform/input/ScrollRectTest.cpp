@@ -123,7 +123,9 @@ TEST_F(ScrollRectTest, EdgesHoldByMovementType) {
     }
     EXPECT_LT(Y(), 0.f + 0.01f);
     EXPECT_GT(Y(), -c.whileHeldBelow);
-    if (c.type == ScrollRect::MovementType::Elastic) EXPECT_LT(Y(), -50.f) << "elastic content did not follow at all";
+    if (c.type == ScrollRect::MovementType::Elastic) {
+      EXPECT_LT(Y(), -50.f) << "elastic content did not follow at all";
+    }
     router.InjectPointerUp(ToScreen({0.f, -300.f}));
     Step(60);
     EXPECT_NEAR(Y(), c.afterOneSecond, 1.f);
