@@ -2,6 +2,7 @@
 
 #include "app/MasterManager.h"
 #include "hats/EquipHatMenu.h"
+#include "lock/BuyHatPrompt.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
@@ -102,7 +103,11 @@ void HatPopUp::Close() {
   if (canvasGroup) Tweens::Fade(*canvasGroup, 0.f, 0.3f);
   MasterManager::isBuyingNewHat = false;
   const PlayerManager* player = PlayerManager::instance;
-  if (buyHatPopUp && player && player->displayStars < PlayerManager::RandomHatPrice())
+  if (!buyHatPopUp || !player || player->displayStars >= PlayerManager::RandomHatPrice()) return;
+  // The game's prompt knows its own way off the screen.
+  if (auto* prompt = buyHatPopUp->GetComponent<BuyHatPrompt>())
+    prompt->SlideAway();
+  else
     Tweens::AnchorPosX(*buyHatPopUp, kPushedAsideX, 0.2f).SetEase(Ease::InBack);
 }
 

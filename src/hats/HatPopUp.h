@@ -44,7 +44,7 @@ class HatPopUp : public engine::Component {
   engine::Animator* unlockAnimator = nullptr;
   HatItem* itemToUnlock = nullptr;
   EquipHatMenu* equipHatCard = nullptr;
-  engine::Node* buyHatPopUp = nullptr;  // may be null
+  engine::Node* buyHatPopUp = nullptr;  // may be null; pushed aside when stars run short
 
   // The prize lock of `hatType` (the first one for a type it has none of), closed.
   void UnlockHat(int hatType, HatItem* hatItem);

@@ -11,6 +11,7 @@
 #include "scenes/BackgroundBuilder.h"
 #include "scenes/InGameUIBuilder.h"
 #include "hats/HatPopUp.h"
+#include "lock/BuyHatPrompt.h"
 #include "scenes/HatScreensBuilder.h"
 #include "scenes/LockBuilder.h"
 #include "scenes/RewardEventBuilder.h"
@@ -49,7 +50,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   game.gameUI = &screens.ui;
   game.buyHatPopUp = &screens.buyHatPopUp;
   HatRevealParts reveal = BuildHatReveal(scene, false, lock.animator);
-  reveal.popUp.buyHatPopUp = &screens.buyHatPopUp;
+  reveal.popUp.buyHatPopUp = &screens.buyHatPopUp.node();
   screens.ui.popUpLock = &reveal.popUp.node();
 }
 

@@ -1,8 +1,10 @@
-// Buying a hat from the game scene's prompt against the real backend: the stars go, and
-// the prompt leaves once no other hat could be bought.
+// Buying a hat from the game scene's prompt against the real backend: the stars go, the
+// hat is revealed, and the prompt leaves once no other hat could be bought.
 #include <gtest/gtest.h>
 
 #include "app/MasterManager.h"
+#include "hats/EquipHatMenu.h"
+#include "hats/HatPopUp.h"
 #include "lock/BuyHatPrompt.h"
 #include "lock/GameManager.h"
 #include "lock/InGameUI.h"
@@ -49,6 +51,13 @@ TEST_F(InGameHatPurchaseTest, ThePromptStaysOnlyWhileAnotherHatCanBeBought) {
     ASSERT_TRUE(prompt.shown());
     game.gameUI->buyNewHatButton->onClick.Invoke();
     ASSERT_TRUE(MasterManager::isBuyingNewHat);
+    // The purchase ends when the won hat's reveal has been opened and closed.
+    auto* reveal = game.gameUI->popUpLock->GetComponent<HatPopUp>();
+    ASSERT_TRUE(StepUntil([&] { return game.gameUI->popUpLock->activeSelf(); }));
+    EXPECT_TRUE(MasterManager::isBuyingNewHat);
+    reveal->ActuallyUnlock();
+    Step(90);
+    reveal->equipHatCard->Close();
     ASSERT_TRUE(StepUntil([] { return !MasterManager::isBuyingNewHat; }));
     Step(30);
     EXPECT_EQ(player->displayStars, c.stars - 500);
