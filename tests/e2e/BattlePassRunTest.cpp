@@ -81,18 +81,20 @@ TEST_F(BattlePassRunTest, AScriptBuysATierWithGrantedGemsRevealsAndEquipsIt) {
   const fs::path script = dir / "buy.txt";
   // The waits hold the script for the backend's answers, however slow they are.
   std::ofstream(script) << "0.0 wait Local Lock\n"  // the game starts once the login has answered
-                        << "2.0 key Space\n"
-                        << "2.3 key Space\n"  // off the goal: the round is lost
-                        << "6.0 click Menu Button\n"
-                        << "6.0 wait Pass Button\n"
-                        << "8.5 click Pass Button\n"
-                        << "8.5 wait Tier 3\n"
-                        << "9.5 click Tier 3\n"
-                        << "10.5 click Unlock Button\n"
-                        << "10.5 wait Open Button\n"
-                        << "11.0 click Open Button\n"
-                        << "13.0 click Reveal Equip Button\n"
-                        << "14.5 quit\n";
+                        << "0.0 wait Close Calendar Button\n"  // the day's reward
+                        << "1.0 click Close Calendar Button\n"
+                        << "2.5 key Space\n"
+                        << "2.8 key Space\n"  // off the goal: the round is lost
+                        << "6.5 click Menu Button\n"
+                        << "6.5 wait Pass Button\n"
+                        << "9.0 click Pass Button\n"
+                        << "9.0 wait Tier 3\n"
+                        << "10.0 click Tier 3\n"
+                        << "11.0 click Unlock Button\n"
+                        << "11.0 wait Open Button\n"
+                        << "11.5 click Open Button\n"
+                        << "13.5 click Reveal Equip Button\n"
+                        << "15.0 quit\n";
   ProcessResult run = Game(script);
   ASSERT_EQ(run.status, 0) << run.output;
 
