@@ -246,6 +246,9 @@ int AdminCommands::EventsList() {
   }
   text << events.size() << " event(s)\n";
   Print(text.str(), json);
+  return 0;
+}
+
 int AdminCommands::PlayerGrant() {
   if (reason_.empty() || reason_.size() > 200) throw std::invalid_argument("--reason must be 1 to 200 characters");
   if (amount_ <= 0 || amount_ > config_.api.maxBalance)

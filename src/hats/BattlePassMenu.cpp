@@ -13,6 +13,7 @@
 #include "platform/render/text/Text.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
+#include "services/AnalyticsManager.h"
 
 namespace SnapOpen {
 
@@ -63,7 +64,16 @@ void BattlePassMenu::ShowMenu(bool show) {
     node->SetActive(false);
 }
 
-void BattlePassMenu::OnPassHatBought(const std::string&) { Refresh(); }
+void BattlePassMenu::OnPassHatBought(const std::string& itemId) {
+  Refresh();
+  if (!pass_) return;
+  for (std::size_t i = 0; i < pass_->locks.size(); ++i)
+    if (pass_->locks[i].itemId == itemId) {
+      // The pass names no season of its own.
+      AnalyticsManager::UnlockLootHat(static_cast<int>(i) + 1, 0, pass_->week);
+      return;
+    }
+}
 
 void BattlePassMenu::Refresh() {
   pass_ = CurrentPass();

@@ -49,8 +49,8 @@ class BuyLockMenu : public PopUpMenu {
   // From sending a purchase until its answer: the unlock button does nothing meanwhile.
   bool isBuying = false;
 
-  // Raised with the tier's item id when a pass hat has been bought. The analytics
-  // event "bp_unlock" belongs here; until that service exists nothing is sent.
+  // Raised with the tier's item id when a pass hat has been bought (the pass screen
+  // refreshes and reports "bp_unlock").
   engine::Event<const std::string&> onPassHatBought;
 
   void Init() override;

@@ -104,6 +104,8 @@ TEST(AdminTest, SummarisesAndListsEvents) {
   EXPECT_TRUE(events[1]["clientTime"].is_null());
   EXPECT_EQ(events[2]["name"], "level_failed");
   EXPECT_EQ(Admin(url, "events list --player nobody").status, 1);
+}
+
 TEST(AdminTest, GrantAddsToTheBalanceWithItsLedgerRowOrRefusesWithoutChange) {
   TestServer server;
   auto player = server.PlayerWithStars("grant-device", 10);
