@@ -1,7 +1,6 @@
 #include "rewards/CalendarMenu.h"
 
-#include <spdlog/spdlog.h>
-
+#include "app/PopupManager.h"
 #include "hats/HatDatabase.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Node.h"
@@ -93,8 +92,8 @@ void CalendarMenu::GrantHat(const std::string& idempotencyKey) {
         PlayerManager* player = PlayerManager::instance;
         if (!player) return;
         player->UpdateInventory(kHatReward);
-        // The hat reveal comes here once it exists: PopupManager::UnlockHat(0, hat).
-        if (!alive.expired() && hats) spdlog::info("daily reward: {}", hats->GetHatItem(kHatReward).displayName);
+        if (!alive.expired() && hats && PopupManager::instance)
+          PopupManager::instance->UnlockHat(0, &hats->GetHatItem(kHatReward));
         player->UpdatePlayerHat(kHatReward);
       },
       [idempotencyKey](const engine::BackendError& error) {

@@ -166,6 +166,7 @@ TEST_F(CalendarTest, TheHatDayGrantsTheRocketHatOnceEvenAfterAFailedGrant) {
   StartServer(at);
   StartAt(kDay + days{1} + 12h, true);
   ASSERT_TRUE(StepUntil([&] { return Prefs().GetString(CalendarMenu::kPendingHatKey).empty(); }));
+  EXPECT_TRUE(popups->hatPopUp->node().activeInHierarchy()) << "the granted hat is revealed";
   EXPECT_EQ(player->currentHat, "rocket_hat");
   EXPECT_EQ(Prefs().GetString("currentHat"), "rocket_hat");
   const auto owned = HatIds();

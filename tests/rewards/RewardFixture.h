@@ -9,6 +9,8 @@
 
 #include "app/MasterManager.h"
 #include "app/PopupManager.h"
+#include "hats/HatPopUp.h"
+#include "scenes/HatScreensBuilder.h"
 #include "platform/ads/RewardedVideo.h"
 #include "platform/input/InputRouter.h"
 #include "player/PlayerFixture.h"
@@ -68,6 +70,7 @@ class RewardFixture : public PlayerFixture {
   void BuildScene(engine::Scene& scene) override {
     PopupScene shared = BuildPopups(scene, starText ? &starText->node() : nullptr, nullptr);
     popups = &shared.manager;
+    popups->hatPopUp = &BuildHatReveal(scene, true, nullptr).popUp;
     calendar = &BuildCalendarMenu(scene, *popups, hats.get());
     // As the menu scene wires it.
     player->onShowCalendar.AddListener([this](int) { popups->ShowCalendar(); });
