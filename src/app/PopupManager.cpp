@@ -5,6 +5,7 @@
 #include "app/ErrorPopup.h"
 #include "app/PauseMenu.h"
 #include "app/ProfileMenu.h"
+#include "app/WarpTextParent.h"
 #include "player/PlayerManager.h"
 #include "rewards/CalendarMenu.h"
 #include "platform/render/Canvas.h"
@@ -65,7 +66,7 @@ bool PopupManager::Covered() const {
 }
 
 void PopupManager::ShowTransition(bool show, std::function<void()> callback, const std::string& text) {
-  if (!text.empty() && transitionText) transitionText->text = text;
+  if (!text.empty() && transitionText) transitionText->UpdateText(text);
   if (show && Covered()) {
     if (callback) callback();
     return;
@@ -87,7 +88,7 @@ void PopupManager::ShowTransition(bool show, std::function<void()> callback, con
 
 void PopupManager::CoverAtOnce(const std::string& text) {
   transition_.Kill();
-  if (!text.empty() && transitionText) transitionText->text = text;
+  if (!text.empty() && transitionText) transitionText->UpdateText(text);
   if (transitionCanvas) transitionCanvas->SetEnabled(true);
   if (transitionMaterial) transitionMaterial->SetFloat("_Alpha", kCovered);
 }

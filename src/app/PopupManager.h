@@ -28,9 +28,11 @@ class Text;
 class CalendarMenu;
 class CurrencyAnimation;
 class ErrorPopup;
+class IntroAnimation;
 class PauseMenu;
 class PopUpMenu;
 class ProfileMenu;
+class WarpTextParent;
 
 class PopupManager : public engine::Component {
  public:
@@ -48,9 +50,10 @@ class PopupManager : public engine::Component {
   engine::Text* profileErrorMessage = nullptr;
   engine::Canvas* transitionCanvas = nullptr;
   engine::Graphic* transitionImage = nullptr;
-  engine::Text* transitionText = nullptr;
+  WarpTextParent* transitionText = nullptr;
   engine::MaterialRef transitionMaterial;
   ErrorPopup* errorPopup = nullptr;
+  IntroAnimation* intro = nullptr;  // until it is done
 
   // Every failure the game reports: logged, and shown in the error popup.
   void ShowError(const std::string& error);

@@ -9,10 +9,12 @@
 #include "app/PopupManager.h"
 #include "player/LocalDate.h"
 #include "player/PlayerManager.h"
+#include "scenes/IntroBuilder.h"
 #include "scenes/MenuBuilder.h"
 #include "scenes/MenuPopupsBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/ShareScreenBuilder.h"
+#include "scenes/TutorialBuilder.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
 #include "services/AdManager.h"
@@ -34,6 +36,8 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   master.lockObject = &menu.lockObject;
   PopupScene popups = BuildPopups(scene, &menu.starCounter, &menu.gemCounter);
   menu.nameButton.onClick.AddListener(&popups.manager, &PopupManager::ShowNameMenu);
+  popups.manager.intro = &BuildIntro(scene);
+  BuildTutorialMenu(scene, AssetsDir());
   const GameSettings links = GameSettings::Load(AssetsDir());
   menu.menuUI.twitterUrl = links.socialPageUrl;
   menu.menuUI.discordUrl = links.chatInviteUrl;

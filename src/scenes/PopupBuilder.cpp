@@ -10,6 +10,7 @@
 #include "app/ProfileMenu.h"
 #include "app/ShadowEffect.h"
 #include "app/TransitionCover.h"
+#include "app/WarpTextParent.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputField.h"
@@ -40,7 +41,8 @@ engine::Text& Caption(engine::Node& node, std::string text, float fontSize, Colo
   return label;
 }
 
-// A white padlock with its shackle shut, drawn about the node's centre.
+}  // namespace
+
 void BuildLockEmblem(engine::Node& node, Color keyhole) {
   using Shape = engine::ShapeRenderer;
   auto add = [&node](Shape::Shape shape, Color color, glm::vec2 offset = {0.f, 0.f}) -> Shape& {
@@ -57,8 +59,6 @@ void BuildLockEmblem(engine::Node& node, Color keyhole) {
   add(Shape::Circle{20.f}, keyhole, {0.f, -38.f});
   add(Shape::Capsule{{0.f, -45.f}, {0.f, -84.f}, 18.f}, keyhole);
 }
-
-}  // namespace
 
 engine::Image& BuildCardFace(engine::Node& card, float cornerRadius, float shadowAlpha, float drop) {
   auto& shadow = card.AddComponent<ShadowEffect>();
@@ -136,7 +136,12 @@ engine::Node& BuildTransitionCanvas(engine::Scene& scene, PopupManager& manager)
 
   manager.transitionCanvas = root.GetComponent<engine::Canvas>();
   manager.transitionImage = &cover;
-  manager.transitionText = &text;
+  // The caption arches: its middle stands highest.
+  auto& warp = title.AddComponent<WarpTextParent>();
+  warp.VertexCurve = engine::AnimationCurve({{0.f, 0.f}, {.5f, 1.f}, {1.f, 0.f}});
+  warp.CurveScale = 70.f;
+  warp.SpeedMultiplier = 0.f;
+  manager.transitionText = &warp;
   return root;
 }
 

@@ -1,0 +1,200 @@
+#include "scenes/IntroBuilder.h"
+
+#include <string>
+
+#include "app/IntroAnimation.h"
+#include "lock/Lock.h"
+#include "lock/LockPalette.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/input/OnPressButton.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Image.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/render/text/Text.h"
+#include "scenes/LockBuilder.h"
+#include "scenes/PopupBuilder.h"
+#include "scenes/UiBuilder.h"
+
+namespace SnapOpen {
+
+using engine::Color;
+using engine::Node;
+
+namespace {
+
+// The game camera's world-to-canvas scale, so the tutorial lock looks as in a game.
+constexpr float kLockScale = 1920.f / (2.f * .38f);
+
+const Color kInk = Color::FromHex("#2A1F63");
+const Color kGold = Color::FromHex("#FFD54A");
+
+engine::ParticleSystem& Burst(Node& node, int count, std::vector<Color> colors, float speed, float size) {
+  auto& ps = node.AddComponent<engine::ParticleSystem>();
+  ps.bursts = {{0.f, count}};
+  ps.duration = 1.2f;
+  ps.lifetime = {.6f, 1.1f};
+  ps.startSpeed = {speed * .4f, speed};
+  ps.startSize = {size * .5f, size};
+  ps.startRotation = {0.f, 360.f};
+  ps.spin = {-180.f, 180.f};
+  ps.startColors = std::move(colors);
+  ps.drag = 2.5f;
+  ps.gravity = {0.f, -600.f};
+  ps.sizeOverLifetime = {1.f, .2f};
+  ps.alphaOverLifetime = {1.f, 0.f};
+  ps.radius = 40.f;
+  ps.particleShape = engine::ParticleSystem::ParticleShape::Star;
+  return ps;
+}
+
+void Backdrop(Node& root) {
+  auto& sky = ui::Panel(ui::Fill(root, "Intro Background"), Color::FromHex("#1B1147"));
+  sky.gradient = engine::Gradient::Vertical;
+  sky.gradientColor = Color::FromHex("#6A3FD8");
+  sky.raycastTarget = true;  // nothing below takes a press while the intro is up
+
+  Node& glow = ui::Node(root, "Intro Glow", ui::kCentre, {0.f, 380.f}, {1100.f, 1100.f});
+  auto& halo = ui::Panel(glow, Color::FromHex("#B79BFF").WithAlpha(.35f));
+  halo.shape = engine::Image::Shape::Circle;
+  halo.gradient = engine::Gradient::Radial;
+  halo.gradientColor = Color::FromHex("#B79BFF").WithAlpha(0.f);
+
+  auto& motes = ui::Fill(root, "Intro Motes").AddComponent<engine::ParticleSystem>();
+  motes.loop = true;
+  motes.playOnAwake = true;
+  motes.duration = 4.f;
+  motes.rateOverTime = 7.f;
+  motes.lifetime = {4.f, 7.f};
+  motes.startSpeed = {30.f, 90.f};
+  motes.startSize = {10.f, 34.f};
+  motes.startColors = {Color::FromHex("#FFFFFF").WithAlpha(.5f), Color::FromHex("#FFD2F5").WithAlpha(.4f)};
+  motes.alphaOverLifetime = {.9f, 0.f};
+  motes.emitter = engine::ParticleSystem::EmitterShape::Rect;
+  motes.rectSize = {1080.f, 1920.f};
+  motes.direction = 90.f;
+  motes.angle = 40.f;
+  motes.maxParticles = 60;
+}
+
+// One line of the title: a letter per child, each with its own colour and tilt.
+Node& TitleLine(Node& root, std::string name, const std::string& word, float y, float size,
+                const std::vector<Color>& colors) {
+  Node& holder = ui::Node(root, std::move(name), ui::kCentre, {0.f, y}, {1000.f, size * 1.2f});
+  const float step = size * .78f;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const float x = (static_cast<float>(i) - (static_cast<float>(word.size()) - 1.f) / 2.f) * step;
+    Node& letter = ui::Node(holder, std::string("Letter ") + word[i], ui::kCentre, {x, 0.f}, {step * 1.3f, size * 1.2f});
+    letter.localEulerAngles.z = (i % 2 == 0 ? 4.f : -4.f);
+    auto& text = ui::Label(letter, std::string(1, word[i]), size, colors[i % colors.size()]);
+    text.shadow.enabled = true;
+    text.shadow.color = Color::FromHex("#140A33").WithAlpha(.55f);
+    text.shadow.offset = {0.f, -.08f};
+    text.outline.enabled = true;
+    text.outline.color = Color::FromHex("#FFFFFF");
+    text.outline.thickness = .06f;
+  }
+  return holder;
+}
+
+Node& Finger(Node& parent) {
+  Node& finger = ui::Node(parent, "Tutorial Finger", ui::kCentre, {150.f, -330.f}, {240.f, 300.f});
+  Node& ring = ui::Node(finger, "Press Ring", ui::kCentre, {-55.f, 105.f}, {120.f, 120.f});
+  auto& halo = ui::Panel(ring, Color::FromHex("#FFFFFF").WithAlpha(.55f));
+  halo.shape = engine::Image::Shape::Ring;
+  halo.thickness = 10.f;
+  Node& hand = ui::Node(finger, "Hand", ui::kCentre, {0.f, 0.f}, {240.f, 300.f});
+  hand.localEulerAngles.z = 28.f;
+  using Shape = engine::ShapeRenderer;
+  auto add = [&hand](Shape::Shape shape, Color color, glm::vec2 offset) {
+    auto& part = hand.AddComponent<Shape>();
+    part.shape = std::move(shape);
+    part.color = color;
+    part.offset = offset;
+  };
+  const Color skin = Color::FromHex("#FFE3CC");
+  const Color edge = Color::FromHex("#3B2A7A");
+  add(Shape::Capsule{{0.f, 100.f}, {0.f, -20.f}, 78.f}, edge, {0.f, 0.f});
+  add(Shape::RoundedRect{{190.f, 170.f}, 60.f}, edge, {22.f, -95.f});
+  add(Shape::Capsule{{0.f, 100.f}, {0.f, -20.f}, 62.f}, skin, {0.f, 0.f});
+  add(Shape::RoundedRect{{174.f, 154.f}, 52.f}, skin, {22.f, -95.f});
+  add(Shape::RoundedRect{{36.f, 30.f}, 12.f}, Color::FromHex("#FFF6EE"), {0.f, 110.f});
+  for (int k = 0; k < 3; ++k) add(Shape::Capsule{{-10.f, 0.f}, {40.f, 0.f}, 8.f}, Color::FromHex("#F2C7A8"),
+                                  {52.f, -60.f - 32.f * static_cast<float>(k)});
+  return finger;
+}
+
+}  // namespace
+
+IntroAnimation& BuildIntro(engine::Scene& scene) {
+  Node& root = scene.CreateNode("Intro Canvas");
+  root.AddComponent<engine::Canvas>().sortOrder = kIntroCanvasOrder;
+  auto& intro = root.AddComponent<IntroAnimation>();
+  intro.introCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
+  Backdrop(root);
+
+  // The logo: the emblem on a glowing disc; it bursts into stars when it goes.
+  Node& logoNode = ui::Node(root, "Intro Logo", ui::kCentre, {0.f, 380.f}, {440.f, 440.f});
+  auto& disc = ui::Panel(logoNode, Color{});
+  disc.shape = engine::Image::Shape::Circle;
+  disc.gradient = engine::Gradient::Vertical;
+  disc.color = Color::FromHex("#FF7AC8");
+  disc.gradientColor = Color::FromHex("#FFC46B");
+  Node& emblem = ui::Node(logoNode, "Emblem", ui::kCentre, {0.f, 10.f}, {200.f, 200.f});
+  emblem.localScale = glm::vec3(1.5f);
+  BuildLockEmblem(emblem, Color::FromHex("#7A4CF0"));
+  intro.logo = &disc;
+  intro.lockParticles = &Burst(ui::Node(root, "Logo Burst", ui::kCentre, {0.f, 380.f}, {10.f, 10.f}), 60,
+                               {Color::FromHex("#FFE066"), Color::FromHex("#FF7AC8"), Color::FromHex("#FFFFFF")},
+                               1400.f, 60.f);
+
+  const std::vector<Color> warm{Color::FromHex("#FFE066"), Color::FromHex("#FF9F43"), Color::FromHex("#FF6B9A")};
+  const std::vector<Color> cool{Color::FromHex("#7CF3D0"), Color::FromHex("#6FD3FF"), Color::FromHex("#C79BFF")};
+  intro.letterHolders = {&TitleLine(root, "Title Snap", "SNAP", 560.f, 230.f, warm),
+                         &TitleLine(root, "Title Open", "OPEN", 330.f, 230.f, cool)};
+
+  // The press area behind the lock: each attempt starts here, and it is the lock's tap.
+  Node& area = ui::Fill(root, "Intro Start Button");
+  ui::Panel(area, Color{0.f, 0.f, 0.f, 0.f}).raycastTarget = true;
+  auto& start = area.AddComponent<engine::OnPressButton>();
+  start.acceptsKeys = true;
+  intro.startButton = &start;
+
+  Node& lockHolder = ui::Node(root, "Tutorial Lock Holder", ui::kCentre, {0.f, 0.f}, {0.f, 0.f});
+  Lock& lock = BuildLock(lockHolder, LockBuildOptions{.name = "Tutorial Lock", .pressable = false, .acceptsKeys = false});
+  lock.tutorialLock = true;
+  lock.lockButton = &start;
+  lock.node().localScale = glm::vec3(kLockScale);
+  intro.tutorialLock = &lock;
+  intro.tutorialLockPalette = LockPalette{{Color::FromHex("#FFB347"), Color::FromHex("#FFF4E0"),
+                                           Color::FromHex("#FF8A3D"), Color::FromHex("#FF5A6E"),
+                                           Color::FromHex("#FFB347")}};
+  intro.starPart = &Burst(ui::Node(root, "Success Burst", ui::kCentre, {0.f, -65.f}, {10.f, 10.f}), 50,
+                          {kGold, Color::FromHex("#FFFFFF"), Color::FromHex("#7CF3D0")}, 1600.f, 70.f);
+
+  Node& title = ui::Node(root, "Tutorial Title", ui::kCentre, {0.f, 640.f}, {1000.f, 300.f});
+  auto& heading = ui::Label(ui::Node(title, "Heading", ui::kCentre, {0.f, 60.f}, {1000.f, 140.f}), "HOW TO PLAY", 110.f,
+                            Color::FromHex("#FFFFFF"));
+  heading.characterSpacing = 6.f;
+  heading.shadow.enabled = true;
+  heading.shadow.color = Color::FromHex("#140A33").WithAlpha(.55f);
+  ui::Label(ui::Node(title, "Hint", ui::kCentre, {0.f, -60.f}, {1000.f, 100.f}), "Tap when the needle meets the dot",
+            50.f, Color::FromHex("#FFE9A8"));
+  intro.tutorialTitle = &title;
+
+  Node& prompt = ui::Node(root, "Tap Text", ui::kCentre, {0.f, -560.f}, {1000.f, 160.f});
+  auto& promptText = ui::Label(prompt, "TAP TO START", 100.f, Color::FromHex("#FFFFFF"));
+  promptText.characterSpacing = 5.f;
+  promptText.shadow.enabled = true;
+  promptText.outline.enabled = true;
+  promptText.outline.color = kInk;
+  promptText.outline.thickness = .05f;
+  intro.tapToStartText = &promptText;
+
+  intro.tutorialFinger = &Finger(root);
+  return intro;
+}
+
+}  // namespace SnapOpen
