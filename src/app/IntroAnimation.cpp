@@ -6,6 +6,7 @@
 #include "app/TutorialAnalytics.h"
 #include "app/TutorialMenu.h"
 #include "hats/HatDatabase.h"
+#include "lock/GameManager.h"
 #include "lock/Goal.h"
 #include "lock/Lock.h"
 #include "lock/LockUtils.h"
@@ -108,6 +109,8 @@ void IntroAnimation::OnTutorialEnd(bool won, int) {
 }
 
 void IntroAnimation::StartTutorial() {
+  // The finger's timing counts on the dial's first sweep being clockwise, as before any game.
+  GameManager::startCounterClockwise = false;
   tutorialLock->ResetLock(0);
   ShowTapText(false, "");
   finger.Kill();

@@ -1,10 +1,7 @@
 #include "app/WarpTextParent.h"
 
-#include <algorithm>
 #include <cmath>
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/geometric.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -62,11 +59,11 @@ void WarpTextParent::Warp(engine::Text& text) const {
     const float x1 = x0 + .0001f;
     const float y0 = VertexCurve.Evaluate(x0) * CurveScale;
     const float y1 = VertexCurve.Evaluate(x1) * CurveScale;
-    const glm::vec3 tangent = glm::normalize(glm::vec3(minX + width * x1 - mid.x, y1 - y0, 0.f));
-    const float d = std::acos(std::clamp(tangent.x, -1.f, 1.f)) * 180.f / glm::pi<float>();
-    const float angle = tangent.y > 0.f ? d : 360.f - d;
-    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.f), glm::vec3(0.f, y0, 0.f)), glm::radians(angle),
-                                    glm::vec3(0.f, 0.f, 1.f));
+    // The slope's angle; atan2 keeps a flat stretch at exactly 0 where acos would not.
+    const glm::vec2 tangent{minX + width * x1 - mid.x, y1 - y0};
+    const float angle = std::atan2(tangent.y, tangent.x);
+    const glm::mat4 m =
+        glm::rotate(glm::translate(glm::mat4(1.f), glm::vec3(0.f, y0, 0.f)), angle, glm::vec3(0.f, 0.f, 1.f));
     for (glm::vec2& corner : c) corner = glm::vec2(m * glm::vec4(corner, 0.f, 1.f)) + mid;
   }
 }

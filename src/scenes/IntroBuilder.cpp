@@ -25,8 +25,8 @@ using engine::Node;
 
 namespace {
 
-// The game camera's world-to-canvas scale, so the tutorial lock looks as in a game.
-constexpr float kLockScale = 1920.f / (2.f * .38f);
+// The game camera's world-to-canvas scale, a little smaller, so the lock fits below the heading.
+constexpr float kLockScale = .78f * 1920.f / (2.f * .38f);
 
 const Color kInk = Color::FromHex("#2A1F63");
 const Color kGold = Color::FromHex("#FFD54A");
@@ -79,14 +79,30 @@ void Backdrop(Node& root) {
   motes.maxParticles = 60;
 }
 
+// Rough widths of the title's capitals in ems, so the letters sit evenly apart.
+float LetterWidth(char c) {
+  switch (c) {
+    case 'O': return .82f;
+    case 'A': case 'N': return .74f;
+    case 'S': return .64f;
+    case 'P': case 'E': return .6f;
+    default: return .7f;
+  }
+}
+
 // One line of the title: a letter per child, each with its own colour and tilt.
 Node& TitleLine(Node& root, std::string name, const std::string& word, float y, float size,
                 const std::vector<Color>& colors) {
   Node& holder = ui::Node(root, std::move(name), ui::kCentre, {0.f, y}, {1000.f, size * 1.2f});
-  const float step = size * .78f;
+  constexpr float kGap = .1f;
+  float total = 0.f;
+  for (char c : word) total += (LetterWidth(c) + kGap) * size;
+  float x = -total / 2.f;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    const float x = (static_cast<float>(i) - (static_cast<float>(word.size()) - 1.f) / 2.f) * step;
-    Node& letter = ui::Node(holder, std::string("Letter ") + word[i], ui::kCentre, {x, 0.f}, {step * 1.3f, size * 1.2f});
+    const float width = (LetterWidth(word[i]) + kGap) * size;
+    Node& letter = ui::Node(holder, std::string("Letter ") + word[i], ui::kCentre, {x + width / 2.f, 0.f},
+                            {width * 1.4f, size * 1.2f});
+    x += width;
     letter.localEulerAngles.z = (i % 2 == 0 ? 4.f : -4.f);
     auto& text = ui::Label(letter, std::string(1, word[i]), size, colors[i % colors.size()]);
     text.shadow.enabled = true;
@@ -100,7 +116,7 @@ Node& TitleLine(Node& root, std::string name, const std::string& word, float y, 
 }
 
 Node& Finger(Node& parent) {
-  Node& finger = ui::Node(parent, "Tutorial Finger", ui::kCentre, {150.f, -330.f}, {240.f, 300.f});
+  Node& finger = ui::Node(parent, "Tutorial Finger", ui::kCentre, {245.f, -255.f}, {240.f, 300.f});
   Node& ring = ui::Node(finger, "Press Ring", ui::kCentre, {-55.f, 105.f}, {120.f, 120.f});
   auto& halo = ui::Panel(ring, Color::FromHex("#FFFFFF").WithAlpha(.55f));
   halo.shape = engine::Image::Shape::Ring;
@@ -148,7 +164,7 @@ IntroAnimation& BuildIntro(engine::Scene& scene) {
   intro.logo = &disc;
   intro.lockParticles = &Burst(ui::Node(root, "Logo Burst", ui::kCentre, {0.f, 380.f}, {10.f, 10.f}), 60,
                                {Color::FromHex("#FFE066"), Color::FromHex("#FF7AC8"), Color::FromHex("#FFFFFF")},
-                               1400.f, 60.f);
+                               1600.f, 80.f);
 
   const std::vector<Color> warm{Color::FromHex("#FFE066"), Color::FromHex("#FF9F43"), Color::FromHex("#FF6B9A")};
   const std::vector<Color> cool{Color::FromHex("#7CF3D0"), Color::FromHex("#6FD3FF"), Color::FromHex("#C79BFF")};
@@ -170,9 +186,9 @@ IntroAnimation& BuildIntro(engine::Scene& scene) {
   intro.tutorialLock = &lock;
   intro.tutorialLockPalette = LockPalette{{Color::FromHex("#FFB347"), Color::FromHex("#FFF4E0"),
                                            Color::FromHex("#FF8A3D"), Color::FromHex("#FF5A6E"),
-                                           Color::FromHex("#FFB347")}};
+                                           Color::FromHex("#DCD6F2")}};
   intro.starPart = &Burst(ui::Node(root, "Success Burst", ui::kCentre, {0.f, -65.f}, {10.f, 10.f}), 50,
-                          {kGold, Color::FromHex("#FFFFFF"), Color::FromHex("#7CF3D0")}, 1600.f, 70.f);
+                          {kGold, Color::FromHex("#FFFFFF"), Color::FromHex("#7CF3D0")}, 2000.f, 110.f);
 
   Node& title = ui::Node(root, "Tutorial Title", ui::kCentre, {0.f, 640.f}, {1000.f, 300.f});
   auto& heading = ui::Label(ui::Node(title, "Heading", ui::kCentre, {0.f, 60.f}, {1000.f, 140.f}), "HOW TO PLAY", 110.f,

@@ -83,6 +83,7 @@ TutorialMenu& BuildTutorialMenu(engine::Scene& scene, const std::filesystem::pat
   tutorial.tutFinger = &Finger(bubble);
 
   Node& panel = ui::Node(group, "Tutorial Panel", ui::kCentre, {0.f, -520.f}, {940.f, 330.f});
+  tutorial.tutPanel = &panel;
   auto& card = ui::Panel(panel, Color::FromHex("#F3EEFF"), 56.f);
   card.gradient = engine::Gradient::Vertical;
   card.gradientColor = Color::FromHex("#FFFFFF");

@@ -283,4 +283,21 @@ TEST_F(GameRunTest, BadArgumentsAndFailedStepsExitWithAMessage) {
   EXPECT_NE(run.output.find("line 1"), std::string::npos) << run.output;
 }
 
+TEST_F(GameRunTest, AFirstLaunchRunsTheIntroTheTapTutorialTheFirstGameAndTheTourAndTheNextSkipsThem) {
+  const std::string script = std::string(SNAPOPEN_SOURCE_ASSETS) + "/../tests/e2e/first-run.txt";
+  ProcessResult first = Game("--log-level debug --input '" + script + "'");
+  ASSERT_EQ(first.status, 0) << first.output;
+  for (const char* line : {"tutorial started: intro_tut", "correct tap 1 at level 1", "tutorial completed: intro_tut",
+                           "Classic mode, level 1", "Classic level 1 lost", "tutorial started: Intro",
+                           "tutorial completed: Intro"})
+    EXPECT_EQ(Count(first.output, line), 1) << line << "\n" << first.output;
+
+  const fs::path quit = dir / "quit.txt";
+  std::ofstream(quit) << "4.0 quit\n";
+  ProcessResult second = Game("--log-level debug --input '" + quit.string() + "'");
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(Count(second.output, "tutorial started"), 0) << second.output;
+  EXPECT_EQ(Count(second.output, "Classic mode, level 1"), 1) << second.output;
+}
+
 }  // namespace
