@@ -95,7 +95,7 @@ void InGameUI::UpdateLevelText(GameMode gameMode, int levelNum) {
 
 void InGameUI::Update(float) {
   if (!isAnimatingGameOver || !textRotator) return;
-  if (auto* warp = textRotator->GetComponent<WarpTextParent>()) warp->UpdateText("GAME OVER");
+  if (auto* warp = textRotator->GetComponentInChildren<WarpTextParent>()) warp->UpdateText("GAME OVER");
 }
 
 void InGameUI::ShowLose(bool show) {

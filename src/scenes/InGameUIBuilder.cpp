@@ -111,11 +111,11 @@ void BuildLoseScreen(Node& canvas, InGameUI& ui) {
   // The words bow down at both ends, as if hung from the middle.
   Node& rotator = ui::Node(canvas, "Game Over", ui::kCentre, {0.f, 420.f}, {1000.f, 260.f});
   Node& word = ui::Node(rotator, "Game Over Text", ui::kCentre, {0.f, 0.f}, {1000.f, 260.f});
-  auto& text = ui::Label(word, "GAME OVER", 170.f, kWhite);
+  auto& text = ui::Label(word, "GAME OVER", 150.f, kWhite);
   text.characterSpacing = 4.f;
   text.color.a = 0.f;
   text.shadow.enabled = true;
-  auto& warp = rotator.AddComponent<WarpTextParent>();
+  auto& warp = word.AddComponent<WarpTextParent>();
   warp.VertexCurve = engine::AnimationCurve({{0.f, -1.f}, {.5f, 0.f}, {1.f, -1.f}});
   warp.CurveScale = 90.f;
   warp.SpeedMultiplier = 0.f;

@@ -56,12 +56,6 @@ void Backdrop(Node& root) {
   sky.gradientColor = Color::FromHex("#6A3FD8");
   sky.raycastTarget = true;  // nothing below takes a press while the intro is up
 
-  Node& glow = ui::Node(root, "Intro Glow", ui::kCentre, {0.f, 380.f}, {1100.f, 1100.f});
-  auto& halo = ui::Panel(glow, Color::FromHex("#B79BFF").WithAlpha(.35f));
-  halo.shape = engine::Image::Shape::Circle;
-  halo.gradient = engine::Gradient::Radial;
-  halo.gradientColor = Color::FromHex("#B79BFF").WithAlpha(0.f);
-
   auto& motes = ui::Fill(root, "Intro Motes").AddComponent<engine::ParticleSystem>();
   motes.loop = true;
   motes.playOnAwake = true;
@@ -104,6 +98,7 @@ Node& TitleLine(Node& root, std::string name, const std::string& word, float y, 
                             {width * 1.4f, size * 1.2f});
     x += width;
     letter.localEulerAngles.z = (i % 2 == 0 ? 4.f : -4.f);
+    letter.localScale = glm::vec3(0.f);  // grown in by the title
     auto& text = ui::Label(letter, std::string(1, word[i]), size, colors[i % colors.size()]);
     text.shadow.enabled = true;
     text.shadow.color = Color::FromHex("#140A33").WithAlpha(.55f);
@@ -184,6 +179,7 @@ IntroAnimation& BuildIntro(engine::Scene& scene) {
   lock.lockButton = &start;
   lock.node().localScale = glm::vec3(kLockScale);
   intro.tutorialLock = &lock;
+  lock.node().SetActive(false);
   intro.tutorialLockPalette = LockPalette{{Color::FromHex("#FFB347"), Color::FromHex("#FFF4E0"),
                                            Color::FromHex("#FF8A3D"), Color::FromHex("#FF5A6E"),
                                            Color::FromHex("#DCD6F2")}};
@@ -199,6 +195,7 @@ IntroAnimation& BuildIntro(engine::Scene& scene) {
   ui::Label(ui::Node(title, "Hint", ui::kCentre, {0.f, -60.f}, {1000.f, 100.f}), "Tap when the needle meets the dot",
             50.f, Color::FromHex("#FFE9A8"));
   intro.tutorialTitle = &title;
+  title.localScale = glm::vec3(0.f);
 
   Node& prompt = ui::Node(root, "Tap Text", ui::kCentre, {0.f, -560.f}, {1000.f, 160.f});
   auto& promptText = ui::Label(prompt, "TAP TO START", 100.f, Color::FromHex("#FFFFFF"));
@@ -208,8 +205,10 @@ IntroAnimation& BuildIntro(engine::Scene& scene) {
   promptText.outline.color = kInk;
   promptText.outline.thickness = .05f;
   intro.tapToStartText = &promptText;
+  prompt.localScale = glm::vec3(0.f);
 
   intro.tutorialFinger = &Finger(root);
+  intro.tutorialFinger->localScale = glm::vec3(0.f);
   return intro;
 }
 

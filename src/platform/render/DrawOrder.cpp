@@ -71,6 +71,9 @@ std::vector<DrawItem> DrawOrder::CollectFrom(const std::vector<const Node*>& roo
   std::vector<Layer> layers;
 
   auto visit = [&](auto& self, const Node& node, const State* parent) -> void {
+    // Nothing under a node flattened to nothing can be seen or pressed: such a subtree
+    // (a popup or a letter waiting to grow in) is neither laid out nor drawn.
+    if (node.localScale.x == 0.f || node.localScale.y == 0.f) return;
     std::optional<State> s = Enter(node, parent, view, forceRoot && !parent);
     if (!s) return;
     bool newCanvas = s->canvas && (!parent || parent->canvas != s->canvas);
