@@ -239,7 +239,8 @@ TEST_F(GameRunTest, RetryThenAQuickLossLeavesTheChoicesOnScreen) {
 }
 
 // A backend that takes the connection and never answers (the kernel completes each
-// handshake; nothing is ever read): the run still reaches a game the player can play.
+// handshake; nothing is ever read): the run still reaches a game the player can play
+// (a chosen mode, so the first launch goes straight in).
 TEST_F(GameRunTest, AHungBackendStillEndsOnAPlayableGame) {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -252,8 +253,9 @@ TEST_F(GameRunTest, AHungBackendStillEndsOnAPlayableGame) {
   const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 
   const fs::path shot = dir / "hung.png";
-  ProcessResult run = Game("--autoplay --log-level debug --frames 420 --seed 3 --screenshot '" + shot.string() + "'",
-                           "108x192", "--backend " + url);
+  ProcessResult run =
+      Game("--mode Classic --autoplay --log-level debug --frames 420 --seed 3 --screenshot '" + shot.string() + "'",
+           "108x192", "--backend " + url);
   ::close(listener);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Count(run.output, "Classic mode, level 1"), 1) << run.output;
