@@ -12,7 +12,6 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Image.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 #include "scenes/LockBuilder.h"
 #include "scenes/PopupBuilder.h"
@@ -118,22 +117,7 @@ Node& Finger(Node& parent) {
   halo.thickness = 10.f;
   Node& hand = ui::Node(finger, "Hand", ui::kCentre, {0.f, 0.f}, {240.f, 300.f});
   hand.localEulerAngles.z = 28.f;
-  using Shape = engine::ShapeRenderer;
-  auto add = [&hand](Shape::Shape shape, Color color, glm::vec2 offset) {
-    auto& part = hand.AddComponent<Shape>();
-    part.shape = std::move(shape);
-    part.color = color;
-    part.offset = offset;
-  };
-  const Color skin = Color::FromHex("#FFE3CC");
-  const Color edge = Color::FromHex("#3B2A7A");
-  add(Shape::Capsule{{0.f, 100.f}, {0.f, -20.f}, 78.f}, edge, {0.f, 0.f});
-  add(Shape::RoundedRect{{190.f, 170.f}, 60.f}, edge, {22.f, -95.f});
-  add(Shape::Capsule{{0.f, 100.f}, {0.f, -20.f}, 62.f}, skin, {0.f, 0.f});
-  add(Shape::RoundedRect{{174.f, 154.f}, 52.f}, skin, {22.f, -95.f});
-  add(Shape::RoundedRect{{36.f, 30.f}, 12.f}, Color::FromHex("#FFF6EE"), {0.f, 110.f});
-  for (int k = 0; k < 3; ++k) add(Shape::Capsule{{-10.f, 0.f}, {40.f, 0.f}, 8.f}, Color::FromHex("#F2C7A8"),
-                                  {52.f, -60.f - 32.f * static_cast<float>(k)});
+  BuildPointingHand(hand, Color::FromHex("#3B2A7A"));
   return finger;
 }
 

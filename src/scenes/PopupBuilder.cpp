@@ -43,6 +43,25 @@ engine::Text& Caption(engine::Node& node, std::string text, float fontSize, Colo
 
 }  // namespace
 
+void BuildPointingHand(engine::Node& node, Color outline) {
+  using Shape = engine::ShapeRenderer;
+  auto add = [&node](Shape::Shape shape, Color color, glm::vec2 offset) {
+    auto& part = node.AddComponent<Shape>();
+    part.shape = std::move(shape);
+    part.color = color;
+    part.offset = offset;
+  };
+  const Color skin = Color::FromHex("#FFE3CC");
+  add(Shape::Capsule{{0.f, 100.f}, {0.f, -20.f}, 78.f}, outline, {0.f, 0.f});
+  add(Shape::RoundedRect{{190.f, 170.f}, 60.f}, outline, {22.f, -95.f});
+  add(Shape::Capsule{{0.f, 100.f}, {0.f, -20.f}, 62.f}, skin, {0.f, 0.f});
+  add(Shape::RoundedRect{{174.f, 154.f}, 52.f}, skin, {22.f, -95.f});
+  add(Shape::RoundedRect{{36.f, 30.f}, 12.f}, Color::FromHex("#FFF6EE"), {0.f, 110.f});
+  for (int k = 0; k < 3; ++k)
+    add(Shape::Capsule{{-10.f, 0.f}, {40.f, 0.f}, 8.f}, Color::FromHex("#F2C7A8"),
+        {52.f, -60.f - 32.f * static_cast<float>(k)});
+}
+
 void BuildLockEmblem(engine::Node& node, Color keyhole) {
   using Shape = engine::ShapeRenderer;
   auto add = [&node](Shape::Shape shape, Color color, glm::vec2 offset = {0.f, 0.f}) -> Shape& {

@@ -12,7 +12,6 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Image.h"
-#include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
@@ -30,19 +29,9 @@ Node& Finger(Node& bubble) {
   // Points up-left at the bubble's middle from below its right edge.
   Node& finger = ui::Node(bubble, "Tutorial Hand", {1.f, 0.f}, {-10.f, -40.f}, {160.f, 200.f});
   finger.localEulerAngles.z = 25.f;
-  using Shape = engine::ShapeRenderer;
-  auto add = [&finger](Shape::Shape shape, Color color, glm::vec2 offset) {
-    auto& part = finger.AddComponent<Shape>();
-    part.shape = std::move(shape);
-    part.color = color;
-    part.offset = offset;
-  };
-  const Color skin = Color::FromHex("#FFE3CC");
-  add(Shape::Capsule{{0.f, 70.f}, {0.f, -10.f}, 56.f}, kInk, {0.f, 0.f});
-  add(Shape::RoundedRect{{130.f, 115.f}, 40.f}, kInk, {15.f, -62.f});
-  add(Shape::Capsule{{0.f, 70.f}, {0.f, -10.f}, 44.f}, skin, {0.f, 0.f});
-  add(Shape::RoundedRect{{118.f, 103.f}, 34.f}, skin, {15.f, -62.f});
-  add(Shape::RoundedRect{{24.f, 20.f}, 8.f}, Color::FromHex("#FFF6EE"), {0.f, 78.f});
+  Node& hand = ui::Node(finger, "Hand", ui::kCentre, {0.f, 0.f}, {240.f, 300.f});
+  hand.localScale = glm::vec3(.7f);
+  BuildPointingHand(hand, kInk);
   return finger;
 }
 
