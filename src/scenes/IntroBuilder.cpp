@@ -125,7 +125,9 @@ Node& Finger(Node& parent) {
 
 IntroAnimation& BuildIntro(engine::Scene& scene) {
   Node& root = scene.CreateNode("Intro Canvas");
-  root.AddComponent<engine::Canvas>().sortOrder = kIntroCanvasOrder;
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  canvas.sortOrder = kIntroCanvasOrder;
+  canvas.opaque = true;  // its gradient fills the screen
   auto& intro = root.AddComponent<IntroAnimation>();
   intro.introCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
   Backdrop(root);
