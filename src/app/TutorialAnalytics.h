@@ -1,5 +1,5 @@
-// Where the tutorials report that one started or was completed. No analytics service
-// is wired yet: the calls are logged and nothing is sent.
+// Where the tutorials report that one started or was completed: the analytics
+// service's tutorial events, and a debug line each.
 #pragma once
 
 #include <string_view>
