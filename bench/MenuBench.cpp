@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "app/IntroAnimation.h"
 #include "app/MasterManager.h"
 #include "app/MenuManager.h"
+#include "app/PopupManager.h"
 #include "app/AssetsDir.h"
 #include "hats/HatDatabase.h"
 #include "platform/audio/AudioDevice.h"
@@ -48,13 +50,17 @@ struct Menu {
   engine::InputRouter* input = nullptr;
   engine::Renderer* renderer = nullptr;
 
-  Menu(const fs::path& dir, bool draw) : folder(dir) {
+  // With `firstLaunch` the folder holds no save: start-up plays the intro, and the menu
+  // is not shown.
+  Menu(const fs::path& dir, bool draw, bool firstLaunch = false) : folder(dir) {
     auto clips = std::async(std::launch::async, [] { return SoundBank::CreateClips(); });
     MasterManager::ResetFlags();
     engine::Random::InitState(7);
     engine.AddService<engine::Prefs>(folder / "prefs.json");
-    PlayerPrefsMethods::PrefSet("showIntro", false);
-    PlayerPrefsMethods::PrefSet("lastPlayed", -2);
+    if (!firstLaunch) {
+      PlayerPrefsMethods::PrefSet("showIntro", false);
+      PlayerPrefsMethods::PrefSet("lastPlayed", -2);
+    }
     input = &engine.AddService<engine::InputRouter>(&window);
     engine.AddService<engine::TweenManager>();
     engine.AddService<engine::AudioDevice>(engine::AudioDevice::Options{.enabled = false});
@@ -66,7 +72,12 @@ struct Menu {
     });
     engine.scenes().LoadSceneAsync(kMenuSceneIndex, engine::LoadSceneMode::Additive);
     while (!MenuManager::instance || PlayerManager::status == ConnectionStatus::Off) engine.Step(kFrame);
-    MenuManager::instance->ShowMenu(true);
+    if (!firstLaunch) {
+      MenuManager::instance->ShowMenu(true);
+      // The intro screen's fade (a fixed second) is waiting, not work: it is cut short.
+      if (IntroAnimation* intro = PopupManager::instance ? PopupManager::instance->intro : nullptr)
+        intro->node().Destroy();
+    }
     engine.Step(kFrame);
   }
 
@@ -97,6 +108,19 @@ void BM_StartupToInteractiveMenu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToInteractiveMenu)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Engine, window, services, sounds, the menu scene and the offline start-up to the first
+// drawn frame after it: the intro's title on a first launch (1), the menu on a later
+// one (0).
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  Folder folder;
+  for (auto _ : state) {
+    fs::remove(folder.path / "prefs.json");
+    Menu menu(folder.path, true, state.range(0) == 1);
+    benchmark::DoNotOptimize(menu.renderer->lastFrame().triangleCount());
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One frame of the shown menu without its fill: update, tweens, the lock and building
 // the draw list, the part a graphics card does not take over.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <spdlog/spdlog.h>
 
+#include "app/IntroAnimation.h"
 #include "app/MenuManager.h"
 #include "app/PopupManager.h"
 #include "lock/GameManager.h"
@@ -81,6 +82,11 @@ void TellOfADamagedSave() {
 }  // namespace
 
 engine::Routine MasterManager::StartUp() {
+  // The intro screen shows from the first frame, over the connecting cover.
+  if (IntroAnimation* intro = PopupManager::instance ? PopupManager::instance->intro : nullptr) {
+    intro->node().SetActive(true);
+    intro->Init();
+  }
   if (PopupManager::instance) PopupManager::instance->CoverAtOnce(kConnectingText);
   TellOfADamagedSave();
   if (PlayerManager* player = PlayerManager::instance) {
@@ -96,15 +102,21 @@ engine::Routine MasterManager::StartUp() {
   // the profile is Connected, and start-up waits for it to settle either way.
   if (SocialManager::instance) SocialManager::instance->Initialize();
   if (MenuManager::instance) MenuManager::instance->Initialize();
-  if (showIntro) {
+  IntroAnimation* intro = PopupManager::instance ? PopupManager::instance->intro : nullptr;
+  // A mode picked on the command line starts at once and leaves the intro for a later run.
+  if (showIntro && !startMode) {
     if (SoundManager::instance) SoundManager::instance->PlaySound("introSound", SoundManager::kEffectsGroup, 1.f, false, 1.f);
     PlayerPrefsMethods::PrefSet("showIntro", false);
-    // The first run's intro ends by starting a Classic game.
-    StartGame(static_cast<int>(startMode.value_or(GameMode::Classic)), false);
+    // The intro ends by starting a Classic game; without one the game starts here.
+    if (intro)
+      intro->StartIntro(PlayerManager::instance && PlayerManager::instance->showTutorial);
+    else
+      StartGame(static_cast<int>(GameMode::Classic), false);
     co_return;
   }
   if (MenuManager::instance && MenuManager::instance->headerCanvas) MenuManager::instance->headerCanvas->SetActive(true);
   StartFromLastPlayed();
+  if (intro) intro->HideIntro();
 }
 
 void MasterManager::StartFromLastPlayed() {

@@ -8,6 +8,7 @@
 #include "hats/BuyLockMenu.h"
 #include "hats/HatPopUp.h"
 #include "platform/core/Node.h"
+#include "app/WarpTextParent.h"
 #include "player/PlayerManager.h"
 #include "rewards/CalendarMenu.h"
 #include "platform/render/Canvas.h"
@@ -80,7 +81,7 @@ bool PopupManager::Covered() const {
 }
 
 void PopupManager::ShowTransition(bool show, std::function<void()> callback, const std::string& text) {
-  if (!text.empty() && transitionText) transitionText->text = text;
+  if (!text.empty() && transitionText) transitionText->UpdateText(text);
   if (show && Covered()) {
     if (callback) callback();
     return;
@@ -102,7 +103,7 @@ void PopupManager::ShowTransition(bool show, std::function<void()> callback, con
 
 void PopupManager::CoverAtOnce(const std::string& text) {
   transition_.Kill();
-  if (!text.empty() && transitionText) transitionText->text = text;
+  if (!text.empty() && transitionText) transitionText->UpdateText(text);
   if (transitionCanvas) transitionCanvas->SetEnabled(true);
   if (transitionMaterial) transitionMaterial->SetFloat("_Alpha", kCovered);
 }

@@ -30,10 +30,12 @@ class CalendarMenu;
 class CurrencyAnimation;
 class ErrorPopup;
 class HatPopUp;
+class IntroAnimation;
 class PauseMenu;
 struct HatItem;
 class PopUpMenu;
 class ProfileMenu;
+class WarpTextParent;
 
 class PopupManager : public engine::Component {
  public:
@@ -51,11 +53,12 @@ class PopupManager : public engine::Component {
   engine::Text* profileErrorMessage = nullptr;
   engine::Canvas* transitionCanvas = nullptr;
   engine::Graphic* transitionImage = nullptr;
-  engine::Text* transitionText = nullptr;
+  WarpTextParent* transitionText = nullptr;
   engine::MaterialRef transitionMaterial;
   ErrorPopup* errorPopup = nullptr;
   HatPopUp* hatPopUp = nullptr;
   BuyLockMenu* buyLockMenu = nullptr;
+  IntroAnimation* intro = nullptr;  // until it is done
 
   // Every failure the game reports: logged, and shown in the error popup.
   void ShowError(const std::string& error);

@@ -108,6 +108,7 @@ void HatMenu::ShowMenu(bool show) {
   popIn(lockPlayButton, 1.f, 0.35f);
   popIn(header, 1.f, 0.45f);
   MasterManager::inInventory = true;
+  onShown.Invoke();
 }
 
 void HatMenu::Initialize() {

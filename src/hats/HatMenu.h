@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/render/Color.h"
 
 namespace SnapOpen {
@@ -57,6 +58,8 @@ class HatMenu : public engine::Component {
   engine::Node* lockTapForGameplay = nullptr;  // may be null
   engine::Node* header = nullptr;
   LockAnimator* inGameLock = nullptr;  // may be null
+  // Raised each time the inventory opens (its first-opening tour listens).
+  engine::Event<> onShown;
   bool isInitialized = false;
 
   void ShowMenu(bool show);

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/MasterManager.h"
+#include "app/WarpTextParent.h"
 #include "hats/HatDatabase.h"
 #include "lock/BuyHatPrompt.h"
 #include "lock/GameManager.h"
@@ -90,6 +91,11 @@ void InGameUI::TransitionBackground(int num) {
 void InGameUI::UpdateLevelText(GameMode gameMode, int levelNum) {
   if (!modeLevelText) return;
   modeLevelText->text = std::string(GameModeName(gameMode)) + " mode\n<size=150%>level " + std::to_string(levelNum);
+}
+
+void InGameUI::Update(float) {
+  if (!isAnimatingGameOver || !textRotator) return;
+  if (auto* warp = textRotator->GetComponentInChildren<WarpTextParent>()) warp->UpdateText("GAME OVER");
 }
 
 void InGameUI::ShowLose(bool show) {

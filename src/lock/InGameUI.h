@@ -31,7 +31,7 @@ class ProgressBar;
 
 class InGameUI : public engine::Component {
  public:
-  engine::Node* textRotator = nullptr;  // the "GAME OVER" letters are its children
+  engine::Node* textRotator = nullptr;  // curves the "GAME OVER" text below it (WarpTextParent)
   engine::Button* continueButton = nullptr;
   engine::Button* retryButton = nullptr;
   engine::Button* menuButton = nullptr;
@@ -82,6 +82,7 @@ class InGameUI : public engine::Component {
 
  protected:
   void Awake() override;
+  void Update(float deltaTime) override;
 
  private:
   void OnContinuePressed();

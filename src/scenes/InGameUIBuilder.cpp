@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/HatPriceLabel.h"
+#include "app/WarpTextParent.h"
 #include "hats/HatDatabase.h"
 #include "hats/HatModels.h"
 #include "lock/BuyHatPrompt.h"
@@ -107,18 +108,17 @@ void BuildLoseScreen(Node& canvas, InGameUI& ui) {
   auto& image = ui::Panel(veil, Color{0.05f, 0.03f, 0.12f, 0.f});
   ui.loseScreen = &image;
 
-  // The letters stand straight until curved text arrives.
-  Node& rotator = ui::Node(canvas, "Game Over", ui::kCentre, {0.f, 420.f}, {1000.f, 220.f});
-  const std::string word = "GAME OVER";
-  const float step = 108.f;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] == ' ') continue;
-    const float x = (static_cast<float>(i) - (word.size() - 1) / 2.f) * step;
-    Node& letter = ui::Node(rotator, std::string("Letter ") + word[i], ui::kCentre, {x, 0.f}, {130.f, 220.f});
-    auto& text = ui::Label(letter, std::string(1, word[i]), 170.f, kWhite);
-    text.color.a = 0.f;
-    text.shadow.enabled = true;
-  }
+  // The words bow down at both ends, as if hung from the middle.
+  Node& rotator = ui::Node(canvas, "Game Over", ui::kCentre, {0.f, 420.f}, {1000.f, 260.f});
+  Node& word = ui::Node(rotator, "Game Over Text", ui::kCentre, {0.f, 0.f}, {1000.f, 260.f});
+  auto& text = ui::Label(word, "GAME OVER", 150.f, kWhite);
+  text.characterSpacing = 4.f;
+  text.color.a = 0.f;
+  text.shadow.enabled = true;
+  auto& warp = word.AddComponent<WarpTextParent>();
+  warp.VertexCurve = engine::AnimationCurve({{0.f, -1.f}, {.5f, 0.f}, {1.f, -1.f}});
+  warp.CurveScale = 90.f;
+  warp.SpeedMultiplier = 0.f;
   rotator.localScale = glm::vec3(0.f);
   rotator.SetActive(false);
   ui.textRotator = &rotator;

@@ -7,6 +7,7 @@
 #include "app/MenuUI.h"
 #include "app/MasterManager.h"
 #include "app/PopupManager.h"
+#include "app/TutorialMenu.h"
 #include "player/LocalDate.h"
 #include "player/PlayerManager.h"
 #include "app/MenuManager.h"
@@ -14,10 +15,12 @@
 #include "hats/HatMenu.h"
 #include "hats/HatPopUp.h"
 #include "scenes/HatScreensBuilder.h"
+#include "scenes/IntroBuilder.h"
 #include "scenes/MenuBuilder.h"
 #include "scenes/MenuPopupsBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/ShareScreenBuilder.h"
+#include "scenes/TutorialBuilder.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
 #include "services/AdManager.h"
@@ -48,6 +51,9 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   popups.manager.buyLockMenu = &buyLock;
   BattlePassMenu& pass = BuildBattlePass(scene, settings.hats.get(), buyLock);
   pass.openButton = &menu.passButton;
+  popups.manager.intro = &BuildIntro(scene);
+  TutorialMenu& tutorial = BuildTutorialMenu(scene, AssetsDir());
+  inventory.onShown.AddListener(&tutorial, &TutorialMenu::OnHatMenuOpened);
   const GameSettings links = GameSettings::Load(AssetsDir());
   menu.menuUI.twitterUrl = links.socialPageUrl;
   menu.menuUI.discordUrl = links.chatInviteUrl;

@@ -10,6 +10,7 @@
 #include "app/ProfileMenu.h"
 #include "app/ShadowEffect.h"
 #include "app/TransitionCover.h"
+#include "app/WarpTextParent.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputField.h"
@@ -40,7 +41,27 @@ engine::Text& Caption(engine::Node& node, std::string text, float fontSize, Colo
   return label;
 }
 
-// A white padlock with its shackle shut, drawn about the node's centre.
+}  // namespace
+
+void BuildPointingHand(engine::Node& node, Color outline) {
+  using Shape = engine::ShapeRenderer;
+  auto add = [&node](Shape::Shape shape, Color color, glm::vec2 offset) {
+    auto& part = node.AddComponent<Shape>();
+    part.shape = std::move(shape);
+    part.color = color;
+    part.offset = offset;
+  };
+  const Color skin = Color::FromHex("#FFE3CC");
+  add(Shape::Capsule{{0.f, 100.f}, {0.f, -20.f}, 78.f}, outline, {0.f, 0.f});
+  add(Shape::RoundedRect{{190.f, 170.f}, 60.f}, outline, {22.f, -95.f});
+  add(Shape::Capsule{{0.f, 100.f}, {0.f, -20.f}, 62.f}, skin, {0.f, 0.f});
+  add(Shape::RoundedRect{{174.f, 154.f}, 52.f}, skin, {22.f, -95.f});
+  add(Shape::RoundedRect{{36.f, 30.f}, 12.f}, Color::FromHex("#FFF6EE"), {0.f, 110.f});
+  for (int k = 0; k < 3; ++k)
+    add(Shape::Capsule{{-10.f, 0.f}, {40.f, 0.f}, 8.f}, Color::FromHex("#F2C7A8"),
+        {52.f, -60.f - 32.f * static_cast<float>(k)});
+}
+
 void BuildLockEmblem(engine::Node& node, Color keyhole) {
   using Shape = engine::ShapeRenderer;
   auto add = [&node](Shape::Shape shape, Color color, glm::vec2 offset = {0.f, 0.f}) -> Shape& {
@@ -57,8 +78,6 @@ void BuildLockEmblem(engine::Node& node, Color keyhole) {
   add(Shape::Circle{20.f}, keyhole, {0.f, -38.f});
   add(Shape::Capsule{{0.f, -45.f}, {0.f, -84.f}, 18.f}, keyhole);
 }
-
-}  // namespace
 
 engine::Image& BuildCardFace(engine::Node& card, float cornerRadius, float shadowAlpha, float drop) {
   auto& shadow = card.AddComponent<ShadowEffect>();
@@ -136,7 +155,12 @@ engine::Node& BuildTransitionCanvas(engine::Scene& scene, PopupManager& manager)
 
   manager.transitionCanvas = root.GetComponent<engine::Canvas>();
   manager.transitionImage = &cover;
-  manager.transitionText = &text;
+  // The caption arches: its middle stands highest.
+  auto& warp = title.AddComponent<WarpTextParent>();
+  warp.VertexCurve = engine::AnimationCurve({{0.f, 0.f}, {.5f, 1.f}, {1.f, 0.f}});
+  warp.CurveScale = 70.f;
+  warp.SpeedMultiplier = 0.f;
+  manager.transitionText = &warp;
   return root;
 }
 

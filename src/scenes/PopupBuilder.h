@@ -48,6 +48,14 @@ struct BubbleStyle {
   static BubbleStyle Purple();
 };
 
+// A white padlock with its shackle shut, drawn about the node's centre (about 200
+// units across), its keyhole in `keyhole`.
+void BuildLockEmblem(engine::Node& node, engine::Color keyhole);
+
+// A hand pointing up with its forefinger, drawn about the node's centre (the fingertip
+// about 150 units above it), edged in `outline`.
+void BuildPointingHand(engine::Node& node, engine::Color outline);
+
 // A bubble button with a white label, anchored at `anchor` of `parent`, `position` from
 // there. Its burst takes the face's colours.
 BubbleButton& BuildBubbleButton(engine::Node& parent, std::string name, std::string label, glm::vec2 anchor,

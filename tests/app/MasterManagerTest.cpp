@@ -8,7 +8,9 @@
 
 #include "app/MenuManager.h"
 #include "app/PopUpMenu.h"
+#include "app/IntroAnimation.h"
 #include "app/PopupManager.h"
+#include "app/TutorialMenu.h"
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
@@ -16,14 +18,19 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/input/Button.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/text/Text.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/core/TempDir.h"
 #include "player/PlayerManager.h"
 #include "player/PlayerPrefsMethods.h"
 #include "scenes/GameScene.h"
+#include "scenes/IntroBuilder.h"
 #include "scenes/MenuBuilder.h"
+#include "scenes/TutorialBuilder.h"
 
 namespace SnapOpen::testing {
 namespace {
@@ -38,6 +45,7 @@ class MasterManagerTest : public ::testing::Test {
   PopUpMenu* lobbyMenu = nullptr;
   engine::InputRouter* input = nullptr;
   int gamesStarted = 0;
+  bool withIntro = false;  // the intro and the tutorial overlay in the menu scene
 
   // Starts the application: its scene with the master and player managers, and the
   // game scene registered for it to load.
@@ -66,7 +74,12 @@ class MasterManagerTest : public ::testing::Test {
       lobbyMenu = &lobby.AddComponent<PopUpMenu>();
       lobbyMenu->canvas = &lobby.AddComponent<engine::Canvas>();
       lobbyMenu->canvas->SetEnabled(false);
-      s.CreateNode("Popup Manager").AddComponent<PopupManager>().lobbyMenu = lobbyMenu;
+      auto& popups = s.CreateNode("Popup Manager").AddComponent<PopupManager>();
+      popups.lobbyMenu = lobbyMenu;
+      if (withIntro) {
+        popups.intro = &BuildIntro(s);
+        BuildTutorialMenu(s, SNAPOPEN_SOURCE_ASSETS);
+      }
       managers.AddComponent<PlayerManager>().hats = hats.get();
     });
     engine->scenes().LoadSceneAsync(0, engine::LoadSceneMode::Additive);
@@ -237,6 +250,146 @@ TEST_F(MasterManagerTest, TheMenuLockPopsAwayForAGameAndBackAfterItAndPlayAgainO
   EXPECT_FLOAT_EQ(master->lockObject->localScale.x, 1.f);
   // Offline the player is "offline": a name, so the lobby itself opens.
   EXPECT_TRUE(lobbyMenu->isOpen());
+}
+
+// The first launch's intro, with the intro and the overlay in the scene.
+class IntroTest : public MasterManagerTest {
+ protected:
+  IntroAnimation* intro = nullptr;
+
+  void LaunchFirstTime(bool showTutorial, bool withMenu = false) {
+    withIntro = true;
+    Launch([showTutorial] { PlayerPrefsMethods::PrefSet("showTutorial", showTutorial); }, withMenu);
+    // The title starts on the frame the login settles; times below count from there.
+    for (int frame = 0; frame < 600 && PlayerManager::status == ConnectionStatus::Off; ++frame) Advance(kFrame);
+    intro = PopupManager::instance->intro;
+    ASSERT_NE(intro, nullptr);
+  }
+  void Press() {
+    input->InjectKey("Space");
+    Advance(kFrame);
+  }
+  std::string Prompt() const { return intro->tapToStartText->text; }
+  Lock& TutorialLock() const { return *intro->tutorialLock; }
+};
+
+TEST_F(IntroTest, WithoutTheTapTutorialTheTitlePlaysAndClassicStartsWhenItsPauseEnds) {
+  LaunchFirstTime(false);
+  // The logo goes in 0.6 s, the letters come and go, and the pause after the logo ends at 2.8 s.
+  Advance(2.4f);
+  EXPECT_GT(intro->letterHolders[0]->GetChild(0).localScale.x, .9f);
+  Advance(.3f);
+  EXPECT_FALSE(MasterManager::changingScenes);
+  EXPECT_FALSE(TutorialLock().node().activeSelf());
+  Advance(.2f);
+  EXPECT_TRUE(MasterManager::changingScenes);
+  Advance(2.f);
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(GameManager::instance->gameMode, GameMode::Classic);
+  EXPECT_EQ(PopupManager::instance->intro, nullptr);  // done and gone
+  EXPECT_FALSE(PlayerPrefsMethods::PrefsGet("showIntro", true).Get<bool>());
+}
+
+TEST_F(IntroTest, AHitEndsTheTutorialWithGreatJobAndPassesItBeforeTheFirstGame) {
+  LaunchFirstTime(true);
+  // The lock slides in from 1.1 s, for 1.5 s.
+  Advance(2.7f);
+  ASSERT_TRUE(TutorialLock().node().activeSelf());
+  EXPECT_NEAR(TutorialLock().node().localPosition.y, IntroAnimation::kLockRestY, 1.f);
+  EXPECT_EQ(Prompt(), "TAP TO START");
+  Press();
+  ASSERT_TRUE(TutorialLock().isPlaying);
+  // The finger presses inside the tap window, and so does the player.
+  Advance(1.75f);
+  EXPECT_NEAR(intro->tutorialFinger->localScale.x, .65f, .01f);
+  Advance(.09f);
+  Press();
+  EXPECT_FALSE(TutorialLock().isPlaying);
+  EXPECT_EQ(Prompt(), "Great Job!");
+  EXPECT_FALSE(PlayerManager::instance->showTutorial);
+  EXPECT_FALSE(PlayerPrefsMethods::PrefsGet("showTutorial", true).Get<bool>());
+  EXPECT_FALSE(MasterManager::changingScenes);
+  Advance(2.7f);
+  EXPECT_TRUE(MasterManager::changingScenes);
+  Advance(2.f);
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(GameManager::instance->gameMode, GameMode::Classic);
+}
+
+TEST_F(IntroTest, AMissAsksForARetryThatStartsTheSameGoalAndTouchesInAnAttemptOnlyReachTheLock) {
+  LaunchFirstTime(true);
+  Advance(2.7f);
+  Press();
+  Advance(.5f);
+  Press();  // far from the goal
+  EXPECT_FALSE(TutorialLock().isPlaying);
+  EXPECT_EQ(Prompt(), "TAP TO RETRY");
+  Press();
+  ASSERT_TRUE(TutorialLock().isPlaying);
+  EXPECT_FLOAT_EQ(TutorialLock().goalAngle, 270.f);
+  // Letting the dial run past the goal is a miss too; the next touch is a fresh attempt.
+  Advance(3.f);
+  EXPECT_FALSE(TutorialLock().isPlaying);
+  EXPECT_EQ(Prompt(), "TAP TO RETRY");
+  EXPECT_TRUE(PlayerManager::instance->showTutorial);
+  Press();
+  Advance(1.84f);
+  Press();
+  EXPECT_EQ(Prompt(), "Great Job!");
+  EXPECT_FALSE(MasterManager::changingScenes);
+}
+
+TEST_F(IntroTest, ALaterLaunchOnlyFadesTheIntroAway) {
+  withIntro = true;
+  Launch([] {
+    PlayerPrefsMethods::PrefSet("showIntro", false);
+    PlayerPrefsMethods::PrefSet("lastPlayed", static_cast<int>(GameMode::Memory));
+  });
+  Advance(.9f);
+  intro = PopupManager::instance->intro;
+  ASSERT_NE(intro, nullptr);
+  EXPECT_FLOAT_EQ(intro->introCanvasGroup->alpha, 1.f);
+  EXPECT_FALSE(TutorialLock().node().activeSelf());
+  Advance(.7f);
+  EXPECT_EQ(PopupManager::instance->intro, nullptr);
+  Advance(1.f);
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(GameManager::instance->gameMode, GameMode::Memory);
+}
+
+TEST_F(IntroTest, TheMenuTourFollowsTheFirstGameOnceAndWaitsOnItsHighlightedControl) {
+  LaunchFirstTime(false, true);
+  Advance(5.f);
+  ASSERT_TRUE(MasterManager::inGame);
+  TutorialMenu& tour = *TutorialMenu::instance;
+  EXPECT_FALSE(tour.running());  // not over the game
+  master->BackToMenu(false);
+  Advance(3.5f);
+  ASSERT_TRUE(tour.running());
+  EXPECT_EQ(tour.currentType, TutorialType::Intro);
+  Click("Tutorial Next Button");
+  Advance(1.f);
+  ASSERT_EQ(tour.screen->control, "Classic Button");
+  Advance(2.f);  // the step waits for its control, however long
+  EXPECT_EQ(tour.screen->control, "Classic Button");
+  EXPECT_FALSE(tour.nextTutButton->node().activeSelf());
+  Click("Tutorial Bubble");
+  EXPECT_NE(tour.screen->control, "Classic Button");
+  while (tour.running()) {
+    Advance(.6f);
+    if (tour.screen && tour.screen->showNext)
+      Click("Tutorial Next Button");
+    else if (tour.screen)
+      Click("Tutorial Bubble");
+  }
+
+  // The next start is a later launch: a game, and back on the menu no tour.
+  Launch([] {}, true);
+  Advance(4.f);
+  ASSERT_TRUE(MasterManager::inGame);
+  master->BackToMenu(false);
+  Advance(3.f);
+  EXPECT_FALSE(TutorialMenu::instance->running());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "WidgetFixture.h"
 #include "app/PopupManager.h"
+#include "app/WarpTextParent.h"
 #include "app/ProfileMenu.h"
 #include "app/TransitionCover.h"
 #include "platform/input/Button.h"
@@ -113,7 +114,7 @@ TEST_F(PopupTest, TransitionCoversInHalfASecondThenUncoversAndHidesBeforeItsCall
   int covered = 0;
   manager->ShowTransition(true, [&] { ++covered; }, "Classic MODE");
   EXPECT_TRUE(TransitionShown());
-  EXPECT_EQ(manager->transitionText->text, "Classic MODE");
+  EXPECT_EQ(manager->transitionText->m_TextComponents.at(0)->text, "Classic MODE");
   Run(.25f);
   EXPECT_GT(Alpha(), 0.f);
   EXPECT_LT(Alpha(), .5f);
@@ -132,7 +133,7 @@ TEST_F(PopupTest, TransitionCoversInHalfASecondThenUncoversAndHidesBeforeItsCall
     ++uncovered;
     shownInCallback = TransitionShown();
   }, "");
-  EXPECT_EQ(manager->transitionText->text, "Classic MODE");
+  EXPECT_EQ(manager->transitionText->m_TextComponents.at(0)->text, "Classic MODE");
   Run(.25f);
   EXPECT_GT(Alpha(), .5f);
   EXPECT_LT(Alpha(), 1.f);

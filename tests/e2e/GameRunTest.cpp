@@ -239,7 +239,8 @@ TEST_F(GameRunTest, RetryThenAQuickLossLeavesTheChoicesOnScreen) {
 }
 
 // A backend that takes the connection and never answers (the kernel completes each
-// handshake; nothing is ever read): the run still reaches a game the player can play.
+// handshake; nothing is ever read): the run still reaches a game the player can play
+// (a chosen mode, so the first launch goes straight in).
 TEST_F(GameRunTest, AHungBackendStillEndsOnAPlayableGame) {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -252,8 +253,9 @@ TEST_F(GameRunTest, AHungBackendStillEndsOnAPlayableGame) {
   const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 
   const fs::path shot = dir / "hung.png";
-  ProcessResult run = Game("--autoplay --log-level debug --frames 420 --seed 3 --screenshot '" + shot.string() + "'",
-                           "108x192", "--backend " + url);
+  ProcessResult run =
+      Game("--mode Classic --autoplay --log-level debug --frames 420 --seed 3 --screenshot '" + shot.string() + "'",
+           "108x192", "--backend " + url);
   ::close(listener);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Count(run.output, "Classic mode, level 1"), 1) << run.output;
@@ -281,6 +283,23 @@ TEST_F(GameRunTest, BadArgumentsAndFailedStepsExitWithAMessage) {
   ProcessResult run = Game("--input '" + script.string() + "' --frames 100");
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("line 1"), std::string::npos) << run.output;
+}
+
+TEST_F(GameRunTest, AFirstLaunchRunsTheIntroTheTapTutorialTheFirstGameAndTheTourAndTheNextSkipsThem) {
+  const std::string script = std::string(SNAPOPEN_SOURCE_ASSETS) + "/../tests/e2e/first-run.txt";
+  ProcessResult first = Game("--log-level debug --input '" + script + "'");
+  ASSERT_EQ(first.status, 0) << first.output;
+  for (const char* line : {"tutorial started: intro_tut", "correct tap 1 at level 1", "tutorial completed: intro_tut",
+                           "Classic mode, level 1", "Classic level 1 lost", "tutorial started: Intro",
+                           "tutorial completed: Intro", "tutorial started: HatMenu"})
+    EXPECT_EQ(Count(first.output, line), 1) << line << "\n" << first.output;
+
+  const fs::path quit = dir / "quit.txt";
+  std::ofstream(quit) << "4.0 quit\n";
+  ProcessResult second = Game("--log-level debug --input '" + quit.string() + "'");
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(Count(second.output, "tutorial started"), 0) << second.output;
+  EXPECT_EQ(Count(second.output, "Classic mode, level 1"), 1) << second.output;
 }
 
 }  // namespace

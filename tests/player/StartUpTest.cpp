@@ -5,14 +5,17 @@
 #include <fstream>
 
 #include "app/ErrorPopup.h"
+#include "app/IntroAnimation.h"
 #include "app/MasterManager.h"
 #include "app/PopupManager.h"
+#include "app/WarpTextParent.h"
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
 #include "lock/Theme.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/text/Text.h"
 #include "player/HeldServer.h"
 #include "player/UnreportedStars.h"
 #include "player/PlayerFixture.h"
@@ -64,7 +67,7 @@ class StartUpTest : public PlayerFixture {
 
   PopupManager& Popups() { return *PopupManager::instance; }
   bool Covered() const { return PopupManager::instance->transitionCanvas->enabled(); }
-  std::string Caption() const { return PopupManager::instance->transitionText->text; }
+  std::string Caption() const { return PopupManager::instance->transitionText->m_TextComponents.at(0)->text; }
   void PressTheLock() {
     // The day's reward, due at every start until collected, stands over the game.
     if (CalendarMenu* calendar = Popups().calendarMenu; calendar && calendar->isOpen()) {
@@ -191,8 +194,10 @@ TEST_F(StartUpTest, AReachableBackendConnectsWithoutWaitingOnTheCover) {
   }
   EXPECT_EQ(PlayerManager::status, ConnectionStatus::Connected);
   EXPECT_LT(engine->time().unscaledTime, .5);
-  Advance(2.f);
-  ExpectAPlayableGame();
+  // A first launch: the intro's title, then its tap tutorial waiting for a touch.
+  Advance(3.f);
+  ASSERT_NE(Popups().intro, nullptr);
+  EXPECT_TRUE(Popups().intro->tutorialLock->node().activeSelf());
 }
 
 // A damaged save costs nothing: the last good copy stands in, and the player is told

@@ -22,6 +22,9 @@ class Canvas : public Component {
   static constexpr glm::vec2 kReferenceSize{1080.f, 1920.f};
 
   int sortOrder = 0;
+  // Screen space only: it covers the whole screen with something opaque, so while it is
+  // fully shown (no fading group on its node) nothing below it is drawn or pressed.
+  bool opaque = false;
   RenderMode renderMode = RenderMode::ScreenSpace;
 
   // The canvas's own rectangle in its local space, centred on the origin.

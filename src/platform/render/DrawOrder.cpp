@@ -67,17 +67,21 @@ std::vector<DrawItem> DrawOrder::CollectFrom(const std::vector<const Node*>& roo
   std::vector<std::pair<int, DrawItem>> world;  // with the key it sorts by
   struct Layer {
     int sortOrder;
+    bool hidesBelow;
     std::vector<DrawItem> items;
   };
   std::vector<Layer> layers;
 
   auto visit = [&](auto& self, const Node& node, const State* parent) -> void {
+    // Nothing under a node flattened to nothing can be seen or pressed: such a subtree
+    // (a popup or a letter waiting to grow in) is neither laid out nor drawn.
+    if (node.localScale.x == 0.f || node.localScale.y == 0.f) return;
     std::optional<State> s = Enter(node, parent, view, forceRoot && !parent);
     if (!s) return;
     bool newCanvas = s->canvas && (!parent || parent->canvas != s->canvas);
     if (newCanvas && s->canvas->renderMode == Canvas::RenderMode::ScreenSpace) {
       s->layer = static_cast<int>(layers.size());
-      layers.push_back({s->canvas->sortOrder, {}});
+      layers.push_back({s->canvas->sortOrder, s->canvas->opaque && s->alpha >= 1.f, {}});
     }
     // A sorting group under a screen canvas: its subtree's items, once collected, are
     // ordered by sorting order among themselves.
@@ -113,10 +117,16 @@ std::vector<DrawItem> DrawOrder::CollectFrom(const std::vector<const Node*>& roo
 
   std::stable_sort(world.begin(), world.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::stable_sort(layers.begin(), layers.end(), [](auto& a, auto& b) { return a.sortOrder < b.sortOrder; });
+  auto firstShown = layers.begin();
+  for (auto it = layers.begin(); it != layers.end(); ++it)
+    if (it->hidesBelow) firstShown = it;
+  const bool worldHidden = firstShown != layers.end() && firstShown->hidesBelow;
   std::vector<DrawItem> items;
-  items.reserve(world.size());
-  for (auto& [key, item] : world) items.push_back(item);
-  for (auto& layer : layers) items.insert(items.end(), layer.items.begin(), layer.items.end());
+  if (!worldHidden) {
+    items.reserve(world.size());
+    for (auto& [key, item] : world) items.push_back(item);
+  }
+  for (auto it = firstShown; it != layers.end(); ++it) items.insert(items.end(), it->items.begin(), it->items.end());
   return items;
 }
 

@@ -1,10 +1,12 @@
 // The order a frame is drawn in, worked out from every loaded scene: first the world
 // through the main camera (world-space canvases among it) by sorting order, then
 // hierarchy order; then each enabled screen-space canvas by sort order, each in
-// hierarchy order (a SortingGroup orders its subtree by sorting order). Inactive nodes, disabled graphics and disabled canvases are left
-// out; canvas groups multiply their alpha and gate pointer input for everything below
-// them. The renderer draws the items front to back; pointer input searches them from
-// the back, so whatever is drawn on top is what a press hits.
+// hierarchy order (a SortingGroup orders its subtree by sorting order). Inactive nodes,
+// nodes scaled to zero, disabled graphics and disabled canvases are left out, and so is
+// everything below a fully shown opaque canvas; canvas groups multiply their alpha and
+// gate pointer input for everything below them. The renderer draws the items front to
+// back; pointer input searches them from the back, so whatever is drawn on top is what a
+// press hits.
 #pragma once
 
 #include <glm/mat4x4.hpp>

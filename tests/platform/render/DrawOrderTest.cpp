@@ -130,6 +130,24 @@ TEST_F(DrawOrderTest, CanvasGroupsMultiplyAlphaAndGateInput) {
   EXPECT_FLOAT_EQ(maxAlpha, 0.2f);  // its own 0.8 times both groups
 }
 
+TEST_F(DrawOrderTest, LeavesOutWhatIsFlattenedOrUnderAShownOpaqueCanvas) {
+  scene.CreateNode("Camera").AddComponent<Camera>();
+  Shape(nullptr, "world");
+  Canvas& menu = MakeCanvas("Menu", 0);
+  Ui(menu.node(), "menu.button");
+  Ui(menu.node(), "flat").localScale = {1.f, 0.f, 1.f};
+  Canvas& cover = MakeCanvas("Cover", 10);
+  cover.opaque = true;
+  Ui(cover.node(), "cover.backdrop");
+  Canvas& error = MakeCanvas("Error", 20);
+  Ui(error.node(), "error.card");
+  EXPECT_EQ(DrawnNames(), (Names{"cover.backdrop", "error.card"}));
+
+  // While it fades, what lies below shows through again.
+  cover.node().AddComponent<CanvasGroup>().alpha = .5f;
+  EXPECT_EQ(DrawnNames(), (Names{"world", "menu.button", "cover.backdrop", "error.card"}));
+}
+
 TEST_F(DrawOrderTest, FramesMatchTheLayoutOfEachLevel) {
   Canvas& canvas = MakeCanvas("Canvas", 0);
   canvas.node().localPosition = {500.f, 500.f, 0.f};  // a screen-space canvas ignores its own transform
