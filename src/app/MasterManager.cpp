@@ -5,6 +5,7 @@
 
 #include "app/MenuManager.h"
 #include "app/PopupManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "lock/GameManager.h"
 #include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
@@ -92,8 +93,10 @@ engine::Routine MasterManager::StartUp() {
     if (PlayerManager::instance) PlayerManager::instance->PlayOffline();
     if (BackendMethods::HasBackend()) StartRoutine(KeepConnecting());
   }
-  // The room service joins here once the multiplayer battle is in the game: only when
-  // the profile is Connected, and start-up waits for it to settle either way.
+  if (PlayerManager::status == ConnectionStatus::Connected && MultiplayerManager::instance) {
+    MultiplayerManager::instance->ConnectToMaster();
+    co_await engine::WaitUntil([] { return !MultiplayerManager::instance || Settled(MultiplayerManager::instance->status); });
+  }
   if (SocialManager::instance) SocialManager::instance->Initialize();
   if (MenuManager::instance) MenuManager::instance->Initialize();
   if (showIntro) {
@@ -199,7 +202,7 @@ engine::Routine MasterManager::StartGameRoutine(GameMode mode, bool multiplayer)
 
 void MasterManager::BackToMenu(bool playAgain) {
   if (inInventory || isBuyingNewHat) return;
-  // A multiplayer game leaves its room here once the battle is in the game.
+  if (isMultiplayer && MultiplayerManager::instance) MultiplayerManager::instance->LeaveRoom();
   if (engine::Node* lock = engine::Engine::current().scenes().FindNode("Local Lock")) {
     Tweens::Scale(*lock, 1.1f, 0.03f).SetEase(Ease::OutQuad);
     Tweens::Scale(*lock, 0.f, 0.02f).SetDelay(0.03f).SetEase(Ease::OutQuad);

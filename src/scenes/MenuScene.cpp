@@ -7,6 +7,7 @@
 #include "app/MenuUI.h"
 #include "app/MasterManager.h"
 #include "app/PopupManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "player/LocalDate.h"
 #include "player/PlayerManager.h"
 #include "app/MenuManager.h"
@@ -32,6 +33,7 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   master.startMode = settings.startMode;
   master.startLevel = settings.startLevel;
   auto& player = managers.CreateChild("Player Manager").AddComponent<PlayerManager>();
+  managers.CreateChild("Multiplayer Manager").AddComponent<MultiplayerManager>();
   player.hats = settings.hats.get();
   MainMenuParts menu = BuildMainMenu(scene, settings.hats.get());
   player.starText = &menu.starText;
