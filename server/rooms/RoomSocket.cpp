@@ -173,13 +173,15 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     service_.metrics().messagesIn.fetch_add(1, RoomMetrics::kRelaxed);
     const bool text = ws_.got_text();
     const auto data = buffer_.cdata();
-    const std::string_view message(static_cast<const char*>(data.data()), data.size());
+    // Parsed and released before it is handled: a join may start the next read at once.
+    Json message = text ? Json::parse(std::string_view(static_cast<const char*>(data.data()), data.size()), nullptr, false)
+                        : Json();
+    buffer_.consume(buffer_.size());
+    if (buffer_.capacity() > 4096) buffer_.shrink_to_fit();
     if (!text)
       Push(RoomProtocol::Error(-1, "", "bad_message", "messages must be text frames holding a JSON object"));
     else if (Admit())
-      Handle(message);
-    buffer_.consume(buffer_.size());
-    if (buffer_.capacity() > 4096) buffer_.shrink_to_fit();
+      Handle(std::move(message));
     if (!paused_) Read();
   }
 
@@ -198,8 +200,7 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     return false;
   }
 
-  void Handle(std::string_view text) {
-    Json message = Json::parse(text, nullptr, false);
+  void Handle(Json message) {
     if (message.is_discarded() || !message.is_object())
       return Push(RoomProtocol::Error(-1, "", "bad_message", "a message must be a JSON object"));
     const auto op = message.find("op");
