@@ -62,10 +62,10 @@ void Room::Add(Joiner joiner) {
   Broadcast(entered);
   members_.push_back({actor, joiner.peer, std::move(joiner.playerId), std::move(joiner.nickname), std::move(joiner.props)});
   service_.metrics().playersInRooms.fetch_add(1, RoomMetrics::kRelaxed);
-  joiner.peer->JoinDone(shared_from_this(), actor);
   nlohmann::json joined = {{"op", "joined"}, {"actor", actor}, {"room", State()}, {"t", service_.Now()}};
   if (joiner.requestId >= 0) joined["re"] = joiner.requestId;
   joiner.peer->Deliver(RoomProtocol::Encode(joined));
+  joiner.peer->JoinDone(shared_from_this(), actor);
   Publish();
 }
 
@@ -75,7 +75,11 @@ void Room::Remove(int actor, std::string_view cause, std::int64_t requestId) {
   auto peer = std::move(it->peer);
   members_.erase(it);
   service_.metrics().playersInRooms.fetch_sub(1, RoomMetrics::kRelaxed);
-  if (requestId >= 0) peer->Deliver(RoomProtocol::Encode({{"op", "left"}, {"re", requestId}}));
+  if (cause == "left") {
+    nlohmann::json left = {{"op", "left"}};
+    if (requestId >= 0) left["re"] = requestId;
+    peer->Deliver(RoomProtocol::Encode(left));
+  }
   Broadcast(RoomProtocol::Encode({{"op", "playerLeft"}, {"actor", actor}, {"cause", cause}}));
   if (actor == master_ && !members_.empty()) {
     master_ = std::min_element(members_.begin(), members_.end(), [](const Member& a, const Member& b) {

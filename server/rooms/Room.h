@@ -37,8 +37,8 @@ class Room : public std::enable_shared_from_this<Room> {
   Strand& strand() { return strand_; }
 
   void Add(Joiner joiner);
-  // `cause` is "left" for a leave request (answered when `requestId` >= 0) or
-  // "disconnected" for a socket that died.
+  // `cause` is "left" for a leave request (answered, with "re" when `requestId` >= 0)
+  // or "disconnected" for a socket that died.
   void Remove(int actor, std::string_view cause, std::int64_t requestId);
   void SetRoom(int actor, const nlohmann::json& message);
   void SetPlayer(int actor, const nlohmann::json& changes, const nlohmann::json* nickname);

@@ -17,8 +17,8 @@ class RoomPeer {
  public:
   virtual ~RoomPeer() = default;
   virtual void Deliver(RoomFrame frame) = 0;
-  // The outcome of a join or create, after its answer frame was queued: the room and
-  // the actor number, or none. The peer reads its next message only after this.
+  // The outcome of a join or create, after its answer frame was delivered: the room
+  // and the actor number, or none. The peer reads its next message only after this.
   virtual void JoinDone(std::shared_ptr<Room> room, int actor) = 0;
   virtual void Close(DisconnectCause cause) = 0;
 };

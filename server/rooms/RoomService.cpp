@@ -1,6 +1,7 @@
 #include "rooms/RoomService.h"
 
 #include <boost/asio/post.hpp>
+#include <algorithm>
 #include <boost/asio/steady_timer.hpp>
 
 #include "api/JsonLog.h"
@@ -16,7 +17,13 @@ struct RoomService::Heartbeat {
 };
 
 RoomService::RoomService(RoomSettings settings, Dependencies dependencies)
-    : settings_(std::move(settings)), dependencies_(std::move(dependencies)), nodeId_(Tokens::RandomHex(8)) {}
+    : settings_(std::move(settings)), dependencies_(std::move(dependencies)), nodeId_(Tokens::RandomHex(8)) {
+  for (int i = 0; i < std::max(1, settings_.ioThreads); ++i) contexts_.push_back(std::make_unique<asio::io_context>(1));
+}
+
+asio::io_context& RoomService::NextIo() {
+  return *contexts_[nextContext_.fetch_add(1, std::memory_order_relaxed) % contexts_.size()];
+}
 
 RoomService::~RoomService() { Stop(); }
 
@@ -31,10 +38,12 @@ std::optional<std::string> RoomService::NicknameProblem(const std::string& nickn
 void RoomService::Start(std::string publicUrl, std::unique_ptr<RoomRegistry> registry) {
   publicUrl_ = std::move(publicUrl);
   registry_ = std::move(registry);
-  work_.emplace(io_.get_executor());
-  for (int i = 0; i < settings_.ioThreads; ++i) threads_.emplace_back([this] { io_.run(); });
+  for (auto& context : contexts_) {
+    work_.push_back(asio::make_work_guard(*context));
+    threads_.emplace_back([io = context.get()] { io->run(); });
+  }
   if (registry_) {
-    heartbeat_ = std::make_shared<Heartbeat>(io_);
+    heartbeat_ = std::make_shared<Heartbeat>(*contexts_.front());
     StartHeartbeat();
   }
   JsonLog::Write(spdlog::level::info, "rooms_started",
@@ -62,13 +71,13 @@ void RoomService::Stop() {
   }
   for (auto& peer : open) peer->Close(DisconnectCause::Shutdown);
   open.clear();
-  if (heartbeat_) asio::post(io_, [beat = heartbeat_] { beat->timer.cancel(); });
+  if (heartbeat_) asio::post(*contexts_.front(), [beat = heartbeat_] { beat->timer.cancel(); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (metrics_.connections.load() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  work_.reset();
+  work_.clear();
   blocking_.join();
-  io_.stop();
+  for (auto& context : contexts_) context->stop();
   for (auto& thread : threads_) thread.join();
   threads_.clear();
   if (registry_) {
@@ -91,7 +100,7 @@ void RoomService::Registry(std::function<void(RoomRegistry&)> work, std::functio
 }
 
 void RoomService::Open(Joiner joiner, const std::string& name, RoomOptions options, nlohmann::json props) {
-  auto room = std::make_shared<Room>(*this, asio::make_strand(io_), name, options, std::move(props));
+  auto room = std::make_shared<Room>(*this, asio::make_strand(NextIo()), name, options, std::move(props));
   {
     std::lock_guard lock(mutex_);
     rooms_.emplace(name, room);

@@ -80,7 +80,9 @@ class RoomService {
   void UpdateListing(Room& room, bool joinable, int players, const RoomOptions& options);
   void Closed(Room& room);
 
-  boost::asio::io_context& io() { return io_; }
+  // The I/O contexts take sockets and rooms in turn; each runs on one thread, so no
+  // thread waits on another for the next task.
+  boost::asio::io_context& NextIo();
   // Blocking work (ticket checks) runs here, off the I/O threads.
   boost::asio::thread_pool& blockingPool() { return blocking_; }
 
@@ -100,10 +102,11 @@ class RoomService {
   RoomMetrics metrics_;
   const std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
 
-  boost::asio::io_context io_;
+  std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+  std::atomic<std::size_t> nextContext_{0};
   boost::asio::thread_pool blocking_{2};
   boost::asio::thread_pool registryThread_{1};  // registry calls, one at a time and in order
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
+  std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
   std::vector<std::thread> threads_;
   std::atomic<bool> stopping_{false};
   struct Heartbeat;

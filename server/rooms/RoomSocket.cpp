@@ -10,6 +10,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <mutex>
 
 #include "api/ApiError.h"
 #include "api/JsonLog.h"
@@ -25,6 +26,10 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Json = nlohmann::json;
+// The socket names its strand's own type: an executor held as any_io_executor is
+// allocated anew at every copy, and an asynchronous write copies it many times.
+using Strand = asio::strand<asio::io_context::executor_type>;
+using Socket = asio::basic_stream_socket<tcp, Strand>;
 
 constexpr std::string_view kBearerProtocol = "bearer.";
 
@@ -55,7 +60,7 @@ std::optional<std::string> Ticket(const HttpRequest& request) {
   return std::nullopt;
 }
 
-void Refuse(tcp::socket& socket, http::status status, std::string_view code, std::string_view message,
+void Refuse(Socket& socket, http::status status, std::string_view code, std::string_view message,
             bool askForTicket = false) {
   http::response<http::string_body> response{status, 11};
   response.set(http::field::server, "snapopen-server");
@@ -66,13 +71,13 @@ void Refuse(tcp::socket& socket, http::status status, std::string_view code, std
   response.prepare_payload();
   beast::error_code ec;
   http::write(socket, response, ec);
-  socket.shutdown(tcp::socket::shutdown_both, ec);
+  socket.shutdown(Socket::shutdown_both, ec);
   socket.close(ec);
 }
 
 class RoomSession final : public RoomPeer, public std::enable_shared_from_this<RoomSession> {
  public:
-  RoomSession(RoomService& service, tcp::socket socket, std::string playerId, std::string remote)
+  RoomSession(RoomService& service, Socket socket, std::string playerId, std::string remote)
       : service_(service), ws_(std::move(socket)), playerId_(std::move(playerId)), remote_(std::move(remote)) {
     const auto& settings = service_.settings();
     tokens_ = settings.messagesPerSecond * 2;
@@ -109,10 +114,16 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     ws_.async_accept(*held, [self, held](beast::error_code ec) { self->OnAccept(ec); });
   }
 
+  // Frames from rooms gather in an inbox that one posted task moves to the write queue,
+  // so a busy socket costs one task per batch rather than one per frame.
   void Deliver(RoomFrame frame) override {
-    asio::dispatch(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
-      self->Push(std::move(frame));
-    });
+    {
+      std::lock_guard lock(inboxMutex_);
+      inbox_.push_back(std::move(frame));
+      if (inboxPosted_) return;
+      inboxPosted_ = true;
+    }
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->TakeInbox(); });
   }
 
   void JoinDone(std::shared_ptr<Room> room, int actor) override {
@@ -365,7 +376,23 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     return true;
   }
 
+  void TakeInbox() {
+    std::vector<RoomFrame> batch;
+    {
+      std::lock_guard lock(inboxMutex_);
+      batch.swap(inbox_);
+      inboxPosted_ = false;
+    }
+    for (auto& frame : batch) Enqueue(std::move(frame));
+  }
+
+  // An answer of this socket's own goes after every frame delivered before it.
   void Push(RoomFrame frame) {
+    TakeInbox();
+    Enqueue(std::move(frame));
+  }
+
+  void Enqueue(RoomFrame frame) {
     if (finished_ || closing_) return;
     if (queue_.size() - head_ >= service_.settings().maxQueuedMessages) return Shut(DisconnectCause::SlowConsumer);
     queue_.push_back(std::move(frame));
@@ -398,7 +425,7 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       cause_ = cause;
     }
     beast::error_code ec;
-    ws_.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+    ws_.next_layer().shutdown(Socket::shutdown_both, ec);
     ws_.next_layer().close(ec);
     if (!reading_) Finish(cause_);
   }
@@ -421,10 +448,13 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
   }
 
   RoomService& service_;
-  websocket::stream<tcp::socket> ws_;
+  websocket::stream<Socket> ws_;
   beast::flat_buffer buffer_;
   std::vector<RoomFrame> queue_;
   std::size_t head_ = 0;
+  std::mutex inboxMutex_;
+  std::vector<RoomFrame> inbox_;
+  bool inboxPosted_ = false;
   bool writing_ = false;
   bool reading_ = false;
   bool paused_ = false;
@@ -448,13 +478,15 @@ void RoomService::Upgrade(HttpRequest request, int socketHandle) {
   socklen_t length = sizeof address;
   ::getsockname(socketHandle, reinterpret_cast<sockaddr*>(&address), &length);
   boost::system::error_code ec;
-  tcp::socket socket(asio::make_strand(io_));
+  Socket socket(asio::make_strand(NextIo()));
   socket.assign(address.ss_family == AF_INET6 ? tcp::v6() : tcp::v4(), socketHandle, ec);
   if (ec) {
     ::close(socketHandle);
     return;
   }
-  auto refuse = [this](tcp::socket& s, http::status status, std::string_view code, std::string_view text,
+  // Small frames go out at once: a room's messages are latency-bound.
+  socket.set_option(tcp::no_delay(true), ec);
+  auto refuse = [this](Socket& s, http::status status, std::string_view code, std::string_view text,
                        bool ticket = false) {
     metrics_.refusedUpgrades.fetch_add(1, RoomMetrics::kRelaxed);
     Refuse(s, status, code, text, ticket);
@@ -483,7 +515,7 @@ void RoomService::Upgrade(HttpRequest request, int socketHandle) {
   std::string subprotocol;
   for (const auto& offered : ListValues(request.Header("sec-websocket-protocol")))
     if (offered == RoomProtocol::kSubprotocol) subprotocol = offered;
-  auto held = std::make_shared<tcp::socket>(std::move(socket));
+  auto held = std::make_shared<Socket>(std::move(socket));
   asio::post(blocking_, [this, held, request = std::move(request), ticket = *ticket, subprotocol,
                          refuse]() mutable {
     std::string playerId;
