@@ -11,6 +11,18 @@ namespace SnapOpen::server {
 
 namespace asio = boost::asio;
 
+namespace {
+
+// The room is held by another node: the joiner goes there.
+void Redirect(Joiner& joiner, const std::string& room, const std::string& url) {
+  nlohmann::json message = {{"op", "redirect"}, {"room", room}, {"url", url}};
+  if (joiner.requestId >= 0) message["re"] = joiner.requestId;
+  joiner.peer->Deliver(RoomProtocol::Encode(message));
+  joiner.peer->JoinDone(nullptr, 0);
+}
+
+}  // namespace
+
 struct RoomService::Heartbeat {
   explicit Heartbeat(asio::io_context& io) : timer(io) {}
   asio::steady_timer timer;
@@ -157,9 +169,7 @@ void RoomService::Join(Joiner joiner, std::string name) {
   Registry(
       [shared, name](RoomRegistry& registry) {
         if (auto url = registry.Find(name)) {
-          shared->peer->Deliver(RoomProtocol::Encode(
-              {{"op", "redirect"}, {"re", shared->requestId}, {"room", name}, {"url", *url}}));
-          shared->peer->JoinDone(nullptr, 0);
+          Redirect(*shared, name, *url);
         } else {
           Refuse(*shared, "room_not_found", "there is no room of that name");
         }
@@ -186,9 +196,7 @@ void RoomService::JoinRandom(Joiner joiner) {
   Registry(
       [shared](RoomRegistry& registry) {
         if (auto found = registry.FindRandom()) {
-          shared->peer->Deliver(RoomProtocol::Encode(
-              {{"op", "redirect"}, {"re", shared->requestId}, {"room", found->room}, {"url", found->url}}));
-          shared->peer->JoinDone(nullptr, 0);
+          Redirect(*shared, found->room, found->url);
         } else {
           Refuse(*shared, "no_room", "no open room has a free place");
         }
