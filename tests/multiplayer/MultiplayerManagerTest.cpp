@@ -68,6 +68,15 @@ class MultiplayerManagerTest : public PlayerFixture {
     EXPECT_TRUE(Until([&] { return peer->rooms->state() == engine::RoomClient::State::Connected; }));
     return peer;
   }
+  // A quick match of ours, and another player in it.
+  std::unique_ptr<Peer> RoomWithGuest(const std::string& device) {
+    manager->JoinRoom();
+    EXPECT_TRUE(Until([&] { return Rooms().inRoom(); }));
+    auto guest = NewPeer(device);
+    guest->rooms->JoinRoom("ROOM_ZED");
+    EXPECT_TRUE(Until([&] { return guest->rooms->inRoom() && Rooms().currentRoom()->playerCount() == 2; }));
+    return guest;
+  }
   bool Until(const std::function<bool()>& done) {
     return StepUntil([&] {
       for (auto* peer : peers) peer->Pump(*engine);
@@ -157,11 +166,7 @@ TEST_F(MultiplayerManagerTest, OnlyAStartOfTrueStartsTheMatch) {
 
 TEST_F(MultiplayerManagerTest, TheMasterStartsWhenItsOwnUpdateComesBack) {
   Online();
-  manager->JoinRoom();
-  ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
-  auto guest = NewPeer("guest");
-  guest->rooms->JoinRoom("ROOM_ZED");
-  ASSERT_TRUE(Until([&] { return guest->rooms->inRoom(); }));
+  auto guest = RoomWithGuest("guest");
 
   manager->StartTheMatch();
   EXPECT_EQ(manager->playerId, 0);  // not before the service has passed the start on
@@ -190,11 +195,7 @@ TEST_F(MultiplayerManagerTest, TheFirstConnectionStoresUsForAnEmptyPreferredRegi
 
 TEST_F(MultiplayerManagerTest, NameAndHatChangesReachTheOthers) {
   Online();
-  manager->JoinRoom();
-  ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
-  auto other = NewPeer("other");
-  other->rooms->JoinRoom("ROOM_ZED");
-  ASSERT_TRUE(Until([&] { return other->rooms->inRoom(); }));
+  auto other = RoomWithGuest("other");
   EXPECT_EQ(other->rooms->currentRoom()->players.at(1).nickName, "ZED");
 
   manager->UpdateNetworkPlayerName("NOVA");
@@ -210,13 +211,9 @@ TEST_F(MultiplayerManagerTest, NameAndHatChangesReachTheOthers) {
 
 TEST_F(MultiplayerManagerTest, APlayerWhoLeavesIsReportedWithTheActorNumber) {
   Online();
-  manager->JoinRoom();
-  ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
-  auto other = NewPeer("leaver");
-  other->rooms->JoinRoom("ROOM_ZED");
+  auto other = RoomWithGuest("leaver");
   std::vector<int> left;
   manager->onPlayerLeft.AddListener([&](int actor) { left.push_back(actor); });
-  ASSERT_TRUE(Until([&] { return other->rooms->inRoom() && Rooms().currentRoom()->playerCount() == 2; }));
   other->rooms->LeaveRoom(true);
   ASSERT_TRUE(Until([&] { return !left.empty(); }));
   EXPECT_EQ(left, std::vector<int>{2});
@@ -224,11 +221,7 @@ TEST_F(MultiplayerManagerTest, APlayerWhoLeavesIsReportedWithTheActorNumber) {
 
 TEST_F(MultiplayerManagerTest, PlayerLoseRunsAtOnceOnTheSenderAndArrivesStampedElsewhere) {
   Online();
-  manager->JoinRoom();
-  ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
-  auto other = NewPeer("rival");
-  other->rooms->JoinRoom("ROOM_ZED");
-  ASSERT_TRUE(Until([&] { return other->rooms->inRoom(); }));
+  auto other = RoomWithGuest("rival");
 
   std::vector<std::pair<int, int>> calls;  // (argument, sender)
   view->RegisterRpc("PlayerLose", [&](int loser, int sender) { calls.emplace_back(loser, sender); });
