@@ -93,29 +93,6 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
                    });
   }
 
- private:
-  void Run(http::request<http::empty_body> request, std::string subprotocol) {
-    const auto& settings = service_.settings();
-    websocket::stream_base::timeout timeout{};
-    timeout.handshake_timeout = std::chrono::seconds(10);
-    timeout.idle_timeout = std::chrono::seconds(settings.heartbeatSeconds);
-    timeout.keep_alive_pings = true;
-    ws_.set_option(timeout);
-    ws_.set_option(websocket::stream_base::decorator([subprotocol](websocket::response_type& response) {
-      response.set(http::field::server, "snapopen-server");
-      if (!subprotocol.empty()) response.set(http::field::sec_websocket_protocol, subprotocol);
-    }));
-    ws_.read_message_max(settings.maxMessageBytes);
-    ws_.auto_fragment(false);
-    ws_.text(true);
-    reading_ = true;  // the handshake reads
-    auto self = shared_from_this();
-    auto held = std::make_shared<http::request<http::empty_body>>(std::move(request));
-    ws_.async_accept(*held, [self, held](beast::error_code ec) { self->OnAccept(ec); });
-  }
-
-  // Frames from rooms gather in an inbox that one posted task moves to the write queue,
-  // so a busy socket costs one task per batch rather than one per frame.
   void Deliver(RoomFrame frame) override {
     {
       std::lock_guard lock(inboxMutex_);
@@ -144,6 +121,28 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
   }
 
  private:
+  void Run(http::request<http::empty_body> request, std::string subprotocol) {
+    const auto& settings = service_.settings();
+    websocket::stream_base::timeout timeout{};
+    timeout.handshake_timeout = std::chrono::seconds(10);
+    timeout.idle_timeout = std::chrono::seconds(settings.heartbeatSeconds);
+    timeout.keep_alive_pings = true;
+    ws_.set_option(timeout);
+    ws_.set_option(websocket::stream_base::decorator([subprotocol](websocket::response_type& response) {
+      response.set(http::field::server, "snapopen-server");
+      if (!subprotocol.empty()) response.set(http::field::sec_websocket_protocol, subprotocol);
+    }));
+    ws_.read_message_max(settings.maxMessageBytes);
+    ws_.auto_fragment(false);
+    ws_.text(true);
+    reading_ = true;  // the handshake reads
+    auto self = shared_from_this();
+    auto held = std::make_shared<http::request<http::empty_body>>(std::move(request));
+    ws_.async_accept(*held, [self, held](beast::error_code ec) { self->OnAccept(ec); });
+  }
+
+  // Frames from rooms gather in an inbox that one posted task moves to the write queue,
+  // so a busy socket costs one task per batch rather than one per frame.
   void OnAccept(beast::error_code ec) {
     reading_ = false;
     if (ec) return Finish(closing_ ? cause_ : DisconnectCause::Error);

@@ -154,6 +154,10 @@ engine::Routine MasterManager::Reconnect() {
   PlayerManager::status = ConnectionStatus::Off;
   PlayerManager::instance->Initialize();
   co_await engine::WaitUntil([] { return Settled(PlayerManager::status); });
+  if (PlayerManager::status == ConnectionStatus::Connected && MultiplayerManager::instance) {
+    MultiplayerManager::instance->ConnectToMaster();
+    co_await engine::WaitUntil([] { return !MultiplayerManager::instance || Settled(MultiplayerManager::instance->status); });
+  }
 }
 
 void MasterManager::StartGame(int mode, bool multiplayer) {
