@@ -7,7 +7,12 @@
 namespace SnapOpen::server {
 
 Room::Room(RoomService& service, Strand strand, std::string name, RoomOptions options, nlohmann::json props)
-    : service_(service), strand_(std::move(strand)), name_(std::move(name)), options_(options), props_(std::move(props)) {}
+    : service_(service),
+      strand_(std::move(strand)),
+      name_(std::move(name)),
+      options_(options),
+      props_(std::move(props)),
+      opened_(service.Now()) {}
 
 Room::Member* Room::Find(int actor) {
   auto it = std::find_if(members_.begin(), members_.end(), [actor](const Member& m) { return m.actor == actor; });
@@ -22,9 +27,10 @@ void Room::Broadcast(const RoomFrame& frame) {
 nlohmann::json Room::State() const {
   nlohmann::json players = nlohmann::json::array();
   for (const auto& m : members_) players.push_back({{"actor", m.actor}, {"name", m.nickname}, {"props", m.props}});
-  return {{"name", name_},        {"open", options_.open},       {"visible", options_.visible},
-          {"maxPlayers", options_.maxPlayers}, {"props", props_}, {"master", master_},
-          {"players", std::move(players)}};
+  return {{"name", name_},          {"open", options_.open},
+          {"visible", options_.visible}, {"maxPlayers", options_.maxPlayers},
+          {"props", props_},             {"master", master_},
+          {"clockBase", opened_},        {"players", std::move(players)}};
 }
 
 void Room::Publish() {

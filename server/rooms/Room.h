@@ -67,6 +67,7 @@ class Room : public std::enable_shared_from_this<Room> {
   std::string name_;
   RoomOptions options_;
   nlohmann::json props_;
+  double opened_;  // the node clock when the room opened: the zero of the room's clock
   std::vector<Member> members_;
   int lastActor_ = 0;
   int master_ = 0;

@@ -38,7 +38,7 @@ void MultiplayerManager::OnDestroy() {
 
 double MultiplayerManager::ServerTime() const {
   const engine::RoomClient* client = Client();
-  return client ? client->ServerTime() : 0.0;
+  return client ? client->RoomTime() : 0.0;
 }
 
 void MultiplayerManager::ConnectToMaster() {
@@ -107,7 +107,7 @@ void MultiplayerManager::LeaveRoom() {
 void MultiplayerManager::StartTheMatch() {
   engine::RoomClient* client = Client();
   if (!client || !client->inRoom()) return;
-  const double now = client->ServerTime();
+  const double now = client->RoomTime();
   const Json start = {{"start", true}, {"starttime", static_cast<float>(now)}, {"randomSeed", TickCount()}};
   multiplayerStartTime = static_cast<float>(now);
   // The start is published once per room: the service refuses it when the keys are set.

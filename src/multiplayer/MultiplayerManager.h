@@ -56,7 +56,8 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   void UpdateNetworkPlayerName(const std::string& myName);
   void UpdateNetworkPlayerHat(const std::string& myHat);
 
-  // The room service's synchronised clock, in seconds.
+  // The room service's synchronised clock, in seconds: in a room, since the room opened,
+  // so "starttime" as a 32-bit float keeps its precision however long the node runs.
   double ServerTime() const;
 
   void OnLeftRoom() override;

@@ -178,7 +178,8 @@ TEST_F(MultiplayerManagerTest, TheMasterStartsWhenItsOwnUpdateComesBack) {
   EXPECT_FALSE(guest->rooms->currentRoom()->isOpen);
   EXPECT_FALSE(guest->rooms->currentRoom()->isVisible);
   // The start clock reads the service's clock, as the guest's does.
-  EXPECT_NEAR(manager->multiplayerStartTime, guest->rooms->ServerTime(), 1.0);
+  EXPECT_NEAR(manager->multiplayerStartTime, guest->rooms->RoomTime(), 1.0);
+  EXPECT_LT(manager->multiplayerStartTime, 60.f);  // counted from the room's opening
 }
 
 TEST_F(MultiplayerManagerTest, TheFirstConnectionStoresUsForAnEmptyPreferredRegion) {

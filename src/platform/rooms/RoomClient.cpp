@@ -240,6 +240,7 @@ void RoomClient::Joined(const Json& message) {
   room_.isVisible = room.value("visible", true);
   room_.maxPlayers = Int(room, "maxPlayers");
   room_.masterClientId = Int(room, "master");
+  if (auto base = room.find("clockBase"); base != room.end() && base->is_number()) room_.clockBase = base->get<double>();
   if (auto props = room.find("props"); props != room.end() && props->is_object()) room_.customProperties = *props;
   if (auto players = room.find("players"); players != room.end() && players->is_array())
     for (const auto& entry : *players) {

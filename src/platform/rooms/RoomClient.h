@@ -84,6 +84,9 @@ class RoomClient : public EngineService {
 
   // The service's clock in seconds, estimated; 0 until a ping has come back.
   double ServerTime() const;
+  // The room's clock: seconds since the current room opened (the service's clock
+  // outside a room). Small numbers, so a 32-bit float of it keeps sub-millisecond steps.
+  double RoomTime() const { return ServerTime() - (inRoom() ? room_.clockBase : 0.0); }
   std::optional<double> RoundTrip() const;
 
   void BeforeUpdate(Engine&) override;

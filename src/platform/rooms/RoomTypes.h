@@ -26,6 +26,7 @@ struct RoomState {
   bool isVisible = true;
   int maxPlayers = 0;
   int masterClientId = 0;
+  double clockBase = 0;  // the service's clock when the room opened
   nlohmann::json customProperties = nlohmann::json::object();
   std::map<int, RoomPlayer> players;  // by actor number, in joining order
 
