@@ -70,10 +70,13 @@ void MultiplayerManager::SetLocalHatTable() {
 void MultiplayerManager::JoinRoom() {
   SetLocalHatTable();
   engine::RoomClient* client = Client();
-  if (client && client->countOfRooms() != 0)
+  if (client && client->countOfRooms() != 0) {
+    spdlog::debug("quick match: joining one of {} rooms at random", client->countOfRooms());
     client->JoinRandomRoom();
-  else
+  } else {
+    spdlog::debug("quick match: no room yet, creating one");
     CreateRoom();
+  }
 }
 
 void MultiplayerManager::CreateNamedRoom(const std::string& prefix, bool visible) {
