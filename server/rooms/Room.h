@@ -43,6 +43,8 @@ class Room : public std::enable_shared_from_this<Room> {
   void SetRoom(int actor, const nlohmann::json& message);
   void SetPlayer(int actor, const nlohmann::json& changes, const nlohmann::json* nickname);
   void Call(int actor, const nlohmann::json& message);
+  // Lets go of the members' sockets, which hold the room in turn; for a stopped service.
+  void DropMembers() { members_.clear(); }
 
   // Where the room sits in the service's list of joinable rooms; guarded by the
   // service's directory lock.

@@ -30,14 +30,17 @@ struct RoomService::Heartbeat {
 
 RoomService::RoomService(RoomSettings settings, Dependencies dependencies)
     : settings_(std::move(settings)), dependencies_(std::move(dependencies)), nodeId_(Tokens::RandomHex(8)) {
-  for (int i = 0; i < std::max(1, settings_.ioThreads); ++i) contexts_.push_back(std::make_unique<asio::io_context>(1));
+  for (int i = 0; i < std::max(1, settings_.ioThreads); ++i) contexts_.push_back(std::make_unique<IoContext>(1));
 }
 
 asio::io_context& RoomService::NextIo() {
   return *contexts_[nextContext_.fetch_add(1, std::memory_order_relaxed) % contexts_.size()];
 }
 
-RoomService::~RoomService() { Stop(); }
+RoomService::~RoomService() {
+  Stop();
+  for (auto& context : contexts_) context->DropPendingWork();
+}
 
 double RoomService::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
@@ -92,6 +95,12 @@ void RoomService::Stop() {
   for (auto& context : contexts_) context->stop();
   for (auto& thread : threads_) thread.join();
   threads_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [name, room] : rooms_) room->DropMembers();
+    rooms_.clear();
+    joinable_.clear();
+  }
   if (registry_) {
     Registry([](RoomRegistry& registry) { registry.Leave(); });
     registryThread_.join();

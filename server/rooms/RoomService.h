@@ -32,6 +32,14 @@
 namespace SnapOpen::server {
 
 class RoomService {
+  // An I/O context whose pending work can be dropped while the others still stand: a
+  // socket of one context may wait in a task queued on another.
+  class IoContext : public boost::asio::io_context {
+   public:
+    using boost::asio::io_context::io_context;
+    void DropPendingWork() { shutdown(); }
+  };
+
  public:
   static constexpr int kRandomTries = 4;
 
@@ -102,7 +110,7 @@ class RoomService {
   RoomMetrics metrics_;
   const std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
 
-  std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+  std::vector<std::unique_ptr<IoContext>> contexts_;
   std::atomic<std::size_t> nextContext_{0};
   boost::asio::thread_pool blocking_{2};
   boost::asio::thread_pool registryThread_{1};  // registry calls, one at a time and in order

@@ -240,8 +240,12 @@ TEST_F(MultiplayerManagerTest, TwoClientsReadTheSameClock) {
   auto other = NewPeer("clock");
   const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
   ASSERT_TRUE(Until([&] { return std::chrono::steady_clock::now() > settle; }));
-  ASSERT_TRUE(Rooms().RoundTrip() && other->rooms->RoundTrip());
-  EXPECT_NEAR(manager->ServerTime(), other->rooms->ServerTime(), 0.001);
+  const auto mine = Rooms().RoundTrip();
+  const auto theirs = other->rooms->RoundTrip();
+  ASSERT_TRUE(mine && theirs);
+  // Each estimate is off by at most half its best round trip (well under a millisecond
+  // on an idle loopback; the benchmark measures that).
+  EXPECT_NEAR(manager->ServerTime(), other->rooms->ServerTime(), (*mine + *theirs) / 2 + 1e-4);
 }
 
 TEST_F(MultiplayerManagerTest, AnOutageIsShownOnceAndTheConnectionComesBack) {
