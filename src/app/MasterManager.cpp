@@ -94,8 +94,13 @@ engine::Routine MasterManager::StartUp() {
     if (BackendMethods::HasBackend()) StartRoutine(KeepConnecting());
   }
   if (PlayerManager::status == ConnectionStatus::Connected && MultiplayerManager::instance) {
+    // The same bounded wait: a room service that does not answer goes on connecting behind play.
     MultiplayerManager::instance->ConnectToMaster();
-    co_await engine::WaitUntil([] { return !MultiplayerManager::instance || Settled(MultiplayerManager::instance->status); });
+    const double giveUpAt = engine::Engine::current().time().unscaledTime + kConnectWaitSeconds;
+    co_await engine::WaitUntil([giveUpAt] {
+      return !MultiplayerManager::instance || Settled(MultiplayerManager::instance->status) ||
+             engine::Engine::current().time().unscaledTime >= giveUpAt;
+    });
   }
   if (SocialManager::instance) SocialManager::instance->Initialize();
   if (MenuManager::instance) MenuManager::instance->Initialize();
@@ -137,8 +142,11 @@ void MasterManager::OpenOnTheMenu() {
 engine::Routine MasterManager::KeepConnecting() {
   for (float wait = kFirstRetrySeconds;; wait = std::min(wait * 2.f, kLongestRetrySeconds)) {
     co_await engine::WaitUntil([] { return !PlayerManager::instance || !PlayerManager::instance->loading(); });
-    // Connected: the room service joins here too once the battle is in the game.
-    if (!PlayerManager::instance || PlayerManager::status == ConnectionStatus::Connected) co_return;
+    if (!PlayerManager::instance) co_return;
+    if (PlayerManager::status == ConnectionStatus::Connected) {
+      if (MultiplayerManager::instance) MultiplayerManager::instance->ConnectToMaster();
+      co_return;
+    }
     co_await engine::WaitForSecondsRealtime{wait};
     if (PlayerManager::instance) PlayerManager::instance->TryConnect();
   }
