@@ -33,10 +33,11 @@ class AccountService {
   // 400 for a name that is not short, printable, legible text.
   nlohmann::json SetDisplayName(StoreTransaction& tx, const std::string& playerId, const std::string& displayName);
   std::int64_t LiveSessions();
+  // 400 for a name against the display-name rule (the room service's nicknames too).
+  void CheckDisplayName(const std::string& displayName) const;
 
  private:
   std::int64_t TouchIntervalMs() const;
-  void CheckDisplayName(const std::string& displayName) const;
 
   Store& store_;
   const ApiSettings& settings_;

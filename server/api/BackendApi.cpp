@@ -95,6 +95,7 @@ void BackendApi::AddRoutes() {
     }
     const auto counts = store_.Counts();
     response.body = metrics_.Render(live, connections_ ? connections_() : 0, counts.writes, counts.flushes);
+    if (moreMetrics_) response.body += moreMetrics_();
     return response;
   });
 

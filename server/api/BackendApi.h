@@ -34,6 +34,8 @@ class BackendApi {
   void SetDraining(bool draining) { draining_ = draining; }
   // Where /metrics learns the number of open connections.
   void SetConnectionCounter(std::function<std::size_t()> counter) { connections_ = std::move(counter); }
+  // More Prometheus text for /metrics (the room service's).
+  void SetMoreMetrics(std::function<std::string()> more) { moreMetrics_ = std::move(more); }
 
  private:
   void AddRoutes();
@@ -55,6 +57,7 @@ class BackendApi {
   Router router_;
   std::atomic<bool> draining_{false};
   std::function<std::size_t()> connections_;
+  std::function<std::string()> moreMetrics_;
 };
 
 }  // namespace SnapOpen::server

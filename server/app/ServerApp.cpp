@@ -1,15 +1,52 @@
 #include "app/ServerApp.h"
 
+#include "api/AccountService.h"
 #include "api/BackendApi.h"
 #include "api/Clock.h"
+#include "api/ApiError.h"
+#include "api/Tokens.h"
 #include "api/JsonLog.h"
 #include "app/SeedData.h"
 #include "http/HttpServer.h"
+#include "rooms/PostgresRoomRegistry.h"
+#include "rooms/RoomService.h"
 #include "store/Store.h"
 
 namespace SnapOpen::server {
 
 ServerApp::ServerApp() = default;
+
+void ServerApp::StartRooms(HttpServerOptions& options) {
+  roomAccounts_ = std::make_unique<AccountService>(*store_, config_.api, SystemMilliseconds);
+  RoomService::Dependencies dependencies;
+  dependencies.authenticate = [this](const std::string& ticket) {
+    const std::string hash = Tokens::Hash(ticket);
+    return store_->Write([&](StoreTransaction& tx) { return roomAccounts_->Authenticate(tx, hash); });
+  };
+  dependencies.nicknameProblem = [this](const std::string& nickname) -> std::optional<std::string> {
+    try {
+      roomAccounts_->CheckDisplayName(nickname);
+      return std::nullopt;
+    } catch (const ApiError& e) {
+      return e.what();
+    }
+  };
+  rooms_ = std::make_unique<RoomService>(config_.rooms, std::move(dependencies));
+  api_->SetMoreMetrics([this] { return rooms_->metrics().Render(); });
+  options.upgrade = [this](HttpRequest request, int socket) { rooms_->Upgrade(std::move(request), socket); };
+}
+
+std::string ServerApp::RoomsUrl(const std::string& host, std::uint16_t port) const {
+  if (!config_.rooms.publicUrl.empty()) return config_.rooms.publicUrl;
+  const bool v6 = host.find(':') != std::string::npos;
+  return "ws://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/rooms";
+}
+
+std::unique_ptr<RoomRegistry> ServerApp::RoomRegistryFor(std::uint16_t port, const std::string& host) const {
+  const std::string url = config_.StoreUrl();
+  if (!url.starts_with("postgres")) return nullptr;
+  return std::make_unique<PostgresRoomRegistry>(url, rooms_->nodeId(), RoomsUrl(host, port));
+}
 
 ServerApp::~ServerApp() { Stop(); }
 
@@ -39,13 +76,17 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
     migrated = store_->Migrate(now);
     seeded = SeedData::LoadMissing(*store_, config_.AssetsDir(), now);
     api_ = std::make_unique<BackendApi>(*store_, config_.api);
+    StartRooms(options);
     http_ = std::make_unique<HttpServer>(
         options, [this](const HttpRequest& request) { return api_->Handle(request); },
         [this](const HttpRequest& request) { return api_->RunsInline(request); });
     api_->SetConnectionCounter([this] { return http_->OpenConnections(); });
     port = http_->Start();
+    rooms_->Start(RoomsUrl(options.host, port), RoomRegistryFor(port, options.host));
   } catch (...) {
     http_.reset();
+    rooms_.reset();
+    roomAccounts_.reset();
     api_.reset();
     store_.reset();
     throw;
@@ -66,8 +107,11 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
 void ServerApp::Stop() {
   if (!http_) return;
   api_->SetDraining(true);
+  rooms_->Stop();
   http_->Stop(std::chrono::seconds(config_.shutdownGraceSeconds));
   http_.reset();
+  rooms_.reset();
+  roomAccounts_.reset();
   api_.reset();
   store_->Close();
   store_.reset();

@@ -1,4 +1,4 @@
-// The whole backend in one object, for main() and for tests that run it in-process:
+// The whole backend and room service in one object, for main() and for tests that run it in-process:
 // Start opens and migrates the store, loads missing seed data and listens; Stop
 // drains the requests in flight and closes the store.
 //
@@ -10,14 +10,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/ServerConfig.h"
 
 namespace SnapOpen::server {
 
+class AccountService;
 class BackendApi;
 class HttpServer;
+class RoomRegistry;
+class RoomService;
 class Store;
+struct HttpServerOptions;
 
 class ServerApp {
  public:
@@ -34,9 +39,15 @@ class ServerApp {
   Store& GetStore() { return *store_; }
 
  private:
+  void StartRooms(HttpServerOptions& options);
+  std::string RoomsUrl(const std::string& host, std::uint16_t port) const;
+  std::unique_ptr<RoomRegistry> RoomRegistryFor(std::uint16_t port, const std::string& host) const;
+
   ServerConfig config_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<BackendApi> api_;
+  std::unique_ptr<AccountService> roomAccounts_;  // ticket checks of room sockets
+  std::unique_ptr<RoomService> rooms_;
   std::unique_ptr<HttpServer> http_;
 };
 

@@ -66,6 +66,7 @@ void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
       ->envname("SNAPOPEN_RATE_PER_TICKET")->check(CLI::Range(0.0, 100000.0));
   app.add_option("--rate-per-address", a.ratePerAddress, "requests per second per address (0: no limit)")
       ->envname("SNAPOPEN_RATE_PER_ADDRESS")->check(CLI::Range(0.0, 100000.0));
+  RoomSettings::AddOptions(app, config.rooms);
 }
 
 std::string ServerConfig::StoreUrl() const {

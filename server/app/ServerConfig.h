@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/ApiSettings.h"
+#include "rooms/RoomSettings.h"
 
 namespace CLI {
 class App;
@@ -26,6 +27,7 @@ struct ServerConfig {
   std::size_t maxConnections = 0;  // 0: from the open-file limit
   int shutdownGraceSeconds = 10;
   ApiSettings api;
+  RoomSettings rooms;
 
   // Registers the options on `app` (the root command and `admin` share --db and --log-level).
   static void AddServerOptions(CLI::App& app, ServerConfig& config);

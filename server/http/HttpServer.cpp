@@ -5,6 +5,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -190,7 +191,14 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
       auto message = parser.release();
       version = message.version();
       keepAlive = message.keep_alive() && !pastCap;
-      const HttpRequest request = ToRequest(std::move(message), connection->remoteAddress);
+      const bool upgrade = options.upgrade && beast::websocket::is_upgrade(message);
+      HttpRequest request = ToRequest(std::move(message), connection->remoteAddress);
+      if (upgrade) {
+        const int handle = connection->stream.release_socket().release(ec);
+        Forget(connection);
+        if (!ec) options.upgrade(std::move(request), handle);
+        co_return;
+      }
       response = co_await Respond(request, pastCap);
     }
     if (stopping) keepAlive = false;

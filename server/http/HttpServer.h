@@ -19,6 +19,10 @@
 
 namespace SnapOpen::server {
 
+// Takes over a connection that asked to become a WebSocket: the parsed request and the
+// socket's handle, which the taker now owns.
+using UpgradeHandler = std::function<void(HttpRequest request, int socketHandle)>;
+
 struct HttpServerOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;  // 0 picks a free port
@@ -31,6 +35,7 @@ struct HttpServerOptions {
   std::vector<std::string> probePaths = {"/healthz"};  // answered even past the cap
   // Operational events (event name, detail), such as the accept loop pausing.
   std::function<void(std::string_view, std::string_view)> log;
+  UpgradeHandler upgrade;  // none: upgrade requests are served as plain HTTP
 };
 
 class HttpServer {

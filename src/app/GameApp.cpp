@@ -9,6 +9,7 @@
 #include "app/AssetsDir.h"
 #include "app/Autoplay.h"
 #include "app/MasterManager.h"
+#include "app/QuickMatch.h"
 #include "app/ReplayScript.h"
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
@@ -24,6 +25,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/render/text/FontLibrary.h"
+#include "platform/rooms/RoomClient.h"
 #include "platform/tween/TweenManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
@@ -184,8 +186,12 @@ int GameApp::Run() {
   // Without a backend client every backend request fails at once and the profile plays offline.
   if (!options_.offline) {
     try {
-      engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
+      auto& backend =
+          engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
       engine.AddService<engine::AnalyticsUploader>();
+      // The room service is served by the same server, on the same port.
+      auto& rooms = engine.AddService<engine::RoomClient>(engine::RoomClientSettings::ForBackend(backend.settings().url));
+      rooms.ticket = [&backend] { return backend.sessionTicket(); };
     } catch (const std::invalid_argument& e) {
       spdlog::error("{}", e.what());
       return 2;
@@ -219,6 +225,8 @@ int GameApp::Run() {
       }
     };
   }
+
+  if (options_.quickMatch > 0) tools.CreateNode("Quick Match").AddComponent<QuickMatch>().players = options_.quickMatch;
 
   std::optional<ScriptRunner> runner;
   if (script) runner.emplace(std::move(*script), engine, input, window);

@@ -28,6 +28,9 @@ std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, i
   app.add_flag("--draw-every-frame", o.drawEveryFrame,
                "headless: draw every frame, not only those whose picture is saved");
   app.add_flag("--autoplay", o.autoplay, "tap each goal inside its window");
+  app.add_option("--quick-match", o.quickMatch,
+                 "join a quick match once online; as its master, start it with this many players")
+      ->check(CLI::Range(1, 60));
   auto* modeOpt = app.add_option("--mode", mode, "Classic, Shifty, Memory, Sequence or Endless");
   auto* levelOpt = app.add_option("--level", level, "level to start at")->check(CLI::Range(1L, 100000L));
   auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator");

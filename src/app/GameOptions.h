@@ -22,6 +22,7 @@ struct GameOptions {
   engine::DrawPath drawPath = engine::DrawPath::Auto;
   bool drawEveryFrame = false;  // headless: draw frames nobody asked a picture of too
   bool autoplay = false;
+  int quickMatch = 0;  // players to start a quick match with; 0 = none
   std::optional<GameMode> mode;
   std::optional<int> level;
   std::optional<unsigned> seed;

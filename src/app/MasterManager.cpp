@@ -6,6 +6,7 @@
 #include "app/IntroAnimation.h"
 #include "app/MenuManager.h"
 #include "app/PopupManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "lock/GameManager.h"
 #include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
@@ -98,8 +99,15 @@ engine::Routine MasterManager::StartUp() {
     if (PlayerManager::instance) PlayerManager::instance->PlayOffline();
     if (BackendMethods::HasBackend()) StartRoutine(KeepConnecting());
   }
-  // The room service joins here once the multiplayer battle is in the game: only when
-  // the profile is Connected, and start-up waits for it to settle either way.
+  if (PlayerManager::status == ConnectionStatus::Connected && MultiplayerManager::instance) {
+    // The same bounded wait: a room service that does not answer goes on connecting behind play.
+    MultiplayerManager::instance->ConnectToMaster();
+    const double giveUpAt = engine::Engine::current().time().unscaledTime + kConnectWaitSeconds;
+    co_await engine::WaitUntil([giveUpAt] {
+      return !MultiplayerManager::instance || Settled(MultiplayerManager::instance->status) ||
+             engine::Engine::current().time().unscaledTime >= giveUpAt;
+    });
+  }
   if (SocialManager::instance) SocialManager::instance->Initialize();
   if (MenuManager::instance) MenuManager::instance->Initialize();
   IntroAnimation* intro = PopupManager::instance ? PopupManager::instance->intro : nullptr;
@@ -146,8 +154,11 @@ void MasterManager::OpenOnTheMenu() {
 engine::Routine MasterManager::KeepConnecting() {
   for (float wait = kFirstRetrySeconds;; wait = std::min(wait * 2.f, kLongestRetrySeconds)) {
     co_await engine::WaitUntil([] { return !PlayerManager::instance || !PlayerManager::instance->loading(); });
-    // Connected: the room service joins here too once the battle is in the game.
-    if (!PlayerManager::instance || PlayerManager::status == ConnectionStatus::Connected) co_return;
+    if (!PlayerManager::instance) co_return;
+    if (PlayerManager::status == ConnectionStatus::Connected) {
+      if (MultiplayerManager::instance) MultiplayerManager::instance->ConnectToMaster();
+      co_return;
+    }
     co_await engine::WaitForSecondsRealtime{wait};
     if (PlayerManager::instance) PlayerManager::instance->TryConnect();
   }
@@ -163,6 +174,10 @@ engine::Routine MasterManager::Reconnect() {
   PlayerManager::status = ConnectionStatus::Off;
   PlayerManager::instance->Initialize();
   co_await engine::WaitUntil([] { return Settled(PlayerManager::status); });
+  if (PlayerManager::status == ConnectionStatus::Connected && MultiplayerManager::instance) {
+    MultiplayerManager::instance->ConnectToMaster();
+    co_await engine::WaitUntil([] { return !MultiplayerManager::instance || Settled(MultiplayerManager::instance->status); });
+  }
 }
 
 void MasterManager::StartGame(int mode, bool multiplayer) {
@@ -211,7 +226,7 @@ engine::Routine MasterManager::StartGameRoutine(GameMode mode, bool multiplayer)
 
 void MasterManager::BackToMenu(bool playAgain) {
   if (inInventory || isBuyingNewHat) return;
-  // A multiplayer game leaves its room here once the battle is in the game.
+  if (isMultiplayer && MultiplayerManager::instance) MultiplayerManager::instance->LeaveRoom();
   if (engine::Node* lock = engine::Engine::current().scenes().FindNode("Local Lock")) {
     Tweens::Scale(*lock, 1.1f, 0.03f).SetEase(Ease::OutQuad);
     Tweens::Scale(*lock, 0.f, 0.02f).SetDelay(0.03f).SetEase(Ease::OutQuad);

@@ -20,6 +20,11 @@ std::optional<MultiplayerInfo::LeaderboardPayout> MultiplayerInfo::PayoutFor(int
   return std::nullopt;
 }
 
+MultiplayerInfo::LeaderboardPayout MultiplayerInfo::GetPayout(int position) const {
+  if (auto row = PayoutFor(position)) return *row;
+  return payouts.empty() ? LeaderboardPayout{} : payouts.back();
+}
+
 MultiplayerInfo MultiplayerInfo::FromJson(const nlohmann::json& record) {
   if (!record.is_object()) throw std::invalid_argument("multiplayerInfo must be an object");
   MultiplayerInfo info;

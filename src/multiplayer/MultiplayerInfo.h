@@ -26,6 +26,8 @@ struct MultiplayerInfo {
 
   // The row that pays `placing`, if any.
   std::optional<LeaderboardPayout> PayoutFor(int placing) const;
+  // The row that pays `position`, else the last row; the table holds at least one.
+  LeaderboardPayout GetPayout(int position) const;
 
   // Reads the title-data text; throws std::invalid_argument naming what is wrong.
   static MultiplayerInfo FromJson(const nlohmann::json& record);

@@ -2,6 +2,7 @@
 
 #include "app/CurrencyAnimation.h"
 #include "app/PopupManager.h"
+#include "multiplayer/MultiplayerManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -191,6 +192,13 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
     }
   }
   titleData = data;
+  if (MultiplayerManager* multiplayer = MultiplayerManager::instance) {
+    try {
+      multiplayer->info = MultiplayerInfo::FromJson(nlohmann::json::parse(data.at("multiplayerInfo")));
+    } catch (const std::invalid_argument& e) {
+      spdlog::warn("{}; keeping the default match rules", e.what());
+    }
+  }
   LockUtils::stats = LockStats::FromJson(nlohmann::json::parse(data.at("lockInfo")));
 
   if (login.newlyCreated) {
@@ -422,10 +430,14 @@ void PlayerManager::UpdatePlayerName(const std::string& myName) {
   BackendMethods::UpdateDisplayName(name, [this, alive = lifetimeToken(), name](const engine::PlayerProfile& profile) {
     if (alive.expired()) return;
     playerName = profile.displayName.value_or(name);
+    if (MultiplayerManager::instance) MultiplayerManager::instance->UpdateNetworkPlayerName(*playerName);
   });
 }
 
-void PlayerManager::UpdatePlayerHat(const std::string& hatName) { UpdateStat("currentHat", hatName); }
+void PlayerManager::UpdatePlayerHat(const std::string& hatName) {
+  UpdateStat("currentHat", hatName);
+  if (MultiplayerManager::instance) MultiplayerManager::instance->UpdateNetworkPlayerHat(hatName);
+}
 
 void PlayerManager::UpdateStat(std::string_view name, const BoxedValue& value) {
   const auto* entry =

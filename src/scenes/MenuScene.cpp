@@ -8,6 +8,7 @@
 #include "app/MasterManager.h"
 #include "app/PopupManager.h"
 #include "app/TutorialMenu.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "player/LocalDate.h"
 #include "player/PlayerManager.h"
 #include "app/MenuManager.h"
@@ -35,6 +36,7 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   master.startMode = settings.startMode;
   master.startLevel = settings.startLevel;
   auto& player = managers.CreateChild("Player Manager").AddComponent<PlayerManager>();
+  managers.CreateChild("Multiplayer Manager").AddComponent<MultiplayerManager>();
   player.hats = settings.hats.get();
   MainMenuParts menu = BuildMainMenu(scene, settings.hats.get());
   player.starText = &menu.starText;

@@ -117,6 +117,11 @@ BackendClient::BackendClient(BackendSettings settings, MainThreadQueue& answers)
 
 BackendClient::~BackendClient() = default;
 
+std::string BackendClient::sessionTicket() const {
+  std::lock_guard lock(sessionMutex_);
+  return ticket_;
+}
+
 bool BackendClient::loggedIn() const {
   std::lock_guard lock(sessionMutex_);
   return !ticket_.empty();

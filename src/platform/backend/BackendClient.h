@@ -52,6 +52,8 @@ class BackendClient : public EngineService {
   const BackendSettings& settings() const { return settings_; }
   // A login has succeeded and its session is held.
   bool loggedIn() const;
+  // The session ticket, for the room service's upgrade request only; "" before a login.
+  std::string sessionTicket() const;
 
   void LoginWithDevice(const std::string& deviceId, bool createAccount, Handler<LoginResult> onResult,
                        ErrorHandler onError);

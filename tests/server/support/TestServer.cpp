@@ -13,7 +13,7 @@ ApiSettings TestServer::NoLimits() {
   return settings;
 }
 
-TestServer::TestServer(const std::string& kind, ApiSettings settings) : database_(kind) {
+TestServer::TestServer(const std::string& kind, ApiSettings settings, RoomSettings rooms) : database_(kind) {
   if (!database_.Available()) return;
   JsonLog::Setup("off");
   ServerConfig config;
@@ -23,6 +23,7 @@ TestServer::TestServer(const std::string& kind, ApiSettings settings) : database
   config.workerThreads = 8;
   config.shutdownGraceSeconds = 2;
   config.api = settings;
+  config.rooms = rooms;
   port_ = app_.Start(config);
 }
 

@@ -20,7 +20,7 @@ struct TestPlayer {
 class TestServer {
  public:
   // Rate limits are off unless `settings` turns them on.
-  explicit TestServer(const std::string& kind = "sqlite", ApiSettings settings = NoLimits());
+  explicit TestServer(const std::string& kind = "sqlite", ApiSettings settings = NoLimits(), RoomSettings rooms = {});
   ~TestServer();
 
   static ApiSettings NoLimits();

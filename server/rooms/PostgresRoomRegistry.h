@@ -1,0 +1,40 @@
+// The room registry in PostgreSQL, beside the backend's tables: room_nodes (a node's
+// id, public address and last heartbeat) and room_registry (room name, holding node,
+// listing). A node that has not beaten for kNodeTimeoutMs counts as gone; its rooms
+// may be claimed again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "rooms/RoomRegistry.h"
+
+namespace SnapOpen::server {
+
+class SqlConnection;
+
+class PostgresRoomRegistry : public RoomRegistry {
+ public:
+  static constexpr std::int64_t kNodeTimeoutMs = 30'000;
+
+  PostgresRoomRegistry(const std::string& url, std::string nodeId, std::string publicUrl);
+  ~PostgresRoomRegistry() override;
+
+  void Heartbeat() override;
+  bool Claim(const std::string& room, const RoomListing& listing) override;
+  void Update(const std::string& room, const RoomListing& listing) override;
+  void Release(const std::string& room) override;
+  std::optional<std::string> Find(const std::string& room) override;
+  std::optional<Found> FindRandom() override;
+  void Leave() override;
+
+ private:
+  std::int64_t Cutoff() const;
+
+  std::string nodeId_;
+  std::string publicUrl_;
+  std::unique_ptr<SqlConnection> sql_;
+};
+
+}  // namespace SnapOpen::server

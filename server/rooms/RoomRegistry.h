@@ -1,0 +1,41 @@
+// Where the rooms of several nodes are found: each node registers the rooms it holds
+// with its public address, so a join by name or a random join on one node can send
+// the player to the node that holds the room. Calls block on the database; the room
+// service makes them from one thread of its own, in order.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace SnapOpen::server {
+
+struct RoomListing {
+  int players = 0;
+  int maxPlayers = 0;
+  bool open = true;
+  bool visible = true;
+};
+
+class RoomRegistry {
+ public:
+  virtual ~RoomRegistry() = default;
+
+  // Marks this node alive (nodes that stop doing so lose their rooms to others).
+  virtual void Heartbeat() = 0;
+  // False when a live node holds a room of that name.
+  virtual bool Claim(const std::string& room, const RoomListing& listing) = 0;
+  virtual void Update(const std::string& room, const RoomListing& listing) = 0;
+  virtual void Release(const std::string& room) = 0;
+  // The public address of the live node, not this one, that holds `room`.
+  virtual std::optional<std::string> Find(const std::string& room) = 0;
+  struct Found {
+    std::string room;
+    std::string url;
+  };
+  // An open, visible room that is not full, held by another live node.
+  virtual std::optional<Found> FindRandom() = 0;
+  // Forgets this node and its rooms (a clean stop).
+  virtual void Leave() = 0;
+};
+
+}  // namespace SnapOpen::server

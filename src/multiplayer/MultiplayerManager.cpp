@@ -1,0 +1,200 @@
+#include "multiplayer/MultiplayerManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+
+#include "app/MasterManager.h"
+#include "app/PopUpMenu.h"
+#include "app/PopupManager.h"
+#include "lock/GameMode.h"
+#include "platform/rooms/RoomClient.h"
+#include "player/PlayerManager.h"
+
+namespace SnapOpen {
+
+using Json = nlohmann::json;
+
+const std::vector<std::pair<std::string, std::string>>& MultiplayerManager::RegionTable() {
+  static const std::vector<std::pair<std::string, std::string>> table = {
+      {"Asia", "asia"},        {"Australia", "au"},   {"Canada (East)", "cae"}, {"Europe", "eu"},
+      {"India", "in"},         {"Japan", "jp"},       {"Russia", "ru"},         {"Russia (East)", "rue"},
+      {"South America", "sa"}, {"South Korea", "kr"}, {"USA (East)", "us"},     {"USA (West)", "usw"}};
+  return table;
+}
+
+std::int32_t MultiplayerManager::TickCount() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
+}
+
+void MultiplayerManager::Awake() { instance = this; }
+
+void MultiplayerManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+double MultiplayerManager::ServerTime() const {
+  const engine::RoomClient* client = Client();
+  return client ? client->RoomTime() : 0.0;
+}
+
+void MultiplayerManager::ConnectToMaster() {
+  engine::RoomClient* client = Client();
+  if (!client) {
+    status = ConnectionStatus::Offline;
+    return;
+  }
+  client->Connect();
+}
+
+void MultiplayerManager::ConnectToRegion(int) {
+  status = ConnectionStatus::Connected;
+  if (engine::RoomClient* client = Client()) client->Disconnect();
+}
+
+void MultiplayerManager::NumberOfRooms() {
+  const engine::RoomClient* client = Client();
+  spdlog::debug(" There are {} rooms", client ? client->countOfRooms() : 0);
+  spdlog::debug(" There are {} players online", client ? client->countOfPlayers() : 0);
+}
+
+void MultiplayerManager::SetLocalHatTable() {
+  if (engine::RoomClient* client = Client())
+    client->SetLocalProperties(
+        {{"hatId", PlayerManager::instance ? PlayerManager::instance->currentHat : std::string("classic_hat")}});
+}
+
+void MultiplayerManager::JoinRoom() {
+  SetLocalHatTable();
+  engine::RoomClient* client = Client();
+  if (client && client->countOfRooms() != 0) {
+    spdlog::debug("quick match: joining one of {} rooms at random", client->countOfRooms());
+    client->JoinRandomRoom();
+  } else {
+    spdlog::debug("quick match: no room yet, creating one");
+    CreateRoom();
+  }
+}
+
+void MultiplayerManager::CreateNamedRoom(const std::string& prefix, bool visible) {
+  roomSeed = TickCount();
+  engine::RoomOptions options;
+  options.isVisible = visible;
+  options.maxPlayers = info.maxPlayersPerRoom;
+  options.customRoomProperties = {{"randomseed", roomSeed}};
+  const PlayerManager* player = PlayerManager::instance;
+  roomName = prefix + (player && player->playerName ? *player->playerName : std::string());
+  if (engine::RoomClient* client = Client()) client->CreateRoom(roomName, options);
+  onCreateRoom.Invoke();
+}
+
+void MultiplayerManager::CreateRoom() { CreateNamedRoom("ROOM_", true); }
+
+void MultiplayerManager::CreateLocalRoom() {
+  SetLocalHatTable();
+  CreateNamedRoom("JOIN_", false);
+}
+
+void MultiplayerManager::JoinLocalRoom(const std::string& name) {
+  SetLocalHatTable();
+  if (engine::RoomClient* client = Client()) client->JoinRoom(name);
+}
+
+void MultiplayerManager::LeaveRoom() {
+  if (engine::RoomClient* client = Client()) client->LeaveRoom(true);
+}
+
+void MultiplayerManager::StartTheMatch() {
+  engine::RoomClient* client = Client();
+  if (!client || !client->inRoom()) return;
+  const double now = client->RoomTime();
+  const Json start = {{"start", true}, {"starttime", static_cast<float>(now)}, {"randomSeed", TickCount()}};
+  multiplayerStartTime = static_cast<float>(now);
+  // The start is published once per room: the service refuses it when the keys are set.
+  client->SetRoomProperties(start, false, false, {{"start", nullptr}, {"starttime", nullptr}, {"randomSeed", nullptr}});
+}
+
+void MultiplayerManager::UpdateNetworkPlayerName(const std::string& myName) {
+  if (engine::RoomClient* client = Client()) client->SetNickName(myName);
+}
+
+void MultiplayerManager::UpdateNetworkPlayerHat(const std::string& myHat) {
+  if (engine::RoomClient* client = Client()) client->SetPlayerProperties({{"hatId", myHat}});
+}
+
+void MultiplayerManager::UpdateLobby() {
+  const engine::RoomClient* client = Client();
+  const engine::RoomState* room = client ? client->currentRoom() : nullptr;
+  onUpdateLobby.Invoke(client && client->isMasterClient(), room ? room->playerCount() : 0);
+}
+
+void MultiplayerManager::OnLeftRoom() {}
+
+void MultiplayerManager::OnMasterClientSwitched(int) { UpdateLobby(); }
+
+void MultiplayerManager::OnDisconnected(const std::string& cause) {
+  status = ConnectionStatus::Offline;
+  // One message per outage, not one per attempt.
+  if (!outageShown_ && PopupManager::instance)
+    PopupManager::instance->ShowError("The multiplayer service is unreachable (" + cause + ")");
+  outageShown_ = true;
+  const float delay = static_cast<float>(reconnect_.NextDelay());
+  spdlog::debug("room service disconnected ({}); trying again in {:.1f} s", cause, delay);
+  Invoke("ConnectToMaster", delay, [this] { ConnectToMaster(); });
+}
+
+void MultiplayerManager::OnJoinedRoom() {
+  const engine::RoomClient* client = Client();
+  if (!client || !client->currentRoom()) return;
+  myCurrentRoom = client->currentRoom();
+  const Json& props = myCurrentRoom->customProperties;
+  if (auto seed = props.find("randomseed"); seed != props.end() && seed->is_number_integer())
+    roomSeed = seed->get<int>();
+  else
+    spdlog::warn("the room {} has no \"randomseed\"", myCurrentRoom->name);
+  roomName = myCurrentRoom->name;
+  UpdateLobby();
+}
+
+void MultiplayerManager::OnPlayerEnteredRoom(const engine::RoomPlayer&) { UpdateLobby(); }
+
+void MultiplayerManager::OnPlayerLeftRoom(const engine::RoomPlayer& player) {
+  UpdateLobby();
+  onPlayerLeft.Invoke(player.actorNumber);
+}
+
+void MultiplayerManager::OnJoinRandomFailed(const std::string&, const std::string&) { CreateRoom(); }
+
+void MultiplayerManager::OnConnectedToMaster() {
+  status = ConnectionStatus::Connected;
+  outageShown_ = false;
+  reconnect_.Reset();
+  const engine::RoomClient* client = Client();
+  region = client ? client->region() : std::string();
+  regionIndex = -1;
+  for (std::size_t i = 0; i < regionDict.size(); ++i)
+    if (regionDict[i].second == region) regionIndex = static_cast<int>(i);
+  PlayerManager* player = PlayerManager::instance;
+  if (!player) return;
+  if (player->preferredRegion.empty()) player->UpdateStat("preferredRegion", std::string("us"));
+  UpdateNetworkPlayerName(player->playerName.value_or(std::string()));
+  UpdateNetworkPlayerHat(player->currentHat);
+}
+
+void MultiplayerManager::OnRoomPropertiesUpdate(const Json& changed) {
+  const auto start = changed.find("start");
+  if (start == changed.end() || !start->is_boolean() || !start->get<bool>()) return;
+  if (auto time = changed.find("starttime"); time != changed.end() && time->is_number())
+    multiplayerStartTime = time->get<float>();
+  if (const engine::RoomClient* client = Client()) playerId = client->localPlayer().actorNumber;
+  const auto seed = changed.find("randomSeed");
+  spdlog::info("match start: starttime {:.6f} randomSeed {} roomSeed {} room {} actor {}", multiplayerStartTime,
+               seed != changed.end() ? seed->dump() : "none", roomSeed, roomName, playerId);
+  if (MasterManager::instance) MasterManager::instance->StartGame(static_cast<int>(GameMode::Endless), true);
+  if (PopupManager::instance && PopupManager::instance->lobbyMenu) PopupManager::instance->lobbyMenu->PopUpMenu::Close();
+}
+
+}  // namespace SnapOpen

@@ -1,0 +1,86 @@
+// Everything the game does with the room service: the connection and its status, the
+// region table, quick match (join a random room or create "ROOM_" + name), hidden
+// rooms friends join by name, the local player's nickname and hat, the start of a
+// match published by the master client, and leaving. Turns the service's callbacks
+// into the three game events the lobby and the match listen to.
+//
+// Lives in the menu scene; reached through `instance`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lock/GameEvents.h"
+#include "multiplayer/MultiplayerInfo.h"
+#include "platform/rooms/ReconnectPolicy.h"
+#include "platform/rooms/RoomCallbackReceiver.h"
+#include "player/ConnectionStatus.h"
+
+namespace SnapOpen {
+
+class MultiplayerManager : public engine::RoomCallbackReceiver {
+ public:
+  static inline MultiplayerManager* instance = nullptr;
+
+  // Display name to region code, in the table's order.
+  static const std::vector<std::pair<std::string, std::string>>& RegionTable();
+  // The system's millisecond tick counter, as the room seeds take it.
+  static std::int32_t TickCount();
+
+  BoolIntEvent onUpdateLobby;  // (this client is the master client, players in the room)
+  engine::Event<> onCreateRoom;
+  IntEvent onPlayerLeft;  // the actor number of a player who left
+
+  ConnectionStatus status = ConnectionStatus::Off;
+  std::string region;
+  int regionIndex = -1;
+  MultiplayerInfo info = MultiplayerInfo::Default();
+  const engine::RoomState* myCurrentRoom = nullptr;
+  std::string roomName;
+  int playerId = 0;
+  int roomSeed = 0;
+  float multiplayerStartTime = 0;
+  std::vector<std::pair<std::string, std::string>> regionDict = RegionTable();
+
+  void ConnectToMaster();
+  void ConnectToRegion(int regionNum);
+  void NumberOfRooms();
+  void JoinRoom();
+  void CreateRoom();
+  void CreateLocalRoom();
+  void JoinLocalRoom(const std::string& name);
+  void LeaveRoom();
+  void StartTheMatch();
+  void UpdateNetworkPlayerName(const std::string& myName);
+  void UpdateNetworkPlayerHat(const std::string& myHat);
+
+  // The room service's synchronised clock, in seconds: in a room, since the room opened,
+  // so "starttime" as a 32-bit float keeps its precision however long the node runs.
+  double ServerTime() const;
+
+  void OnLeftRoom() override;
+  void OnMasterClientSwitched(int actorNumber) override;
+  void OnDisconnected(const std::string& cause) override;
+  void OnJoinedRoom() override;
+  void OnPlayerEnteredRoom(const engine::RoomPlayer& player) override;
+  void OnPlayerLeftRoom(const engine::RoomPlayer& player) override;
+  void OnJoinRandomFailed(const std::string& code, const std::string& message) override;
+  void OnConnectedToMaster() override;
+  void OnRoomPropertiesUpdate(const nlohmann::json& changed) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void UpdateLobby();
+  void SetLocalHatTable();
+  void CreateNamedRoom(const std::string& prefix, bool visible);
+
+  engine::ReconnectPolicy reconnect_;
+  bool outageShown_ = false;
+};
+
+}  // namespace SnapOpen

@@ -1,0 +1,389 @@
+#include "platform/rooms/RoomClient.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/rooms/WebSocketTransport.h"
+
+namespace SnapOpen::engine {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr auto kQuickPingSpacing = std::chrono::milliseconds(50);
+constexpr int kQuickPings = 8;
+constexpr auto kPingSpacing = std::chrono::seconds(2);
+constexpr auto kStatsSpacing = std::chrono::seconds(3);
+
+double Seconds(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+std::string Text(const Json& message, const char* key) {
+  const auto it = message.find(key);
+  return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int Int(const Json& message, const char* key) {
+  const auto it = message.find(key);
+  return it != message.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+void Merge(Json& table, const Json& changes) {
+  if (!changes.is_object()) return;
+  if (!table.is_object()) table = Json::object();
+  for (const auto& [key, value] : changes.items()) {
+    if (value.is_null()) table.erase(key);
+    else table[key] = value;
+  }
+}
+
+RoomPlayer ReadPlayer(const Json& entry) {
+  RoomPlayer player;
+  player.actorNumber = Int(entry, "actor");
+  player.nickName = Text(entry, "name");
+  if (auto props = entry.find("props"); props != entry.end() && props->is_object()) player.customProperties = *props;
+  return player;
+}
+
+}  // namespace
+
+struct RoomClient::Shared {
+  std::mutex mutex;
+  ClockSync clock;
+  std::map<std::int64_t, double> pingsSent;  // id to local send time
+  int generation = 0;                        // main thread only
+};
+
+RoomClientSettings RoomClientSettings::ForBackend(const std::string& backendUrl) {
+  RoomClientSettings settings;
+  std::string rest = backendUrl;
+  if (rest.starts_with("http://")) rest = rest.substr(7);
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  settings.url = "ws://" + rest + "/rooms";
+  return settings;
+}
+
+RoomClient::RoomClient(RoomClientSettings settings) : RoomClient(std::move(settings), Engine::current().mainThread()) {}
+
+RoomClient::RoomClient(RoomClientSettings settings, MainThreadQueue& callbacks)
+    : settings_(std::move(settings)),
+      callbacks_(callbacks),
+      shared_(std::make_shared<Shared>()),
+      transport_(std::make_unique<WebSocketTransport>()) {}
+
+RoomClient::~RoomClient() = default;
+
+void RoomClient::AddCallbackTarget(RoomCallbacks* target) {
+  if (std::find(targets_.begin(), targets_.end(), target) == targets_.end()) targets_.push_back(target);
+}
+
+void RoomClient::RemoveCallbackTarget(RoomCallbacks* target) {
+  targets_.erase(std::remove(targets_.begin(), targets_.end(), target), targets_.end());
+}
+
+template <class F>
+void RoomClient::Notify(F&& call) {
+  const auto targets = targets_;
+  for (RoomCallbacks* target : targets)
+    if (std::find(targets_.begin(), targets_.end(), target) != targets_.end()) call(*target);
+}
+
+void RoomClient::Connect() {
+  if (state_ != State::Disconnected) return;
+  Open(settings_.url, std::nullopt);
+}
+
+void RoomClient::Disconnect() {
+  if (state_ == State::Disconnected) return;
+  ++shared_->generation;
+  transport_->Close();
+  Lost("disconnected by the client");
+}
+
+void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
+  const int generation = ++shared_->generation;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->clock.Reset();
+    shared_->pingsSent.clear();
+  }
+  state_ = thenSend ? State::Joining : State::Connecting;
+  std::vector<std::pair<std::string, std::string>> headers;
+  if (ticket) headers.emplace_back("Authorization", "Bearer " + ticket());
+  headers.emplace_back("Sec-WebSocket-Protocol", "snapopen-rooms.v1");
+  std::weak_ptr<Shared> weak = shared_;
+  auto onMain = [this, weak, generation](std::function<void()> work) {
+    callbacks_.Post([this, weak, generation, work = std::move(work)] {
+      auto shared = weak.lock();
+      if (shared && shared->generation == generation) work();
+    });
+  };
+  WebSocketTransport::Handlers handlers;
+  handlers.text = [this, weak, onMain, thenSend](std::string text, WebSocketTransport::TimePoint received) {
+    Json message = Json::parse(text, nullptr, false);
+    if (!message.is_object()) {
+      onMain([] { spdlog::warn("the room service sent a frame that is not a JSON object"); });
+      return;
+    }
+    if (Text(message, "op") == "time") {
+      // Clock answers are taken here, where their receipt was timed.
+      const auto re = message.find("re");
+      const auto t = message.find("t");
+      auto shared = weak.lock();
+      if (!shared || re == message.end() || !re->is_number_integer() || t == message.end() || !t->is_number()) return;
+      std::lock_guard lock(shared->mutex);
+      if (auto sent = shared->pingsSent.find(re->get<std::int64_t>()); sent != shared->pingsSent.end()) {
+        shared->clock.Add(sent->second, t->get<double>(), Seconds(received));
+        shared->pingsSent.erase(sent);
+      }
+      return;
+    }
+    onMain([this, message = std::move(message), thenSend] {
+      if (thenSend && Text(message, "op") == "welcome") {
+        // Another node's room: join it as soon as this node says hello.
+        region_ = Text(message, "region");
+        quickPings_ = kQuickPings;
+        nextPing_ = std::chrono::steady_clock::now();
+        Send(*thenSend);
+        return;
+      }
+      Handle(message);
+    });
+  };
+  handlers.closed = [onMain, this](std::string cause) { onMain([this, cause] { Lost(cause); }); };
+  try {
+    transport_->Open(url, std::move(headers), std::move(handlers), settings_.timeout, settings_.heartbeat);
+  } catch (const std::invalid_argument& e) {
+    callbacks_.Post([this, weak, generation, why = std::string(e.what())] {
+      if (auto shared = weak.lock(); shared && shared->generation == generation) Lost(why);
+    });
+  }
+}
+
+void RoomClient::Send(const Json& message) {
+  transport_->Send(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+Json RoomClient::PlayerBlock() const { return {{"name", local_.nickName}, {"props", local_.customProperties}}; }
+
+void RoomClient::Handle(const Json& message) {
+  const std::string op = Text(message, "op");
+  if (op == "welcome") {
+    region_ = Text(message, "region");
+    rooms_ = Int(message, "rooms");
+    players_ = Int(message, "players");
+    state_ = State::Connected;
+    quickPings_ = kQuickPings;
+    nextPing_ = nextStats_ = std::chrono::steady_clock::now();
+    nextStats_ += kStatsSpacing;
+    Notify([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+  } else if (op == "stats") {
+    rooms_ = Int(message, "rooms");
+    players_ = Int(message, "players");
+  } else if (op == "joined") {
+    Joined(message);
+  } else if (op == "redirect") {
+    const std::string room = Text(message, "room");
+    Open(Text(message, "url"), Json{{"op", "join"}, {"id", nextId_++}, {"room", room}, {"player", PlayerBlock()}});
+  } else if (op == "error") {
+    Failed(Text(message, "for"), Text(message, "code"), Text(message, "message"));
+  } else if (op == "left") {
+    Notify([](RoomCallbacks& t) { t.OnLeftRoom(); });
+  } else if (!inRoom()) {
+    return;  // news of a room this client has left
+  } else if (op == "playerJoined") {
+    RoomPlayer player = ReadPlayer(message);
+    room_.players[player.actorNumber] = player;
+    Notify([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(player); });
+  } else if (op == "playerLeft") {
+    auto it = room_.players.find(Int(message, "actor"));
+    if (it == room_.players.end()) return;
+    const RoomPlayer player = it->second;
+    room_.players.erase(it);
+    Notify([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(player); });
+  } else if (op == "masterChanged") {
+    room_.masterClientId = Int(message, "master");
+    Notify([&](RoomCallbacks& t) { t.OnMasterClientSwitched(room_.masterClientId); });
+  } else if (op == "roomProps") {
+    const Json changes = message.value("props", Json::object());
+    Merge(room_.customProperties, changes);
+    room_.isOpen = message.value("open", room_.isOpen);
+    room_.isVisible = message.value("visible", room_.isVisible);
+    Notify([&](RoomCallbacks& t) { t.OnRoomPropertiesUpdate(changes); });
+  } else if (op == "playerProps") {
+    auto it = room_.players.find(Int(message, "actor"));
+    if (it == room_.players.end()) return;
+    const Json changes = message.value("props", Json::object());
+    Merge(it->second.customProperties, changes);
+    if (auto name = message.find("name"); name != message.end() && name->is_string()) it->second.nickName = *name;
+    const RoomPlayer player = it->second;
+    Notify([&](RoomCallbacks& t) { t.OnPlayerPropertiesUpdate(player, changes); });
+  } else if (op == "rpc") {
+    const int sender = Int(message, "actor");
+    const int view = Int(message, "view");
+    const std::string name = Text(message, "name");
+    const Json args = message.value("args", Json::array());
+    Notify([&](RoomCallbacks& t) { t.OnRpc(view, name, args, sender); });
+  }
+}
+
+void RoomClient::Joined(const Json& message) {
+  const Json& room = message.at("room");
+  room_ = RoomState{};
+  room_.name = Text(room, "name");
+  room_.isOpen = room.value("open", true);
+  room_.isVisible = room.value("visible", true);
+  room_.maxPlayers = Int(room, "maxPlayers");
+  room_.masterClientId = Int(room, "master");
+  if (auto base = room.find("clockBase"); base != room.end() && base->is_number()) room_.clockBase = base->get<double>();
+  if (auto props = room.find("props"); props != room.end() && props->is_object()) room_.customProperties = *props;
+  if (auto players = room.find("players"); players != room.end() && players->is_array())
+    for (const auto& entry : *players) {
+      RoomPlayer player = ReadPlayer(entry);
+      room_.players[player.actorNumber] = std::move(player);
+    }
+  local_.actorNumber = Int(message, "actor");
+  state_ = State::InRoom;
+  Notify([](RoomCallbacks& t) { t.OnJoinedRoom(); });
+}
+
+void RoomClient::Failed(const std::string& op, const std::string& code, const std::string& message) {
+  if (state_ == State::Joining && (op == "create" || op == "join" || op == "joinRandom")) state_ = State::Connected;
+  if (op == "create") Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, message); });
+  else if (op == "join") Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, message); });
+  else if (op == "joinRandom") Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, message); });
+  else Notify([&](RoomCallbacks& t) { t.OnServiceError(code, message); });
+}
+
+void RoomClient::Lost(const std::string& cause) {
+  state_ = State::Disconnected;
+  room_ = RoomState{};
+  local_.actorNumber = 0;
+  Notify([&](RoomCallbacks& t) { t.OnDisconnected(cause); });
+}
+
+void RoomClient::SetNickName(const std::string& name) {
+  local_.nickName = name;
+  if (state_ != State::Disconnected && state_ != State::Connecting) Send({{"op", "setPlayer"}, {"name", name}});
+}
+
+void RoomClient::SetLocalProperties(Json table) {
+  local_.customProperties = table.is_object() ? std::move(table) : Json::object();
+}
+
+void RoomClient::SetPlayerProperties(const Json& changes) {
+  Merge(local_.customProperties, changes);
+  if (state_ != State::Disconnected && state_ != State::Connecting) Send({{"op", "setPlayer"}, {"props", changes}});
+}
+
+void RoomClient::CreateRoom(const std::string& name, const RoomOptions& options) {
+  if (state_ != State::Connected) {
+    callbacks_.Post([this, weak = std::weak_ptr<Shared>(shared_)] {
+      if (weak.lock()) Failed("create", "not_connected", "not connected to the room service");
+    });
+    return;
+  }
+  state_ = State::Joining;
+  Send({{"op", "create"},
+        {"id", nextId_++},
+        {"room", name},
+        {"visible", options.isVisible},
+        {"open", options.isOpen},
+        {"maxPlayers", options.maxPlayers},
+        {"props", options.customRoomProperties},
+        {"player", PlayerBlock()}});
+}
+
+void RoomClient::JoinRoom(const std::string& name) {
+  if (state_ != State::Connected) {
+    callbacks_.Post([this, weak = std::weak_ptr<Shared>(shared_)] {
+      if (weak.lock()) Failed("join", "not_connected", "not connected to the room service");
+    });
+    return;
+  }
+  state_ = State::Joining;
+  Send({{"op", "join"}, {"id", nextId_++}, {"room", name}, {"player", PlayerBlock()}});
+}
+
+void RoomClient::JoinRandomRoom() {
+  if (state_ != State::Connected) {
+    callbacks_.Post([this, weak = std::weak_ptr<Shared>(shared_)] {
+      if (weak.lock()) Failed("joinRandom", "not_connected", "not connected to the room service");
+    });
+    return;
+  }
+  state_ = State::Joining;
+  Send({{"op", "joinRandom"}, {"id", nextId_++}, {"player", PlayerBlock()}});
+}
+
+void RoomClient::LeaveRoom(bool becomeInactive) {
+  if (!inRoom()) return;
+  Send({{"op", "leave"}, {"id", nextId_++}, {"inactive", becomeInactive}});
+  state_ = State::Connected;
+  room_ = RoomState{};
+  local_.actorNumber = 0;
+}
+
+void RoomClient::SetRoomProperties(const Json& changes, std::optional<bool> open, std::optional<bool> visible,
+                                   const Json& expected) {
+  if (!inRoom()) return;
+  Json message = {{"op", "setRoom"}, {"id", nextId_++}};
+  if (!changes.empty()) message["props"] = changes;
+  if (open) message["open"] = *open;
+  if (visible) message["visible"] = *visible;
+  if (!expected.empty()) message["expected"] = expected;
+  Send(message);
+}
+
+std::vector<const RoomPlayer*> RoomClient::otherPlayers() const {
+  std::vector<const RoomPlayer*> others;
+  if (!inRoom()) return others;
+  for (const auto& [actor, player] : room_.players)
+    if (actor != local_.actorNumber) others.push_back(&player);
+  return others;
+}
+
+void RoomClient::Rpc(int view, const std::string& name, const Json& args) {
+  if (!inRoom()) return;
+  Send({{"op", "rpc"}, {"view", view}, {"name", name}, {"args", args}});
+}
+
+double RoomClient::ServerTime() const {
+  std::lock_guard lock(shared_->mutex);
+  const auto offset = shared_->clock.Offset();
+  return offset ? Seconds(std::chrono::steady_clock::now()) + *offset : 0.0;
+}
+
+std::optional<double> RoomClient::RoundTrip() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->clock.RoundTrip();
+}
+
+void RoomClient::BeforeUpdate(Engine&) {
+  if (state_ == State::Disconnected || state_ == State::Connecting) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= nextPing_) {
+    const std::int64_t id = nextId_++;
+    transport_->Send(Json{{"op", "time"}, {"id", id}}.dump(), [weak = std::weak_ptr<Shared>(shared_), id](auto at) {
+      if (auto shared = weak.lock()) {
+        std::lock_guard lock(shared->mutex);
+        shared->pingsSent[id] = Seconds(at);
+        while (shared->pingsSent.size() > 32) shared->pingsSent.erase(shared->pingsSent.begin());
+      }
+    });
+    nextPing_ = now + (quickPings_ > 0 ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(kQuickPingSpacing)
+                                       : std::chrono::duration_cast<std::chrono::steady_clock::duration>(kPingSpacing));
+    if (quickPings_ > 0) --quickPings_;
+  }
+  if (state_ == State::Connected && now >= nextStats_) {
+    Send({{"op", "stats"}});
+    nextStats_ = now + kStatsSpacing;
+  }
+}
+
+}  // namespace SnapOpen::engine

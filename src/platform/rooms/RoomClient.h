@@ -1,0 +1,123 @@
+// The room service (snapopen-server's /rooms) as the game calls it. The socket lives
+// on a worker thread; every callback reaches the game on the main thread through the
+// engine's main-thread queue, in the order the service sent it, and play never waits
+// on the socket. The synchronised clock is estimated from timed pings on the worker.
+// A join that the service answers with another node's address is followed there
+// without a disconnection callback.
+//
+// Held as an engine service: `engine.AddService<RoomClient>(RoomClientSettings::...)`.
+// The session ticket comes from the backend client's login.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineService.h"
+#include "platform/rooms/ClockSync.h"
+#include "platform/rooms/RoomTypes.h"
+
+namespace SnapOpen::engine {
+
+class MainThreadQueue;
+class WebSocketTransport;
+
+struct RoomClientSettings {
+  std::string url;  // ws://HOST:PORT/rooms
+  std::chrono::milliseconds timeout{10000};
+  std::chrono::seconds heartbeat{15};
+  // The room service of the backend at `backendUrl` (http://HOST:PORT): the same
+  // server and port, under /rooms.
+  static RoomClientSettings ForBackend(const std::string& backendUrl);
+};
+
+class RoomClient : public EngineService {
+ public:
+  enum class State { Disconnected, Connecting, Connected, Joining, InRoom };
+
+  explicit RoomClient(RoomClientSettings settings);
+  RoomClient(RoomClientSettings settings, MainThreadQueue& callbacks);
+  ~RoomClient() override;
+
+  // The session ticket for the upgrade; asked on every connection.
+  std::function<std::string()> ticket;
+
+  void AddCallbackTarget(RoomCallbacks* target);
+  void RemoveCallbackTarget(RoomCallbacks* target);
+
+  void Connect();
+  void Disconnect();
+  State state() const { return state_; }
+  bool isConnectedAndReady() const { return state_ == State::Connected || state_ == State::InRoom; }
+  bool inRoom() const { return state_ == State::InRoom; }
+  const std::string& region() const { return region_; }
+  int countOfRooms() const { return rooms_; }
+  int countOfPlayers() const { return players_; }
+
+  // The local player: a nickname and a property table that travel with join and create.
+  const RoomPlayer& localPlayer() const { return local_; }
+  void SetNickName(const std::string& name);
+  // Replaces the local table (sent along with the next join or create).
+  void SetLocalProperties(nlohmann::json table);
+  // Changes entries of the local table and, in a room, tells every member.
+  void SetPlayerProperties(const nlohmann::json& changes);
+
+  void CreateRoom(const std::string& name, const RoomOptions& options);
+  void JoinRoom(const std::string& name);
+  void JoinRandomRoom();
+  // `becomeInactive` is accepted for the caller's intent; the service keeps no
+  // inactive places, so the player leaves at once either way.
+  void LeaveRoom(bool becomeInactive);
+  // An update of the current room: property changes (null removes), flags, and
+  // entries that must still hold for it to apply.
+  void SetRoomProperties(const nlohmann::json& changes, std::optional<bool> open = {}, std::optional<bool> visible = {},
+                         const nlohmann::json& expected = nlohmann::json::object());
+  const RoomState* currentRoom() const { return inRoom() ? &room_ : nullptr; }
+  bool isMasterClient() const { return inRoom() && room_.masterClientId == local_.actorNumber; }
+  std::vector<const RoomPlayer*> otherPlayers() const;
+  void Rpc(int view, const std::string& name, const nlohmann::json& args);
+
+  // The service's clock in seconds, estimated; 0 until a ping has come back.
+  double ServerTime() const;
+  // The room's clock: seconds since the current room opened (the service's clock
+  // outside a room). Small numbers, so a 32-bit float of it keeps sub-millisecond steps.
+  double RoomTime() const { return ServerTime() - (inRoom() ? room_.clockBase : 0.0); }
+  std::optional<double> RoundTrip() const;
+
+  void BeforeUpdate(Engine&) override;
+
+ private:
+  struct Shared;  // what the worker and the main thread share
+  void Open(const std::string& url, std::optional<nlohmann::json> thenSend);
+  void Handle(const nlohmann::json& message);
+  void Joined(const nlohmann::json& message);
+  void Failed(const std::string& op, const std::string& code, const std::string& message);
+  void Lost(const std::string& cause);
+  void Send(const nlohmann::json& message);
+  nlohmann::json PlayerBlock() const;
+  template <class F>
+  void Notify(F&& call);
+
+  RoomClientSettings settings_;
+  MainThreadQueue& callbacks_;
+  std::shared_ptr<Shared> shared_;
+  std::vector<RoomCallbacks*> targets_;
+  State state_ = State::Disconnected;
+  std::string region_;
+  int rooms_ = 0;
+  int players_ = 0;
+  std::int64_t nextId_ = 1;
+  RoomPlayer local_;
+  RoomState room_;
+  std::chrono::steady_clock::time_point nextPing_{};
+  std::chrono::steady_clock::time_point nextStats_{};
+  int quickPings_ = 0;
+  std::unique_ptr<WebSocketTransport> transport_;  // last: its worker stops first
+};
+
+}  // namespace SnapOpen::engine

@@ -1,0 +1,272 @@
+// MultiplayerManager against the real room service in-process: the game's engine on
+// the manual clock holds the manager, and other players are bare room clients.
+#include <gtest/gtest.h>
+
+#include "app/PopupManager.h"
+#include "multiplayer/MultiplayerManager.h"
+#include "platform/rooms/NetworkedView.h"
+#include "platform/rooms/RoomClient.h"
+#include "player/PlayerFixture.h"
+#include "player/PlayerPrefsMethods.h"
+
+namespace SnapOpen::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// Another player's device: its own backend login and room client, pumped by the test.
+struct Peer : engine::RoomCallbacks {
+  Peer(std::uint16_t port, const std::string& device) {
+    engine::BackendSettings settings;
+    settings.url = "http://127.0.0.1:" + std::to_string(port);
+    backend = std::make_unique<engine::BackendClient>(settings, queue);
+    rooms = std::make_unique<engine::RoomClient>(engine::RoomClientSettings::ForBackend(settings.url), queue);
+    rooms->ticket = [this] { return backend->sessionTicket(); };
+    rooms->AddCallbackTarget(this);
+    backend->LoginWithDevice(device, true, [this](const engine::LoginResult&) { rooms->Connect(); }, {});
+  }
+  void Pump(engine::Engine& engine) {
+    queue.Drain();
+    rooms->BeforeUpdate(engine);
+  }
+  void OnPlayerPropertiesUpdate(const engine::RoomPlayer& player, const Json& changed) override {
+    playerUpdates.push_back({{"actor", player.actorNumber}, {"props", changed}, {"name", player.nickName}});
+  }
+  void OnRoomPropertiesUpdate(const Json& changed) override { roomUpdates.push_back(changed); }
+
+  engine::MainThreadQueue queue;
+  std::unique_ptr<engine::BackendClient> backend;
+  std::unique_ptr<engine::RoomClient> rooms;
+  std::vector<Json> playerUpdates;
+  std::vector<Json> roomUpdates;
+};
+
+class MultiplayerManagerTest : public PlayerFixture {
+ protected:
+  void AddServices() override {
+    auto& rooms = engine->AddService<engine::RoomClient>(
+        engine::RoomClientSettings::ForBackend("http://127.0.0.1:" + std::to_string(port)));
+    rooms.ticket = [this] { return engine->Service<engine::BackendClient>().sessionTicket(); };
+  }
+  void BuildScene(engine::Scene& scene) override {
+    scene.CreateNode("Popup Manager").AddComponent<PopupManager>();
+    manager = &scene.CreateNode("Multiplayer Manager").AddComponent<MultiplayerManager>();
+    view = &scene.CreateNode("Match View").AddComponent<engine::NetworkedView>();
+  }
+
+  // Logged in and connected to the room service, as start-up leaves the game.
+  void Online(const std::string& name = "ZED") {
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    player->playerName = name;
+    manager->ConnectToMaster();
+    ASSERT_TRUE(Until([&] { return manager->status != ConnectionStatus::Off; }));
+    ASSERT_EQ(manager->status, ConnectionStatus::Connected);
+  }
+  std::unique_ptr<Peer> NewPeer(const std::string& device) {
+    auto peer = std::make_unique<Peer>(port, device);
+    peers.push_back(peer.get());
+    EXPECT_TRUE(Until([&] { return peer->rooms->state() == engine::RoomClient::State::Connected; }));
+    return peer;
+  }
+  // A quick match of ours, and another player in it.
+  std::unique_ptr<Peer> RoomWithGuest(const std::string& device) {
+    manager->JoinRoom();
+    EXPECT_TRUE(Until([&] { return Rooms().inRoom(); }));
+    auto guest = NewPeer(device);
+    guest->rooms->JoinRoom("ROOM_ZED");
+    EXPECT_TRUE(Until([&] { return guest->rooms->inRoom() && Rooms().currentRoom()->playerCount() == 2; }));
+    return guest;
+  }
+  bool Until(const std::function<bool()>& done) {
+    return StepUntil([&] {
+      for (auto* peer : peers) peer->Pump(*engine);
+      return done();
+    });
+  }
+  engine::RoomClient& Rooms() { return engine->Service<engine::RoomClient>(); }
+  std::size_t Warnings(const std::string& part) {
+    std::size_t count = 0;
+    for (const auto& message : logSink->last_formatted())
+      if (message.find(part) != std::string::npos) ++count;
+    return count;
+  }
+
+  MultiplayerManager* manager = nullptr;
+  engine::NetworkedView* view = nullptr;
+  std::vector<Peer*> peers;
+};
+
+TEST_F(MultiplayerManagerTest, TheFirstQuickMatchCreatesTheRoomAndSaysSoBeforeTheAnswer) {
+  Online();
+  std::optional<bool> inRoomWhenCreated;
+  std::vector<std::pair<bool, int>> lobby;
+  manager->onCreateRoom.AddListener([&] { inRoomWhenCreated = Rooms().inRoom(); });
+  manager->onUpdateLobby.AddListener([&](bool master, int players) { lobby.emplace_back(master, players); });
+  manager->JoinRoom();
+  EXPECT_EQ(inRoomWhenCreated, false);
+  ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
+  EXPECT_EQ(manager->roomName, "ROOM_ZED");
+  EXPECT_EQ(manager->myCurrentRoom->customProperties["randomseed"], manager->roomSeed);
+  EXPECT_EQ(manager->myCurrentRoom->maxPlayers, manager->info.maxPlayersPerRoom);
+  EXPECT_EQ(lobby, (std::vector<std::pair<bool, int>>{{true, 1}}));
+  EXPECT_EQ(Rooms().localPlayer().customProperties, Json({{"hatId", player->currentHat}}));
+}
+
+TEST_F(MultiplayerManagerTest, WithEveryRoomFullOrClosedTheRandomJoinFailsAndARoomIsMade) {
+  StartServer();
+  Peer full(port, "full-room");
+  peers = {&full};
+  Launch();
+  ASSERT_TRUE(Until([&] { return full.rooms->state() == engine::RoomClient::State::Connected; }));
+  engine::RoomOptions one;
+  one.maxPlayers = 1;
+  full.rooms->CreateRoom("ALONE", one);
+  ASSERT_TRUE(Until([&] { return full.rooms->inRoom(); }));
+  player->Initialize();
+  ASSERT_TRUE(Until([&] { return PlayerManager::status != ConnectionStatus::Off; }));
+  player->playerName = "ZED";
+  manager->ConnectToMaster();
+  ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Connected; }));
+  ASSERT_EQ(Rooms().countOfRooms(), 1);
+
+  int created = 0;
+  manager->onCreateRoom.AddListener([&] { ++created; });
+  manager->JoinRoom();
+  EXPECT_EQ(created, 0);  // a random join first
+  ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(manager->roomName, "ROOM_ZED");
+}
+
+TEST_F(MultiplayerManagerTest, OnlyAStartOfTrueStartsTheMatch) {
+  Online();
+  auto host = NewPeer("host");
+  engine::RoomOptions options;
+  options.customRoomProperties = {{"randomseed", 77}};
+  host->rooms->CreateRoom("HOSTED", options);
+  ASSERT_TRUE(Until([&] { return host->rooms->inRoom(); }));
+  manager->JoinLocalRoom("HOSTED");
+  ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
+  EXPECT_EQ(manager->roomSeed, 77);
+
+  for (const Json& update : {Json{{"start", false}}, Json{{"starttime", 3.0}}, Json{{"start", "yes"}}}) {
+    host->rooms->SetRoomProperties(update);
+    const auto seen = host->roomUpdates.size();
+    ASSERT_TRUE(Until([&] { return host->roomUpdates.size() > seen; }));
+    Step(2);
+    EXPECT_EQ(manager->playerId, 0) << update;
+  }
+  host->rooms->SetRoomProperties({{"start", true}, {"starttime", 5.5f}, {"randomSeed", 9}});
+  ASSERT_TRUE(Until([&] { return manager->playerId != 0; }));
+  EXPECT_EQ(manager->playerId, 2);
+  EXPECT_FLOAT_EQ(manager->multiplayerStartTime, 5.5f);
+  EXPECT_EQ(manager->myCurrentRoom->customProperties["randomSeed"], 9);
+  EXPECT_EQ(manager->myCurrentRoom->customProperties["randomseed"], 77);
+}
+
+TEST_F(MultiplayerManagerTest, TheMasterStartsWhenItsOwnUpdateComesBack) {
+  Online();
+  auto guest = RoomWithGuest("guest");
+
+  manager->StartTheMatch();
+  EXPECT_EQ(manager->playerId, 0);  // not before the service has passed the start on
+  ASSERT_TRUE(Until([&] { return manager->playerId == 1 && !guest->roomUpdates.empty(); }));
+  const Json& start = guest->roomUpdates.back();
+  EXPECT_EQ(start["start"], true);
+  EXPECT_FLOAT_EQ(start["starttime"].get<float>(), manager->multiplayerStartTime);
+  EXPECT_TRUE(start["randomSeed"].is_number_integer());
+  EXPECT_FALSE(guest->rooms->currentRoom()->isOpen);
+  EXPECT_FALSE(guest->rooms->currentRoom()->isVisible);
+  // The start clock reads the service's clock, as the guest's does.
+  EXPECT_NEAR(manager->multiplayerStartTime, guest->rooms->RoomTime(), 1.0);
+  EXPECT_LT(manager->multiplayerStartTime, 60.f);  // counted from the room's opening
+}
+
+TEST_F(MultiplayerManagerTest, TheFirstConnectionStoresUsForAnEmptyPreferredRegion) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->preferredRegion.clear();
+  manager->ConnectToMaster();
+  ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Connected; }));
+  EXPECT_EQ(player->preferredRegion, "us");
+  EXPECT_EQ(PlayerPrefsMethods::PrefsGet("preferredRegion", "").Get<std::string>(), "us");
+  EXPECT_EQ(manager->region, "us");
+  EXPECT_EQ(manager->regionIndex, 10);
+  EXPECT_EQ(manager->regionDict[10], (std::pair<std::string, std::string>{"USA (East)", "us"}));
+}
+
+TEST_F(MultiplayerManagerTest, NameAndHatChangesReachTheOthers) {
+  Online();
+  auto other = RoomWithGuest("other");
+  EXPECT_EQ(other->rooms->currentRoom()->players.at(1).nickName, "ZED");
+
+  manager->UpdateNetworkPlayerName("NOVA");
+  ASSERT_TRUE(Until([&] { return other->rooms->currentRoom()->players.at(1).nickName == "NOVA"; }));
+  other->playerUpdates.clear();
+  manager->UpdateNetworkPlayerHat("cowboy_hat");
+  ASSERT_TRUE(Until([&] { return !other->playerUpdates.empty(); }));
+  Step(5);
+  ASSERT_EQ(other->playerUpdates.size(), 1u);
+  EXPECT_EQ(other->playerUpdates[0]["props"], Json({{"hatId", "cowboy_hat"}}));
+  EXPECT_EQ(other->rooms->currentRoom()->players.at(1).customProperties["hatId"], "cowboy_hat");
+}
+
+TEST_F(MultiplayerManagerTest, APlayerWhoLeavesIsReportedWithTheActorNumber) {
+  Online();
+  auto other = RoomWithGuest("leaver");
+  std::vector<int> left;
+  manager->onPlayerLeft.AddListener([&](int actor) { left.push_back(actor); });
+  other->rooms->LeaveRoom(true);
+  ASSERT_TRUE(Until([&] { return !left.empty(); }));
+  EXPECT_EQ(left, std::vector<int>{2});
+}
+
+TEST_F(MultiplayerManagerTest, PlayerLoseRunsAtOnceOnTheSenderAndArrivesStampedElsewhere) {
+  Online();
+  auto other = RoomWithGuest("rival");
+
+  std::vector<std::pair<int, int>> calls;  // (argument, sender)
+  view->RegisterRpc("PlayerLose", [&](int loser, int sender) { calls.emplace_back(loser, sender); });
+  view->Rpc("PlayerLose", 1);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  other->rooms->Rpc(view->viewId, "PlayerLose", Json::array({2}));
+  other->rooms->Rpc(view->viewId + 1, "PlayerLose", Json::array({2}));  // another view: not this one's
+  ASSERT_TRUE(Until([&] { return calls.size() == 2; }));
+  Step(5);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));  // and our own echo did not run again
+}
+
+TEST_F(MultiplayerManagerTest, TwoClientsReadTheSameClock) {
+  Online();
+  auto other = NewPeer("clock");
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  ASSERT_TRUE(Until([&] { return std::chrono::steady_clock::now() > settle; }));
+  const auto mine = Rooms().RoundTrip();
+  const auto theirs = other->rooms->RoundTrip();
+  ASSERT_TRUE(mine && theirs);
+  // Each estimate is off by at most half its best round trip (well under a millisecond
+  // on an idle loopback; the benchmark measures that).
+  EXPECT_NEAR(manager->ServerTime(), other->rooms->ServerTime(), (*mine + *theirs) / 2 + 1e-4);
+}
+
+TEST_F(MultiplayerManagerTest, AnOutageIsShownOnceAndTheConnectionComesBack) {
+  Online();
+  const std::uint16_t at = port;
+  StopServer();
+  ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Offline; }));
+  const auto failing = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  ASSERT_TRUE(Until([&] { return std::chrono::steady_clock::now() > failing; }));
+  StartServer(at);
+  ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Connected; }));
+  EXPECT_EQ(Warnings("multiplayer service is unreachable"), 1u);
+}
+
+TEST(MultiplayerInfoTest, GetPayoutTakesTheRowOfThePlacingElseTheLast) {
+  MultiplayerInfo info;
+  info.payouts = {{{1, 1}, 100, 50}, {{2, 3}, 70, 30}, {{4, 10}, 10, 5}};
+  EXPECT_EQ(info.GetPayout(1).pointPayout, 100);
+  EXPECT_EQ(info.GetPayout(3).pointPayout, 70);
+  EXPECT_EQ(info.GetPayout(11).pointPayout, 10);
+}
+
+}  // namespace
+}  // namespace SnapOpen::testing

@@ -1,0 +1,300 @@
+// The room service against the real server in-process: the upgrade's ticket check,
+// rooms and their players, ordering, remote calls, bad messages and dead sockets.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "server/support/TestRoomSocket.h"
+#include "server/support/TestServer.h"
+
+namespace SnapOpen::server {
+namespace {
+
+using Json = nlohmann::json;
+
+class RoomServiceTest : public ::testing::Test {
+ protected:
+  explicit RoomServiceTest(RoomSettings rooms = {}) : server("sqlite", TestServer::NoLimits(), rooms) {}
+
+  std::unique_ptr<TestRoomSocket> Connect(const std::string& device, const std::string& name = "") {
+    auto socket = std::make_unique<TestRoomSocket>(server.Port(), server.Login(device).ticket);
+    if (!name.empty()) socket->Send({{"op", "setPlayer"}, {"name", name}});
+    return socket;
+  }
+  std::string Metrics() { return server.Client().Get("/metrics").body; }
+
+  TestServer server;
+};
+
+TEST_F(RoomServiceTest, UpgradeNeedsAValidTicketOnTheRoomsPath) {
+  const auto ticket = server.Login("upgrade-device").ticket;
+  EXPECT_EQ(UpgradeStatus(server.Port(), "/rooms", {}), 401);
+  EXPECT_EQ(UpgradeStatus(server.Port(), "/rooms", {{"Authorization", "Bearer not-a-ticket"}}), 401);
+  EXPECT_EQ(UpgradeStatus(server.Port(), "/elsewhere", {{"Authorization", "Bearer " + ticket}}), 404);
+  EXPECT_EQ(UpgradeStatus(server.Port(), "/rooms?v=2", {{"Authorization", "Bearer " + ticket}}), 400);
+  EXPECT_EQ(UpgradeStatus(server.Port(), "/rooms?v=1", {{"Authorization", "Bearer " + ticket}}), 101);
+  // Browsers carry the ticket as a subprotocol beside the protocol's own.
+  TestRoomSocket browser(server.Port(), {{"Sec-WebSocket-Protocol", "snapopen-rooms.v1, bearer." + ticket}});
+  EXPECT_EQ(browser.welcome()["v"], 1);
+  EXPECT_EQ(browser.welcome()["region"], "us");
+  EXPECT_NE(Metrics().find("snapopen_room_upgrades_refused_total 4"), std::string::npos);
+}
+
+TEST_F(RoomServiceTest, RoomsByNameWithActorsMasterAndProperties) {
+  auto alice = Connect("alice", "ALICE");
+  auto bob = Connect("bob", "BOB");
+  const Json created = alice->Create("ROOM_ALICE", {{"maxPlayers", 10}, {"props", {{"randomseed", -42}}},
+                                                    {"player", {{"props", {{"hatId", "top_hat"}}}}}});
+  EXPECT_EQ(created["actor"], 1);
+  EXPECT_EQ(created["room"]["master"], 1);
+  EXPECT_EQ(created["room"]["props"]["randomseed"], -42);
+
+  const Json taken = bob->Request({{"op", "create"}, {"room", "ROOM_ALICE"}});
+  EXPECT_EQ(taken["op"], "error");
+  EXPECT_EQ(taken["code"], "room_exists");
+
+  const Json joined = bob->Request({{"op", "join"}, {"room", "ROOM_ALICE"}, {"player", {{"props", {{"hatId", "cap"}}}}}});
+  ASSERT_EQ(joined["op"], "joined");
+  EXPECT_EQ(joined["actor"], 2);
+  ASSERT_EQ(joined["room"]["players"].size(), 2u);
+  EXPECT_EQ(joined["room"]["players"][0]["name"], "ALICE");
+  EXPECT_EQ(joined["room"]["players"][0]["props"]["hatId"], "top_hat");
+  const Json entered = alice->NextOp("playerJoined");
+  EXPECT_EQ(entered["actor"], 2);
+  EXPECT_EQ(entered["name"], "BOB");
+  EXPECT_EQ(entered["props"]["hatId"], "cap");
+
+  // A property update reaches everyone, the sender too, stamped with the sender.
+  bob->Send({{"op", "setPlayer"}, {"props", {{"hatId", "crown"}}}});
+  for (auto* socket : {alice.get(), bob.get()}) {
+    const Json update = socket->NextOp("playerProps");
+    EXPECT_EQ(update["actor"], 2);
+    EXPECT_EQ(update["props"], Json({{"hatId", "crown"}}));
+  }
+  // The start is published once: a second start with the same expectation is refused.
+  const Json start = {{"op", "setRoom"},
+                      {"props", {{"start", true}, {"starttime", 12.5}}},
+                      {"open", false},
+                      {"visible", false},
+                      {"expected", {{"start", nullptr}}}};
+  alice->Send(start);
+  for (auto* socket : {alice.get(), bob.get()}) {
+    const Json update = socket->NextOp("roomProps");
+    EXPECT_EQ(update["actor"], 1);
+    EXPECT_EQ(update["props"]["start"], true);
+    EXPECT_FALSE(update["open"]);
+  }
+  EXPECT_EQ(bob->Request(start)["code"], "conflict");
+  auto carol = Connect("carol");
+  EXPECT_EQ(carol->Request({{"op", "join"}, {"room", "ROOM_ALICE"}})["code"], "room_closed");
+}
+
+TEST_F(RoomServiceTest, RandomJoinTakesOnlyOpenVisibleRoomsWithAPlace) {
+  auto full = Connect("full");
+  full->Create("FULL", {{"maxPlayers", 1}});
+  auto hidden = Connect("hidden");
+  hidden->Create("JOIN_HIDDEN", {{"visible", false}});
+  auto closed = Connect("closed");
+  closed->Create("CLOSED");
+  closed->Send({{"op", "setRoom"}, {"open", false}});
+  closed->NextOp("roomProps");
+
+  auto seeker = Connect("seeker");
+  EXPECT_EQ(seeker->Request({{"op", "joinRandom"}})["code"], "no_room");
+  EXPECT_EQ(seeker->Request({{"op", "stats"}})["rooms"], 3);
+  // A hidden room is found by its whole name only.
+  EXPECT_EQ(seeker->Request({{"op", "join"}, {"room", "JOIN_HIDDEN"}})["op"], "joined");
+  seeker->Request({{"op", "leave"}, {"inactive", true}});
+
+  auto open = Connect("open");
+  open->Create("OPEN");
+  const Json joined = seeker->Request({{"op", "joinRandom"}});
+  ASSERT_EQ(joined["op"], "joined");
+  EXPECT_EQ(joined["room"]["name"], "OPEN");
+}
+
+TEST_F(RoomServiceTest, ActorNumbersAreNeverReusedAndTheMasterPassesToTheLowest) {
+  auto a = Connect("a");
+  auto b = Connect("b");
+  auto c = Connect("c");
+  a->Create("R");
+  EXPECT_EQ(b->Request({{"op", "join"}, {"room", "R"}})["actor"], 2);
+  EXPECT_EQ(c->Request({{"op", "join"}, {"room", "R"}})["actor"], 3);
+  b->Request({{"op", "leave"}});
+  EXPECT_EQ(b->Request({{"op", "join"}, {"room", "R"}})["actor"], 4);
+
+  EXPECT_EQ(c->NextOp("playerLeft")["actor"], 2);
+  a->Request({{"op", "leave"}});
+  for (auto* socket : {b.get(), c.get()}) {
+    const Json left = socket->NextOp("playerLeft");
+    EXPECT_EQ(left["actor"], 1);
+    EXPECT_EQ(left["cause"], "left");
+    EXPECT_EQ(socket->NextOp("masterChanged")["master"], 3);
+  }
+}
+
+TEST_F(RoomServiceTest, UpdatesFromSeveralSendersArriveInOneOrderForAll) {
+  auto a = Connect("order-a");
+  auto b = Connect("order-b");
+  a->Create("ORDER");
+  b->Request({{"op", "join"}, {"room", "ORDER"}});
+  a->NextOp("playerJoined");
+  constexpr int kEach = 50;
+  std::thread other([&] {
+    for (int i = 0; i < kEach; ++i) b->Send({{"op", "setRoom"}, {"props", {{"b", i}}}});
+  });
+  for (int i = 0; i < kEach; ++i) a->Send({{"op", "setRoom"}, {"props", {{"a", i}}}});
+  other.join();
+  auto sequence = [](TestRoomSocket& socket) {
+    std::vector<std::string> seen;
+    while (seen.size() < 2 * kEach) seen.push_back(socket.NextOp("roomProps")["props"].dump());
+    return seen;
+  };
+  EXPECT_EQ(sequence(*a), sequence(*b));
+}
+
+TEST_F(RoomServiceTest, RemoteCallsReachEveryoneWithTheServersSender) {
+  auto a = Connect("rpc-a");
+  auto b = Connect("rpc-b");
+  a->Create("RPC");
+  b->Request({{"op", "join"}, {"room", "RPC"}});
+  // A client naming another actor as the sender is not believed.
+  b->Send({{"op", "rpc"}, {"view", 1}, {"name", "PlayerLose"}, {"args", {1}}, {"actor", 1}});
+  for (auto* socket : {a.get(), b.get()}) {
+    const Json call = socket->NextOp("rpc");
+    EXPECT_EQ(call["actor"], 2);
+    EXPECT_EQ(call["name"], "PlayerLose");
+    EXPECT_EQ(call["args"], Json::array({1}));
+    EXPECT_EQ(call["view"], 1);
+  }
+}
+
+TEST_F(RoomServiceTest, BadMessagesAreAnsweredWithErrorsAndTheSocketStays) {
+  auto a = Connect("bad");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"not json", "bad_message"},
+      {"[1,2]", "bad_message"},
+      {R"({"id":7})", "bad_message"},
+      {R"({"op":"teleport"})", "unknown_op"},
+      {R"({"op":"rpc","view":1,"name":"X"})", "not_in_room"},
+      {R"({"op":"create","room":""})", "bad_room_name"},
+      {R"({"op":"create","room":"R","maxPlayers":61})", "bad_message"},
+      {R"({"op":"create","room":"R","props":[1]})", "bad_message"},
+      {R"({"op":"setPlayer","name":"   "})", "bad_message"},
+      {R"({"op":"setPlayer","name":"A NAME FAR LONGER THAN THE RULES ALLOW"})", "bad_message"},
+      {R"({"op":"join","room":"NOWHERE"})", "room_not_found"},
+  };
+  for (const auto& [text, code] : cases) {
+    a->SendText(text);
+    const Json answer = a->Next();
+    EXPECT_EQ(answer["op"], "error") << text;
+    EXPECT_EQ(answer["code"], code) << text;
+  }
+  a->Create("STILL_HERE");
+  a->SendText(R"({"op":"rpc","view":"one","name":"X"})");
+  EXPECT_EQ(a->NextOp("error")["code"], "bad_message");
+  a->SendText(R"({"op":"setRoom"})");
+  EXPECT_EQ(a->NextOp("error")["code"], "bad_message");
+  EXPECT_EQ(a->Request({{"op", "time"}})["op"], "time");
+
+  SilentRoomSocket raw(server.Port(), server.Login("binary").ticket);
+  raw.SendFrame(2, "\x01\x02");
+}
+
+TEST_F(RoomServiceTest, ADeadSocketIsReportedAsAPlayerWhoLeft) {
+  auto a = Connect("dead-a");
+  a->Create("DEAD");
+  {
+    auto b = Connect("dead-b");
+    b->Request({{"op", "join"}, {"room", "DEAD"}});
+    a->NextOp("playerJoined");
+  }  // b's socket is dropped without a leave
+  const Json left = a->NextOp("playerLeft");
+  EXPECT_EQ(left["actor"], 2);
+  EXPECT_EQ(left["cause"], "disconnected");
+}
+
+TEST_F(RoomServiceTest, ASecondSocketOfThePlayerReplacesTheFirst) {
+  const auto ticket = server.Login("twice").ticket;
+  TestRoomSocket first(server.Port(), ticket);
+  first.Create("TWICE");
+  TestRoomSocket second(server.Port(), ticket);
+  for (int i = 0; i < 100 && !first.closedBecause(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(first.closedBecause());
+  // The player's old room emptied with the old socket.
+  EXPECT_EQ(second.Request({{"op", "join"}, {"room", "TWICE"}})["code"], "room_not_found");
+  EXPECT_NE(Metrics().find("snapopen_room_disconnects_total{cause=\"replaced\"} 1"), std::string::npos);
+}
+
+class RoomHeartbeatTest : public RoomServiceTest {
+ protected:
+  static RoomSettings Limits() {
+    RoomSettings s;
+    s.heartbeatSeconds = 1;
+    return s;
+  }
+  RoomHeartbeatTest() : RoomServiceTest(Limits()) {}
+};
+
+class RoomQueueTest : public RoomServiceTest {
+ protected:
+  static RoomSettings Limits() {
+    RoomSettings s;
+    s.maxQueuedMessages = 16;
+    s.messagesPerSecond = 0;
+    return s;
+  }
+  RoomQueueTest() : RoomServiceTest(Limits()) {}
+};
+
+TEST_F(RoomHeartbeatTest, APeerThatStopsAnsweringIsDroppedAndLeavesItsRoom) {
+  auto a = Connect("hb-a");
+  a->Create("HEARTBEAT");
+  SilentRoomSocket silent(server.Port(), server.Login("hb-b").ticket);
+  silent.SendFrame(1, R"({"op":"join","room":"HEARTBEAT"})");
+  EXPECT_EQ(a->NextOp("playerJoined")["actor"], 2);
+  const Json left = a->NextOp("playerLeft", std::chrono::seconds(5));
+  EXPECT_EQ(left["cause"], "disconnected");
+  EXPECT_NE(Metrics().find("cause=\"timeout\"} 1"), std::string::npos);
+}
+
+TEST_F(RoomQueueTest, AReaderThatCannotKeepUpIsDisconnected) {
+  auto a = Connect("flood-a");
+  a->Create("FLOOD");
+  SilentRoomSocket slow(server.Port(), server.Login("flood-b").ticket);
+  slow.SendFrame(1, R"({"op":"join","room":"FLOOD"})");
+  a->NextOp("playerJoined");
+  const Json big = {{"op", "rpc"}, {"view", 1}, {"name", "Big"}, {"args", {std::string(8000, 'x')}}};
+  // The sender keeps up with its own echoes; the silent reader falls behind until dropped.
+  bool dropped = false;
+  for (int burst = 0; burst < 500 && !dropped; ++burst) {
+    for (int j = 0; j < 8; ++j) a->Send(big);
+    for (int j = 0; j < 8 && !dropped; ++j) dropped = a->Next()["op"] == "playerLeft";
+  }
+  EXPECT_TRUE(dropped);
+  EXPECT_NE(Metrics().find("cause=\"slow_consumer\"} 1"), std::string::npos);
+}
+
+TEST(RoomRateTest, MessagesBeyondTheRateAreRefused) {
+  RoomSettings rooms;
+  rooms.messagesPerSecond = 5;
+  TestServer server("sqlite", TestServer::NoLimits(), rooms);
+  TestRoomSocket socket(server.Port(), server.Login("rate").ticket);
+  for (int i = 0; i < 30; ++i) socket.Send({{"op", "time"}, {"id", i}});
+  int refused = 0;
+  for (int i = 0; i < 30; ++i) refused += socket.Next()["op"] == "error";
+  EXPECT_GE(refused, 15);
+  EXPECT_LE(refused, 25);
+}
+
+TEST_F(RoomServiceTest, MetricsCountRoomsPlayersAndMessages) {
+  auto a = Connect("metrics");
+  a->Create("M");
+  const std::string metrics = Metrics();
+  EXPECT_NE(metrics.find("snapopen_rooms 1\n"), std::string::npos);
+  EXPECT_NE(metrics.find("snapopen_room_players 1\n"), std::string::npos);
+  EXPECT_NE(metrics.find("snapopen_room_messages_in_total 1\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace SnapOpen::server
