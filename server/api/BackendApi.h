@@ -36,6 +36,8 @@ class BackendApi {
   void SetConnectionCounter(std::function<std::size_t()> counter) { connections_ = std::move(counter); }
   // More Prometheus text for /metrics (the room service's).
   void SetMoreMetrics(std::function<std::string()> more) { moreMetrics_ = std::move(more); }
+  // The sessions and names this API checks, for the room service's upgrades.
+  AccountService& accounts() { return accounts_; }
 
  private:
   void AddRoutes();

@@ -17,15 +17,14 @@ namespace SnapOpen::server {
 ServerApp::ServerApp() = default;
 
 void ServerApp::StartRooms(HttpServerOptions& options) {
-  roomAccounts_ = std::make_unique<AccountService>(*store_, config_.api, SystemMilliseconds);
   RoomService::Dependencies dependencies;
   dependencies.authenticate = [this](const std::string& ticket) {
     const std::string hash = Tokens::Hash(ticket);
-    return store_->Write([&](StoreTransaction& tx) { return roomAccounts_->Authenticate(tx, hash); });
+    return store_->Write([&](StoreTransaction& tx) { return api_->accounts().Authenticate(tx, hash); });
   };
   dependencies.nicknameProblem = [this](const std::string& nickname) -> std::optional<std::string> {
     try {
-      roomAccounts_->CheckDisplayName(nickname);
+      api_->accounts().CheckDisplayName(nickname);
       return std::nullopt;
     } catch (const ApiError& e) {
       return e.what();
@@ -86,7 +85,6 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
   } catch (...) {
     http_.reset();
     rooms_.reset();
-    roomAccounts_.reset();
     api_.reset();
     store_.reset();
     throw;
@@ -111,7 +109,6 @@ void ServerApp::Stop() {
   http_->Stop(std::chrono::seconds(config_.shutdownGraceSeconds));
   http_.reset();
   rooms_.reset();
-  roomAccounts_.reset();
   api_.reset();
   store_->Close();
   store_.reset();

@@ -16,7 +16,6 @@
 
 namespace SnapOpen::server {
 
-class AccountService;
 class BackendApi;
 class HttpServer;
 class RoomRegistry;
@@ -46,7 +45,6 @@ class ServerApp {
   ServerConfig config_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<BackendApi> api_;
-  std::unique_ptr<AccountService> roomAccounts_;  // ticket checks of room sockets
   std::unique_ptr<RoomService> rooms_;
   std::unique_ptr<HttpServer> http_;
 };

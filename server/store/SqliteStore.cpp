@@ -12,8 +12,6 @@ SqliteStore::SqliteStore(std::string path, std::size_t readers)
   group_ = std::make_unique<SqliteGroupWriter>(writer_);
 }
 
-SqliteStore::~SqliteStore() { group_->Stop(); }
-
 ConnectionPool::Lease SqliteStore::Acquire(bool write) { return write ? writer_.Acquire() : readers_.Acquire(); }
 
 void SqliteStore::Run(bool write, const std::function<void(StoreTransaction&)>& work) {

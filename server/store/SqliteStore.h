@@ -15,7 +15,6 @@ namespace SnapOpen::server {
 class SqliteStore : public Store {
  public:
   SqliteStore(std::string path, std::size_t readers);
-  ~SqliteStore() override;
   std::string Describe() const override { return "sqlite:" + path_; }
   void Close() override;
   void WriteDetached(std::function<void(StoreTransaction&)> work) override;

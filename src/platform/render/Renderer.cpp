@@ -52,10 +52,8 @@ void Renderer::Render(Engine& engine) {
 }
 
 void Renderer::Draw(Engine& engine) {
-  glm::ivec2 size = window_.outputSize();
-  BuildDrawList(engine, size.x, size.y, list_);
-  lastDrawn_ = true;
-  Present(engine);
+  RequestPicture();
+  Render(engine);
 }
 
 void Renderer::Present(Engine& engine) {

@@ -281,13 +281,16 @@ void RoomClient::SetPlayerProperties(const Json& changes) {
   if (state_ != State::Disconnected && state_ != State::Connecting) Send({{"op", "setPlayer"}, {"props", changes}});
 }
 
+bool RoomClient::RefusedUnlessConnected(const char* op) {
+  if (state_ == State::Connected) return false;
+  callbacks_.Post([this, weak = std::weak_ptr<Shared>(shared_), op = std::string(op)] {
+    if (weak.lock()) Failed(op, "not_connected", "not connected to the room service");
+  });
+  return true;
+}
+
 void RoomClient::CreateRoom(const std::string& name, const RoomOptions& options) {
-  if (state_ != State::Connected) {
-    callbacks_.Post([this, weak = std::weak_ptr<Shared>(shared_)] {
-      if (weak.lock()) Failed("create", "not_connected", "not connected to the room service");
-    });
-    return;
-  }
+  if (RefusedUnlessConnected("create")) return;
   state_ = State::Joining;
   Send({{"op", "create"},
         {"id", nextId_++},
@@ -300,23 +303,13 @@ void RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
 }
 
 void RoomClient::JoinRoom(const std::string& name) {
-  if (state_ != State::Connected) {
-    callbacks_.Post([this, weak = std::weak_ptr<Shared>(shared_)] {
-      if (weak.lock()) Failed("join", "not_connected", "not connected to the room service");
-    });
-    return;
-  }
+  if (RefusedUnlessConnected("join")) return;
   state_ = State::Joining;
   Send({{"op", "join"}, {"id", nextId_++}, {"room", name}, {"player", PlayerBlock()}});
 }
 
 void RoomClient::JoinRandomRoom() {
-  if (state_ != State::Connected) {
-    callbacks_.Post([this, weak = std::weak_ptr<Shared>(shared_)] {
-      if (weak.lock()) Failed("joinRandom", "not_connected", "not connected to the room service");
-    });
-    return;
-  }
+  if (RefusedUnlessConnected("joinRandom")) return;
   state_ = State::Joining;
   Send({{"op", "joinRandom"}, {"id", nextId_++}, {"player", PlayerBlock()}});
 }

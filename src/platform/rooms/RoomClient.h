@@ -97,6 +97,8 @@ class RoomClient : public EngineService {
   void Handle(const nlohmann::json& message);
   void Joined(const nlohmann::json& message);
   void Failed(const std::string& op, const std::string& code, const std::string& message);
+  // Outside the Connected state the operation fails on the next drain instead.
+  bool RefusedUnlessConnected(const char* op);
   void Lost(const std::string& cause);
   void Send(const nlohmann::json& message);
   nlohmann::json PlayerBlock() const;
