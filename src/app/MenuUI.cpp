@@ -46,8 +46,8 @@ void MenuUI::BuyHat() {
   if (!player) return;
   spdlog::debug("let's buy a hat: {} stars", player->displayStars);
   if (isBuyingHat || MasterManager::isBuyingNewHat || PlayerManager::status != ConnectionStatus::Connected) return;
+  if (!PlayerManager::CanAffordRandomHat()) return;
   const int price = PlayerManager::RandomHatPrice();
-  if (player->displayStars < price) return;
   isBuyingHat = true;
   const auto alive = lifetimeToken();
   player->BuyRandomHat(

@@ -102,8 +102,7 @@ void HatPopUp::Close() {
   node().SetActive(false);
   if (canvasGroup) Tweens::Fade(*canvasGroup, 0.f, 0.3f);
   MasterManager::isBuyingNewHat = false;
-  const PlayerManager* player = PlayerManager::instance;
-  if (!buyHatPopUp || !player || player->displayStars >= PlayerManager::RandomHatPrice()) return;
+  if (!buyHatPopUp || !PlayerManager::instance || PlayerManager::CanAffordRandomHat()) return;
   // The game's prompt knows its own way off the screen.
   if (auto* prompt = buyHatPopUp->GetComponent<BuyHatPrompt>())
     prompt->SlideAway();

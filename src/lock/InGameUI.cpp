@@ -11,6 +11,7 @@
 #include "lock/GameManager.h"
 #include "lock/GradientBackground.h"
 #include "lock/InGameServices.h"
+#include "player/PlayerManager.h"
 #include "lock/Lock.h"
 #include "lock/ProgressBar.h"
 #include "platform/core/Node.h"
@@ -220,7 +221,7 @@ void InGameUI::AnimatePayout(float amount) {
   if (payoutText) payoutText->text = std::to_string(static_cast<long>(std::lround(amount)));
 }
 
-bool InGameUI::CanBuyHat() const { return InGameServices::Connected() && InGameServices::Stars() >= InGameServices::HatPrice(); }
+bool InGameUI::CanBuyHat() const { return InGameServices::Connected() && PlayerManager::CanAffordRandomHat(); }
 
 void InGameUI::BuyNewHat() {
   if (MasterManager::isBuyingNewHat || !CanBuyHat()) return;

@@ -146,16 +146,20 @@ void MultiplayerManager::OnDisconnected(const std::string& cause) {
   Invoke("ConnectToMaster", delay, [this] { ConnectToMaster(); });
 }
 
-void MultiplayerManager::OnJoinedRoom() {
+const engine::RoomState* MultiplayerManager::myCurrentRoom() const {
   const engine::RoomClient* client = Client();
-  if (!client || !client->currentRoom()) return;
-  myCurrentRoom = client->currentRoom();
-  const Json& props = myCurrentRoom->customProperties;
+  return client ? client->currentRoom() : nullptr;
+}
+
+void MultiplayerManager::OnJoinedRoom() {
+  const engine::RoomState* room = myCurrentRoom();
+  if (!room) return;
+  const Json& props = room->customProperties;
   if (auto seed = props.find("randomseed"); seed != props.end() && seed->is_number_integer())
     roomSeed = seed->get<int>();
   else
-    spdlog::warn("the room {} has no \"randomseed\"", myCurrentRoom->name);
-  roomName = myCurrentRoom->name;
+    spdlog::warn("the room {} has no \"randomseed\"", room->name);
+  roomName = room->name;
   UpdateLobby();
 }
 

@@ -37,7 +37,8 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   std::string region;
   int regionIndex = -1;
   MultiplayerInfo info = MultiplayerInfo::Default();
-  const engine::RoomState* myCurrentRoom = nullptr;
+  // The room the local player is in, as the room client holds it; null outside one.
+  const engine::RoomState* myCurrentRoom() const;
   std::string roomName;
   int playerId = 0;
   int roomSeed = 0;

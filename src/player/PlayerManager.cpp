@@ -360,15 +360,13 @@ void PlayerManager::ReportStars() {
       },
       [this, alive, report = *report](const BackendError& error) {
         // A refusal of the request itself will never pass; anything else may at the next chance.
-        const int code = error.httpStatus();
-        const bool refused = error.kind() == BackendError::Kind::Server && (code == 400 || code == 422);
-        if (refused) {
+        if (error.refusedForGood()) {
           spdlog::warn("the backend refused a report of {} stars; they are dropped", report.amount);
           UnreportedStars::Done(report);
         }
         if (alive.expired()) return;
         reportingStars_ = false;
-        if (refused) ReportStars();
+        if (error.refusedForGood()) ReportStars();
       },
       report->idempotencyKey);
 }

@@ -120,6 +120,8 @@ class PlayerManager : public engine::Component {
   // The star price of a random hat: the backend catalogue's once read at a login, else
   // the built-in one. Every shown price and every purchase reads it here.
   static int RandomHatPrice();
+  // The player holds the stars for a random hat.
+  static bool CanAffordRandomHat() { return instance && instance->displayStars >= RandomHatPrice(); }
   // Buys a random hat at RandomHatPrice(); failures are shown, then `onFailed` runs. A
   // price the backend no longer asks is read anew for the next try.
   void BuyRandomHat(std::function<void(const engine::PurchaseResult&)> onBought,

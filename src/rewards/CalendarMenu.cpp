@@ -98,8 +98,7 @@ void CalendarMenu::GrantHat(const std::string& idempotencyKey) {
       },
       [idempotencyKey](const engine::BackendError& error) {
         // A refusal of the request itself will never pass; a network failure may.
-        const int code = error.httpStatus();
-        if (error.kind() == engine::BackendError::Kind::Server && (code == 400 || code == 422) &&
+        if (error.refusedForGood() &&
             PlayerPrefsMethods::PrefsGet(kPendingHatKey, "").Get<std::string>() == idempotencyKey)
           PlayerPrefsMethods::PrefSet(kPendingHatKey, "");
       },

@@ -106,8 +106,8 @@ TEST_F(MultiplayerManagerTest, TheFirstQuickMatchCreatesTheRoomAndSaysSoBeforeTh
   EXPECT_EQ(inRoomWhenCreated, false);
   ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
   EXPECT_EQ(manager->roomName, "ROOM_ZED");
-  EXPECT_EQ(manager->myCurrentRoom->customProperties["randomseed"], manager->roomSeed);
-  EXPECT_EQ(manager->myCurrentRoom->maxPlayers, manager->info.maxPlayersPerRoom);
+  EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomseed"], manager->roomSeed);
+  EXPECT_EQ(manager->myCurrentRoom()->maxPlayers, manager->info.maxPlayersPerRoom);
   EXPECT_EQ(lobby, (std::vector<std::pair<bool, int>>{{true, 1}}));
   EXPECT_EQ(Rooms().localPlayer().customProperties, Json({{"hatId", player->currentHat}}));
 }
@@ -160,8 +160,8 @@ TEST_F(MultiplayerManagerTest, OnlyAStartOfTrueStartsTheMatch) {
   ASSERT_TRUE(Until([&] { return manager->playerId != 0; }));
   EXPECT_EQ(manager->playerId, 2);
   EXPECT_FLOAT_EQ(manager->multiplayerStartTime, 5.5f);
-  EXPECT_EQ(manager->myCurrentRoom->customProperties["randomSeed"], 9);
-  EXPECT_EQ(manager->myCurrentRoom->customProperties["randomseed"], 77);
+  EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomSeed"], 9);
+  EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomseed"], 77);
 }
 
 TEST_F(MultiplayerManagerTest, TheMasterStartsWhenItsOwnUpdateComesBack) {
