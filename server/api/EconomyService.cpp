@@ -181,7 +181,15 @@ nlohmann::json EconomyService::BuyGemHat(StoreTransaction& tx, const std::string
 
 nlohmann::json EconomyService::UpdateStatistic(StoreTransaction& tx, const std::string& playerId,
                                                const nlohmann::json& args) {
-  const auto position = JsonInput::Integer(args, "position", 1, settings_.maxPointsPerCall);
+  const auto position = JsonInput::Integer(args, "position", 0, settings_.maxPointsPerCall);
+  // A placing that pays no points is a normal result: nothing is written, so the time
+  // the player reached the value (the leaderboard's tie-break) stays.
+  if (position == 0) {
+    std::int64_t value = 0;
+    for (const auto& statistic : tx.Statistics(playerId))
+      if (statistic.name == kPointsStatistic) value = statistic.value;
+    return {{"name", kPointsStatistic}, {"value", value}};
+  }
   const auto value = tx.AddToStatistic(playerId, kPointsStatistic, position, clock_());
   return {{"name", kPointsStatistic}, {"value", value}};
 }

@@ -14,6 +14,7 @@
 #include "lock/BuyHatPrompt.h"
 #include "scenes/HatScreensBuilder.h"
 #include "scenes/LockBuilder.h"
+#include "scenes/MultiplayerUIBuilder.h"
 #include "scenes/RewardEventBuilder.h"
 
 namespace SnapOpen {
@@ -52,6 +53,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   HatRevealParts reveal = BuildHatReveal(scene, false, lock.animator);
   reveal.popUp.buyHatPopUp = &screens.buyHatPopUp.node();
   screens.ui.popUpLock = &reveal.popUp.node();
+  BuildMultiplayerUI(scene);
 }
 
 }  // namespace SnapOpen

@@ -28,6 +28,7 @@
 #include "platform/input/Button.h"
 #include "platform/input/InputRouter.h"
 #include "platform/input/OnPressButton.h"
+#include "platform/input/ExpectPressable.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/Image.h"
 #include "platform/render/ParticleSystem.h"
@@ -101,21 +102,7 @@ class GameFlowTest : public ::testing::Test {
   int Counter(GameMode mode) const { return player->currentLevels.values.at(static_cast<std::size_t>(mode)); }
   float ScaleOf(engine::Button* b) const { return b->node().localScale.x; }
 
-  // A node as a player meets it: active, drawn at full size, and the top-most target
-  // under its centre.
-  void ExpectPressable(const engine::Node& node) {
-    SCOPED_TRACE(node.name());
-    EXPECT_TRUE(node.activeInHierarchy());
-    glm::vec2 scale{1.f};
-    for (const engine::Node* n = &node; n; n = n->parent()) scale *= glm::vec2(n->localScale);
-    EXPECT_NEAR(scale.x, 1.f, 1e-3f);
-    EXPECT_NEAR(scale.y, 1.f, 1e-3f);
-    const auto point = input.ScreenPointOf(engine, node);
-    ASSERT_TRUE(point) << "not drawn";
-    const engine::Graphic* hit = input.Raycast(engine, *point);
-    ASSERT_NE(hit, nullptr) << "nothing to press";
-    EXPECT_TRUE(&hit->node() == &node || hit->node().IsChildOf(node)) << "covered by " << hit->node().name();
-  }
+  void ExpectPressable(const engine::Node& node) { testing::ExpectPressable(engine, input, node); }
   // A finger down and up on the node's centre.
   void Press(const engine::Node& node) {
     const auto point = input.ScreenPointOf(engine, node);

@@ -11,7 +11,7 @@
 #include "app/PopupManager.h"
 #include "hats/HatPopUp.h"
 #include "scenes/HatScreensBuilder.h"
-#include "platform/ads/RewardedVideo.h"
+#include "platform/ads/FakeRewardedVideo.h"
 #include "platform/input/InputRouter.h"
 #include "player/PlayerFixture.h"
 #include "rewards/CalendarMenu.h"
@@ -22,31 +22,6 @@
 #include "services/AdManager.h"
 
 namespace SnapOpen::testing {
-
-class FakeRewardedVideo : public engine::RewardedVideo {
- public:
-  bool available = true;
-  std::optional<Callbacks> showing;
-  std::string placement;
-  int shown = 0;
-
-  bool Init(std::string_view) override { return true; }
-  bool IsRewardedVideoAvailable(std::string_view) const override { return available && !showing; }
-  bool IsPlacementCapped(std::string_view) const override { return false; }
-  void ShowRewardedVideo(std::string_view name, Callbacks callbacks) override {
-    placement = name;
-    ++shown;
-    if (callbacks.opened) callbacks.opened();
-    showing = std::move(callbacks);
-  }
-  // The video ends: watched to the end (`rewarded`) or closed early.
-  void Finish(bool rewarded) {
-    auto callbacks = std::move(*showing);
-    showing.reset();
-    if (rewarded && callbacks.rewarded) callbacks.rewarded({placement, "pick", 1});
-    if (callbacks.closed) callbacks.closed();
-  }
-};
 
 class RewardFixture : public PlayerFixture {
  protected:

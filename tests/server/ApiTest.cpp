@@ -251,6 +251,10 @@ TEST_F(ApiTest, CurrencyAndStatisticUpdatesAreCappedPerCall) {
   EXPECT_EQ(added.Json()["result"], (json{{"currency", "SR"}, {"balance", 40}}));
   EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 40}}).Json()["result"]["value"], 40);
   EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 10}}).Json()["result"]["value"], 50);
+  // No points is a placing like any other: accepted, nothing added, the total answered.
+  const auto none = Function(p, "UpdateStatistic", {{"position", 0}});
+  EXPECT_EQ(none.status, 200);
+  EXPECT_EQ(none.Json()["result"], (json{{"name", "MultiplayerPoints"}, {"value", 50}}));
 
   for (const json& args : {json{{"rewardType", "SR"}, {"rewardAmount", 1000000}},
                            json{{"rewardType", "SR"}, {"rewardAmount", 0}},
@@ -258,7 +262,7 @@ TEST_F(ApiTest, CurrencyAndStatisticUpdatesAreCappedPerCall) {
                            json{{"rewardType", "GM"}, {"rewardAmount", 501}},
                            json{{"rewardType", "XX"}, {"rewardAmount", 5}}, json{{"rewardAmount", 5}}})
     EXPECT_EQ(Function(p, "UpdateUserCurrency", args).status, 400) << args.dump();
-  for (const json& args : {json{{"position", 0}}, json{{"position", 1001}}, json{{"position", "4"}}, json::object()})
+  for (const json& args : {json{{"position", -1}}, json{{"position", 1001}}, json{{"position", "4"}}, json::object()})
     EXPECT_EQ(Function(p, "UpdateStatistic", args).status, 400) << args.dump();
   EXPECT_EQ(Function(p, "NoSuchFunction", json::object()).status, 404);
   EXPECT_EQ(Stars(p), 40);
