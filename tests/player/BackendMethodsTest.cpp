@@ -83,12 +83,18 @@ TEST_F(BackendMethodsTest, TheLeaderboardSubmissionReadsTheStatisticOnlyAfterThe
   EXPECT_EQ(answers[0][0].name, "MultiplayerPoints");
   EXPECT_EQ(answers[0][0].value, 40);
 
+  // A placing that pays nothing still answers the total.
+  BackendMethods::SubmitMultiplayerLeaderboard(0, record);
+  ASSERT_TRUE(StepUntil([&] { return answers.size() == 2; }));
+  ASSERT_EQ(answers[1].size(), 1u);
+  EXPECT_EQ(answers[1][0].value, 40);
+
   const auto errorsBefore = Errors().size();
-  BackendMethods::SubmitMultiplayerLeaderboard(0, record);  // the server takes 1 point or more
+  BackendMethods::SubmitMultiplayerLeaderboard(-1, record);
   ASSERT_TRUE(StepUntil([&] { return Errors().size() > errorsBefore; }));
   EXPECT_NE(Errors().back().find("POST /api/v1/functions/UpdateStatistic failed"), std::string::npos);
   Inventory();
-  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers.size(), 2u);
 
   for (bool aroundPlayer : {false, true}) {
     std::optional<std::vector<engine::LeaderboardEntry>> board;
