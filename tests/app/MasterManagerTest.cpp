@@ -7,7 +7,6 @@
 #include <climits>
 
 #include "app/MenuManager.h"
-#include "app/PopUpMenu.h"
 #include "app/IntroAnimation.h"
 #include "app/PopupManager.h"
 #include "app/TutorialMenu.h"
@@ -15,6 +14,7 @@
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
 #include "lock/Theme.h"
+#include "multiplayer/MultiplayerLobbyMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
@@ -42,7 +42,7 @@ class MasterManagerTest : public ::testing::Test {
   engine::testing::TempDir dir;
   std::unique_ptr<engine::Engine> engine;
   MasterManager* master = nullptr;
-  PopUpMenu* lobbyMenu = nullptr;
+  MultiplayerLobbyMenu* lobbyMenu = nullptr;
   engine::InputRouter* input = nullptr;
   int gamesStarted = 0;
   bool withIntro = false;  // the intro and the tutorial overlay in the menu scene
@@ -71,7 +71,7 @@ class MasterManagerTest : public ::testing::Test {
       master->hatDatabase = hats.get();
       master->lockObject = &s.CreateNode("Menu Lock Object");
       engine::Node& lobby = s.CreateNode("Lobby");
-      lobbyMenu = &lobby.AddComponent<PopUpMenu>();
+      lobbyMenu = &lobby.AddComponent<MultiplayerLobbyMenu>();
       lobbyMenu->canvas = &lobby.AddComponent<engine::Canvas>();
       lobbyMenu->canvas->SetEnabled(false);
       auto& popups = s.CreateNode("Popup Manager").AddComponent<PopupManager>();
