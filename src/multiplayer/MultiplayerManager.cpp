@@ -87,8 +87,11 @@ void MultiplayerManager::CreateNamedRoom(const std::string& prefix, bool visible
   options.customRoomProperties = {{"randomseed", roomSeed}};
   const PlayerManager* player = PlayerManager::instance;
   roomName = prefix + (player && player->playerName ? *player->playerName : std::string());
-  if (engine::RoomClient* client = Client()) client->CreateRoom(roomName, options);
+  engine::RoomClient* client = Client();
+  if (client) client->CreateRoom(roomName, options);
   onCreateRoom.Invoke();
+  // Without a room service there is no answer to wait for.
+  if (!client) OnCreateRoomFailed("not_connected", "no room service in this build");
 }
 
 void MultiplayerManager::CreateRoom() { CreateNamedRoom("ROOM_", true); }
