@@ -13,6 +13,7 @@ class LobbyRules {
   static constexpr int kCountdownSeconds = 15;
   // The line always counts to ten, whatever the room's size.
   static constexpr int kShownPlaces = 10;
+  static constexpr const char* kWaitingLine = "Waiting for players";
 
   // Seconds before the lock of place `index` leaves: 0 to 4 before 5 to 9, the middle of
   // each row first; 0 for any other index.

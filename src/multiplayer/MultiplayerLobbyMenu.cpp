@@ -68,9 +68,7 @@ void MultiplayerLobbyMenu::Initialize() {
   if (MultiplayerManager* manager = MultiplayerManager::instance; manager && !wired_) {
     manager->onUpdateLobby.AddListener(this, &MultiplayerLobbyMenu::UpdateLobbyInfo);
     manager->onCreateRoom.AddListener(this, &MultiplayerLobbyMenu::StartCountdown);
-    manager->onCreateRoomFailed.AddListener([this] {
-      if (shown_) Close();
-    });
+    manager->onCreateRoomFailed.AddListener(this, &MultiplayerLobbyMenu::RoomRefused);
     wired_ = true;
   }
   if (!lobbyBubbles.empty() || !lobbyBubbleObj || !lobbyBubbleHolder) return;
@@ -83,7 +81,8 @@ void MultiplayerLobbyMenu::Initialize() {
         .SetDelay(static_cast<float>(i % 5) * .2f)
         .SetEase(Ease::InOutQuad)
         .SetLoops(-1, engine::LoopType::Yoyo);
-    if (!lockPalettes.empty()) SmallLock(bubble).ChangeLockPalette(lockPalettes[static_cast<std::size_t>(i) % lockPalettes.size()]);
+    if (!lockPalettes.empty())
+      SmallLock(bubble).ChangeLockPalette(lockPalettes[static_cast<std::size_t>(i) % lockPalettes.size()]);
     lobbyBubbles.push_back(&bubble);
   }
   lobbyBubbleObj = nullptr;
@@ -141,7 +140,7 @@ void MultiplayerLobbyMenu::UpdateLobbyInfo(bool isMaster, int playersInRoom) {
     if (isMaster)
       UpdateCountdown();
     else
-      lobbyCountdownText->text = "Waiting for players";
+      lobbyCountdownText->text = LobbyRules::kWaitingLine;
   }
   FillBubbles();
 }
@@ -177,7 +176,10 @@ void MultiplayerLobbyMenu::RunCountdown(int from, float firstStep) {
   StopCountdown();
   count = from;
   countdownEndsAt_ = GameTime() + (from > 0 ? firstStep + (from - 1) : 0.f);
-  countdownRoutine = StartRoutine(Countdown(firstStep));
+  counting_ = true;
+  const engine::RoutineHandle handle = StartRoutine(Countdown(firstStep));
+  // A count already at 0 has sent the match off before StartRoutine returns.
+  if (counting_) countdownRoutine = handle;
 }
 
 engine::Routine MultiplayerLobbyMenu::Countdown(float firstStep) {
@@ -189,6 +191,7 @@ engine::Routine MultiplayerLobbyMenu::Countdown(float firstStep) {
     count = std::max(0, count - 1);
     UpdateCountdown();
   }
+  counting_ = false;
   countdownRoutine = {};
   StartMatch();
 }
@@ -199,10 +202,11 @@ void MultiplayerLobbyMenu::TakeOverCountdown() {
   if (!counting()) {
     // The creator left: count on to the end it published, or start afresh without one.
     const std::optional<double> end = manager->LobbyEnd();
-    const auto resume =
-        end ? LobbyRules::ResumeAt(*end - manager->ServerTime()) : LobbyRules::Resume{LobbyRules::kCountdownSeconds, 1.f};
+    const auto resume = end ? LobbyRules::ResumeAt(*end - manager->ServerTime())
+                            : LobbyRules::Resume{LobbyRules::kCountdownSeconds, 1.f};
     RunCountdown(resume.count, resume.firstStep);
-    if (!IsInvoking(kFakePlayer) && numRealPlayersLobby + numFakePlayersLobby < RoomSize()) ScheduleFakePlayer(.7f, 1.4f);
+    if (!IsInvoking(kFakePlayer) && numRealPlayersLobby + numFakePlayersLobby < RoomSize())
+      ScheduleFakePlayer(.7f, 1.4f);
   }
   PublishEnd();
 }
@@ -301,8 +305,13 @@ void MultiplayerLobbyMenu::BaseClose() {
   PopUpMenu::Close();
 }
 
+void MultiplayerLobbyMenu::RoomRefused() {
+  if (shown_) Close();
+}
+
 void MultiplayerLobbyMenu::StopCountdown() {
-  if (countdownRoutine) StopRoutine(countdownRoutine);
+  if (counting_ && countdownRoutine) StopRoutine(countdownRoutine);
+  counting_ = false;
   countdownRoutine = {};
 }
 

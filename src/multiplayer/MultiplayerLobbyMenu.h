@@ -82,7 +82,7 @@ class MultiplayerLobbyMenu : public PopUpMenu {
   static LockAnimator& SmallLock(const engine::Toggle& bubble);
   bool IsFilled(int index) const;
   int FilledBubbles() const;
-  bool counting() const { return static_cast<bool>(countdownRoutine); }
+  bool counting() const { return counting_; }
   // Open, and not yet closed by the player, the send-off or the match's start.
   bool shown() const { return shown_; }
 
@@ -91,6 +91,7 @@ class MultiplayerLobbyMenu : public PopUpMenu {
   bool sentOff_ = false;
   bool endPublished_ = false;
   bool wired_ = false;
+  bool counting_ = false;
   double countdownEndsAt_ = 0.0;  // game time
 
   engine::Routine Countdown(float firstStep);
@@ -98,6 +99,8 @@ class MultiplayerLobbyMenu : public PopUpMenu {
   // A master whose countdown is not running takes it on from the room's end.
   void TakeOverCountdown();
   void PublishEnd();
+  // The service would not make the room: the reason is on show, the lobby goes.
+  void RoomRefused();
   void FillBubbles();
   void ScheduleFakePlayer(float minDelay, float maxDelay);
   void StopCountdown();

@@ -119,8 +119,8 @@ MultiplayerLobbyMenu& BuildLobbyMenu(engine::Scene& scene, PopupManager& manager
   letsGoText.shadow.enabled = true;
   letsGo.localScale = glm::vec3(0.f);
 
-  BubbleButton& leave =
-      BuildBubbleButton(panel, "Lobby Leave Button", "LEAVE", ui::kBottom, {0.f, 130.f}, {420.f, 120.f}, BubbleStyle::Pink());
+  BubbleButton& leave = BuildBubbleButton(panel, "Lobby Leave Button", "LEAVE", ui::kBottom, {0.f, 130.f},
+                                          {420.f, 120.f}, BubbleStyle::Pink());
 
   menu.canvas = &canvas;
   menu.closeButton = &leave;

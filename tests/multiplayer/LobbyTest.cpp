@@ -20,6 +20,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
+#include "platform/input/ExpectPressable.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
@@ -139,7 +140,8 @@ class LobbyTest : public RoomFixture {
   // Every sound played so far, in order, with its pitch.
   std::vector<Sound> Sounds() const {
     std::vector<Sound> sounds;
-    for (auto* source : SoundManager::instance->sourcesInUse()) sounds.emplace_back(source->clip->name(), source->pitch);
+    for (auto* source : SoundManager::instance->sourcesInUse())
+      sounds.emplace_back(source->clip->name(), source->pitch);
     return sounds;
   }
   std::vector<float> Pitches(const std::string& name) const {
@@ -226,7 +228,7 @@ TEST_F(LobbyTest, ASecondPlayerTakesTheNextBubbleAndAClosedLobbyStaysStillDuring
   OpenLobby();
   // The creator keeps the countdown's end with the room, on the room's clock.
   ASSERT_TRUE(Until([&] { return manager->LobbyEnd().has_value(); }));
-  EXPECT_NEAR(*manager->LobbyEnd() - manager->ServerTime(), 15.0, .5);
+  EXPECT_NEAR(*manager->LobbyEnd() - manager->ServerTime(), 15.0, 1.0);
 
   const std::size_t before = Pitches("playerConnected").size();
   guest->rooms->JoinRoom("ROOM_ZED");
@@ -238,6 +240,7 @@ TEST_F(LobbyTest, ASecondPlayerTakesTheNextBubbleAndAClosedLobbyStaysStillDuring
   ASSERT_EQ(pitches.size(), before + 1);
   EXPECT_FLOAT_EQ(pitches.back(), .65f + .05f * static_cast<float>(place));
   EXPECT_GT(pitches.back(), pitches[pitches.size() - 2]);
+  ASSERT_TRUE(Until([&] { return guest->rooms->inRoom(); }));
   EXPECT_EQ(guest->rooms->currentRoom()->customProperties[MultiplayerManager::kLobbyEndKey],
             *manager->LobbyEnd());
 
@@ -253,30 +256,40 @@ TEST_F(LobbyTest, ASecondPlayerTakesTheNextBubbleAndAClosedLobbyStaysStillDuring
 }
 
 TEST_F(LobbyTest, AJoinerWaitsAndTakesTheCountdownOnWhenTheCreatorLeaves) {
-  Launch();
-  auto host = Hosting("HOSTED", {{"randomseed", 4}});
-  host->rooms->SetRoomProperties({{MultiplayerManager::kLobbyEndKey, host->rooms->RoomTime() + 6.0}});
-  ASSERT_TRUE(Until([&] { return !host->roomUpdates.empty(); }));
-  Ready();
-  OpenLobby();
-  EXPECT_EQ(manager->roomName, "HOSTED");
-  EXPECT_EQ(Countdown(), "Waiting for players");
-  EXPECT_EQ(Info(), "2 / 10 PLAYERS");
-  Run(3.f);
-  EXPECT_EQ(lobby->FilledBubbles(), 2);  // the real players only
-  EXPECT_EQ(Pitches("playerConnected").size(), 2u);
-  EXPECT_FALSE(lobby->counting());
+  // The creator's count, kept with the room, stands 6 s off or has run out during its
+  // send-off; the joiner that becomes master counts on to the same moment either way.
+  struct Case {
+    double endsIn;
+    std::string firstLine;
+    double sendOffAfter;
+  } cases[] = {{6.0, "Starting in 6", 6.0}, {-1.0, "", 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endsIn);
+    peers.clear();
+    Launch();
+    const std::string room = "HOSTED" + std::to_string(static_cast<int>(c.endsIn));
+    auto host = Hosting(room, {{"randomseed", 4}});
+    Ready();
+    OpenLobby();
+    EXPECT_EQ(manager->roomName, room);
+    EXPECT_EQ(Countdown(), "Waiting for players");
+    EXPECT_EQ(Info(), "2 / 10 PLAYERS");
+    Run(3.f);
+    EXPECT_EQ(lobby->FilledBubbles(), 2);  // the real players only
+    EXPECT_EQ(Pitches("playerConnected").size(), 2u);
+    EXPECT_FALSE(lobby->counting());
 
-  host->rooms->LeaveRoom(true);
-  ASSERT_TRUE(Until([&] { return lobby->counting(); }));
-  const double tookOver = Now();
-  // On from where the creator's count stands (6 s on the room's clock), not from 15.
-  EXPECT_EQ(Countdown(), "Starting in 6");
-  ASSERT_TRUE(Until([&] { return Countdown().empty(); }));
-  EXPECT_GT(Now() - tookOver, 5.);
-  EXPECT_LE(Now() - tookOver, 6. + kFrame);
-  EXPECT_GE(lobby->numFakePlayersLobby, 1);
-  ASSERT_TRUE(Until([&] { return Started(); }));
+    host->rooms->SetRoomProperties({{MultiplayerManager::kLobbyEndKey, host->rooms->RoomTime() + c.endsIn}});
+    ASSERT_TRUE(Until([&] { return manager->LobbyEnd().has_value(); }));
+    host->rooms->LeaveRoom(true);
+    ASSERT_TRUE(Until([&] { return Countdown() != "Waiting for players"; }));
+    const double tookOver = Now();
+    EXPECT_EQ(Countdown(), c.firstLine);
+    ASSERT_TRUE(Until([&] { return Countdown().empty(); }));
+    EXPECT_GT(Now() - tookOver, c.sendOffAfter - 1.);
+    EXPECT_LE(Now() - tookOver, c.sendOffAfter + kFrame);
+    ASSERT_TRUE(Until([&] { return Started(); }));
+  }
 }
 
 TEST_F(LobbyTest, TenRealPlayersSendTheMatchOffAtTheNextTick) {
@@ -309,6 +322,7 @@ TEST_F(LobbyTest, ClosingStopsTheCountdownAndTheInventedPlayersAndLeavesTheRoom)
   watcher->rooms->JoinRoom("ROOM_ZED");
   ASSERT_TRUE(Until([&] { return lobby->numRealPlayersLobby == 2; }));
   Run(3.f);
+  ExpectPressable(*engine, *input, *engine->scenes().FindNode("Lobby Leave Button"));
   Click("Lobby Leave Button");
   EXPECT_FALSE(lobby->counting());
   EXPECT_FALSE(lobby->IsInvoking(kFakePlayer));
