@@ -19,6 +19,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/input/Button.h"
+#include "platform/input/Click.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
@@ -85,16 +86,7 @@ class MasterManagerTest : public ::testing::Test {
     engine->scenes().LoadSceneAsync(0, engine::LoadSceneMode::Additive);
   }
   void Advance(float seconds) { engine->Advance(seconds, kFrame); }
-  void Click(const std::string& name) {
-    engine::Node* node = engine->scenes().FindNode(name);
-    ASSERT_NE(node, nullptr) << name;
-    auto point = input->ScreenPointOf(*engine, *node);
-    ASSERT_TRUE(point) << name;
-    input->InjectPointerDown(*point);
-    Advance(kFrame);
-    input->InjectPointerUp(*point);
-    Advance(kFrame);
-  }
+  void Click(const std::string& name) { ClickNode(*engine, *input, name, [this] { Advance(kFrame); }); }
   void TearDown() override {
     engine.reset();
     MasterManager::ResetFlags();

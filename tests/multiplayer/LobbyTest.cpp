@@ -20,6 +20,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
+#include "platform/input/Click.h"
 #include "platform/input/ExpectPressable.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
@@ -122,16 +123,7 @@ class LobbyTest : public RoomFixture {
     const double end = Now() + seconds - 1e-6;
     ASSERT_TRUE(Until([&] { return Now() >= end; }));
   }
-  void Click(const std::string& name) {
-    engine::Node* node = engine->scenes().FindNode(name);
-    ASSERT_NE(node, nullptr) << name;
-    auto point = input->ScreenPointOf(*engine, *node);
-    ASSERT_TRUE(point) << name;
-    input->InjectPointerDown(*point);
-    Step();
-    input->InjectPointerUp(*point);
-    Step();
-  }
+  void Click(const std::string& name) { ClickNode(*engine, *input, name, [this] { Step(); }); }
 
   const std::string& Countdown() const { return lobby->lobbyCountdownText->text; }
   const std::string& Info() const { return lobby->lobbyInfoText->text; }
