@@ -396,11 +396,13 @@ TEST_F(LobbyTest, DISABLED_WritesTheLobbyFilling) {
     engine::Random::InitState(3);
     OpenLobby();
     guest->rooms->JoinRoom("ROOM_ZED");
-    Run(4.f);
+    // Frame by frame: drawing every frame is slower than the network waits allow.
+    Step(240);
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     EXPECT_TRUE(window->SavePng(out + "/lobby-" + size + ".png"));
-    ASSERT_TRUE(Until([&] { return Countdown().empty(); }));
-    Run(1.9f);
+    for (int frame = 0; frame < 1200 && !Countdown().empty(); ++frame) Step();
+    ASSERT_TRUE(Countdown().empty());
+    Step(114);
     EXPECT_TRUE(window->SavePng(out + "/lobby-sendoff-" + size + ".png"));
   }
 }
