@@ -2,6 +2,7 @@
 
 #include "app/MasterManager.h"
 #include "app/MenuUI.h"
+#include "app/PopupManager.h"
 #include "hats/HatDatabase.h"
 #include "lock/LockAnimator.h"
 #include "platform/core/Node.h"
@@ -25,6 +26,7 @@ void MenuManager::OnDestroy() {
 }
 
 void MenuManager::Initialize() {
+  if (PopupManager::instance) PopupManager::instance->Initialize();
   if (PlayerManager::instance) PlayerManager::instance->CheckDate();
   if (menuInfo) menuInfo->Initialize();
 }

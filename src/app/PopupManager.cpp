@@ -7,6 +7,7 @@
 #include "app/ProfileMenu.h"
 #include "hats/BuyLockMenu.h"
 #include "hats/HatPopUp.h"
+#include "multiplayer/MultiplayerLobbyMenu.h"
 #include "platform/core/Node.h"
 #include "app/WarpTextParent.h"
 #include "player/PlayerManager.h"
@@ -31,6 +32,10 @@ void PopupManager::Awake() {
 
 void PopupManager::OnDestroy() {
   if (instance == this) instance = nullptr;
+}
+
+void PopupManager::Initialize() {
+  if (lobbyMenu) lobbyMenu->Initialize();
 }
 
 void PopupManager::ShowError(const std::string& error) {

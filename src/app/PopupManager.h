@@ -33,7 +33,7 @@ class HatPopUp;
 class IntroAnimation;
 class PauseMenu;
 struct HatItem;
-class PopUpMenu;
+class MultiplayerLobbyMenu;
 class ProfileMenu;
 class WarpTextParent;
 
@@ -48,7 +48,7 @@ class PopupManager : public engine::Component {
   PauseMenu* pauseMenu = nullptr;
   CalendarMenu* calendarMenu = nullptr;
   ProfileMenu* nameMenu = nullptr;
-  PopUpMenu* lobbyMenu = nullptr;
+  MultiplayerLobbyMenu* lobbyMenu = nullptr;
   CurrencyAnimation* currency = nullptr;
   engine::Text* profileErrorMessage = nullptr;
   engine::Canvas* transitionCanvas = nullptr;
@@ -60,6 +60,8 @@ class PopupManager : public engine::Component {
   BuyLockMenu* buyLockMenu = nullptr;
   IntroAnimation* intro = nullptr;  // until it is done
 
+  // The menu's one-time set-up: builds the lobby's bubbles and wires it to the rooms.
+  void Initialize();
   // Every failure the game reports: logged, and shown in the error popup.
   void ShowError(const std::string& error);
   void ShowPause();

@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "app/MasterManager.h"
-#include "app/PopUpMenu.h"
 #include "app/PopupManager.h"
 #include "lock/GameMode.h"
+#include "multiplayer/MultiplayerLobbyMenu.h"
 #include "platform/rooms/RoomClient.h"
 #include "player/PlayerManager.h"
 
@@ -87,8 +87,11 @@ void MultiplayerManager::CreateNamedRoom(const std::string& prefix, bool visible
   options.customRoomProperties = {{"randomseed", roomSeed}};
   const PlayerManager* player = PlayerManager::instance;
   roomName = prefix + (player && player->playerName ? *player->playerName : std::string());
-  if (engine::RoomClient* client = Client()) client->CreateRoom(roomName, options);
+  engine::RoomClient* client = Client();
+  if (client) client->CreateRoom(roomName, options);
   onCreateRoom.Invoke();
+  // Without a room service there is no answer to wait for.
+  if (!client) OnCreateRoomFailed("not_connected", "no room service in this build");
 }
 
 void MultiplayerManager::CreateRoom() { CreateNamedRoom("ROOM_", true); }
@@ -115,6 +118,26 @@ void MultiplayerManager::StartTheMatch() {
   multiplayerStartTime = static_cast<float>(now);
   // The start is published once per room: the service refuses it when the keys are set.
   client->SetRoomProperties(start, false, false, {{"start", nullptr}, {"starttime", nullptr}, {"randomSeed", nullptr}});
+}
+
+std::optional<double> MultiplayerManager::LobbyEnd() const {
+  const engine::RoomState* room = myCurrentRoom();
+  if (!room) return std::nullopt;
+  const auto end = room->customProperties.find(kLobbyEndKey);
+  if (end == room->customProperties.end() || !end->is_number()) return std::nullopt;
+  return end->get<double>();
+}
+
+void MultiplayerManager::PublishLobbyEnd(double roomTime) {
+  engine::RoomClient* client = Client();
+  if (!client || !client->inRoom()) return;
+  client->SetRoomProperties({{kLobbyEndKey, roomTime}}, {}, {}, {{kLobbyEndKey, nullptr}});
+}
+
+std::string MultiplayerManager::CreateRoomFailedText(const std::string& code) {
+  if (code == "room_exists") return "A match under your name is already open. Try again in a moment.";
+  if (code == "not_connected") return "You are not connected to the multiplayer service.";
+  return "The match could not be set up. Please try again.";
 }
 
 void MultiplayerManager::UpdateNetworkPlayerName(const std::string& myName) {
@@ -172,6 +195,12 @@ void MultiplayerManager::OnPlayerLeftRoom(const engine::RoomPlayer& player) {
 
 void MultiplayerManager::OnJoinRandomFailed(const std::string&, const std::string&) { CreateRoom(); }
 
+void MultiplayerManager::OnCreateRoomFailed(const std::string& code, const std::string& message) {
+  spdlog::warn("creating the room {} failed: {} ({})", roomName, code, message);
+  if (PopupManager::instance) PopupManager::instance->ShowError(CreateRoomFailedText(code));
+  onCreateRoomFailed.Invoke();
+}
+
 void MultiplayerManager::OnConnectedToMaster() {
   status = ConnectionStatus::Connected;
   outageShown_ = false;
@@ -198,7 +227,7 @@ void MultiplayerManager::OnRoomPropertiesUpdate(const Json& changed) {
   spdlog::info("match start: starttime {:.6f} randomSeed {} roomSeed {} room {} actor {}", multiplayerStartTime,
                seed != changed.end() ? seed->dump() : "none", roomSeed, roomName, playerId);
   if (MasterManager::instance) MasterManager::instance->StartGame(static_cast<int>(GameMode::Endless), true);
-  if (PopupManager::instance && PopupManager::instance->lobbyMenu) PopupManager::instance->lobbyMenu->PopUpMenu::Close();
+  if (PopupManager::instance && PopupManager::instance->lobbyMenu) PopupManager::instance->lobbyMenu->BaseClose();
 }
 
 }  // namespace SnapOpen

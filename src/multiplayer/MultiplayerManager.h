@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
 
   BoolIntEvent onUpdateLobby;  // (this client is the master client, players in the room)
   engine::Event<> onCreateRoom;
+  // The service refused the room this client asked for; the reason is already shown.
+  engine::Event<> onCreateRoomFailed;
   IntEvent onPlayerLeft;  // the actor number of a player who left
 
   ConnectionStatus status = ConnectionStatus::Off;
@@ -54,6 +57,15 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   void JoinLocalRoom(const std::string& name);
   void LeaveRoom();
   void StartTheMatch();
+  // The lobby countdown's end on the room's clock, kept with the room so that whoever
+  // is master counts to the same moment, the creator or a client that took over.
+  static constexpr const char* kLobbyEndKey = "lobbyEnd";
+  std::optional<double> LobbyEnd() const;
+  // Set once per room: a later call leaves the first end in place.
+  void PublishLobbyEnd(double roomTime);
+  // The short sentence a player sees when the service refuses to make a room.
+  static std::string CreateRoomFailedText(const std::string& code);
+
   void UpdateNetworkPlayerName(const std::string& myName);
   void UpdateNetworkPlayerHat(const std::string& myHat);
 
@@ -68,6 +80,7 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   void OnPlayerEnteredRoom(const engine::RoomPlayer& player) override;
   void OnPlayerLeftRoom(const engine::RoomPlayer& player) override;
   void OnJoinRandomFailed(const std::string& code, const std::string& message) override;
+  void OnCreateRoomFailed(const std::string& code, const std::string& message) override;
   void OnConnectedToMaster() override;
   void OnRoomPropertiesUpdate(const nlohmann::json& changed) override;
 

@@ -15,8 +15,11 @@
 #include "hats/BattlePassMenu.h"
 #include "hats/HatMenu.h"
 #include "hats/HatPopUp.h"
+#include "lock/LockPalette.h"
+#include "lock/Theme.h"
 #include "scenes/HatScreensBuilder.h"
 #include "scenes/IntroBuilder.h"
+#include "scenes/LobbyBuilder.h"
 #include "scenes/MenuBuilder.h"
 #include "scenes/MenuPopupsBuilder.h"
 #include "scenes/PopupBuilder.h"
@@ -61,6 +64,7 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   menu.menuUI.discordUrl = links.chatInviteUrl;
   BuildPauseMenu(scene, popups.manager, links);
   BuildCalendarMenu(scene, popups.manager, settings.hats.get());
+  BuildLobbyMenu(scene, popups.manager, Theme::Load(AssetsDir()).LockPalettes());
   player.onShowCalendar.AddListener([manager = &popups.manager](int) { manager->ShowCalendar(); });
   menu.settingsButton.onClick.AddListener(&popups.manager, &PopupManager::ShowPause);
   if (settings.today) {

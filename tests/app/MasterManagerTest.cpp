@@ -7,7 +7,6 @@
 #include <climits>
 
 #include "app/MenuManager.h"
-#include "app/PopUpMenu.h"
 #include "app/IntroAnimation.h"
 #include "app/PopupManager.h"
 #include "app/TutorialMenu.h"
@@ -15,10 +14,12 @@
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
 #include "lock/Theme.h"
+#include "multiplayer/MultiplayerLobbyMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/input/Button.h"
+#include "platform/input/Click.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
@@ -42,7 +43,7 @@ class MasterManagerTest : public ::testing::Test {
   engine::testing::TempDir dir;
   std::unique_ptr<engine::Engine> engine;
   MasterManager* master = nullptr;
-  PopUpMenu* lobbyMenu = nullptr;
+  MultiplayerLobbyMenu* lobbyMenu = nullptr;
   engine::InputRouter* input = nullptr;
   int gamesStarted = 0;
   bool withIntro = false;  // the intro and the tutorial overlay in the menu scene
@@ -71,7 +72,7 @@ class MasterManagerTest : public ::testing::Test {
       master->hatDatabase = hats.get();
       master->lockObject = &s.CreateNode("Menu Lock Object");
       engine::Node& lobby = s.CreateNode("Lobby");
-      lobbyMenu = &lobby.AddComponent<PopUpMenu>();
+      lobbyMenu = &lobby.AddComponent<MultiplayerLobbyMenu>();
       lobbyMenu->canvas = &lobby.AddComponent<engine::Canvas>();
       lobbyMenu->canvas->SetEnabled(false);
       auto& popups = s.CreateNode("Popup Manager").AddComponent<PopupManager>();
@@ -85,16 +86,7 @@ class MasterManagerTest : public ::testing::Test {
     engine->scenes().LoadSceneAsync(0, engine::LoadSceneMode::Additive);
   }
   void Advance(float seconds) { engine->Advance(seconds, kFrame); }
-  void Click(const std::string& name) {
-    engine::Node* node = engine->scenes().FindNode(name);
-    ASSERT_NE(node, nullptr) << name;
-    auto point = input->ScreenPointOf(*engine, *node);
-    ASSERT_TRUE(point) << name;
-    input->InjectPointerDown(*point);
-    Advance(kFrame);
-    input->InjectPointerUp(*point);
-    Advance(kFrame);
-  }
+  void Click(const std::string& name) { ClickNode(*engine, *input, name, [this] { Advance(kFrame); }); }
   void TearDown() override {
     engine.reset();
     MasterManager::ResetFlags();

@@ -7,6 +7,7 @@
 #include "app/WarpTextParent.h"
 #include "app/ProfileMenu.h"
 #include "app/TransitionCover.h"
+#include "multiplayer/MultiplayerLobbyMenu.h"
 #include "platform/input/Button.h"
 #include "platform/input/InputField.h"
 #include "platform/render/Canvas.h"
@@ -44,6 +45,7 @@ class PopupTest : public testing::WidgetFixture {
  protected:
   CountingPopup* popup = nullptr;
   PopUpMenu* plain = nullptr;
+  MultiplayerLobbyMenu* lobby = nullptr;
   PopupManager* manager = nullptr;
   PlayerManager* player = nullptr;
   engine::Button* below = nullptr;  // on the menu, under every popup
@@ -73,6 +75,9 @@ class PopupTest : public testing::WidgetFixture {
       engine::Node& other = scene.CreateNode("Plain Canvas");
       plain = &other.AddComponent<PopUpMenu>();
       plain->canvas = &other.AddComponent<engine::Canvas>();
+      engine::Node& lobbyNode = scene.CreateNode("Lobby Canvas");
+      lobby = &lobbyNode.AddComponent<MultiplayerLobbyMenu>();
+      lobby->canvas = &lobbyNode.AddComponent<engine::Canvas>();
 
       player = &scene.CreateNode("Player Manager").AddComponent<PlayerManager>();
       manager = &BuildPopups(scene, nullptr, nullptr).manager;
@@ -168,8 +173,8 @@ TEST_F(PopupTest, NothingBelowTakesATapWhileTheScreenIsBeingChanged) {
 }
 
 TEST_F(PopupTest, TheLobbyAsksForANameFirst) {
-  manager->lobbyMenu = plain;
-  plain->DisableGroup();
+  manager->lobbyMenu = lobby;
+  lobby->DisableGroup();
   struct Case {
     std::optional<std::string> name;
     bool lobby;
@@ -178,9 +183,9 @@ TEST_F(PopupTest, TheLobbyAsksForANameFirst) {
     SCOPED_TRACE(c.name.value_or("(none)"));
     player->playerName = c.name;
     manager->ShowLobby();
-    EXPECT_EQ(plain->isOpen(), c.lobby);
+    EXPECT_EQ(lobby->isOpen(), c.lobby);
     EXPECT_EQ(manager->nameMenu->isOpen(), !c.lobby);
-    plain->DisableGroup();
+    lobby->DisableGroup();
     manager->nameMenu->DisableGroup();
   }
 }

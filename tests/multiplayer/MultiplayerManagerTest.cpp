@@ -4,9 +4,9 @@
 
 #include "app/PopupManager.h"
 #include "multiplayer/MultiplayerManager.h"
+#include "multiplayer/RoomFixture.h"
 #include "platform/rooms/NetworkedView.h"
 #include "platform/rooms/RoomClient.h"
-#include "player/PlayerFixture.h"
 #include "player/PlayerPrefsMethods.h"
 
 namespace SnapOpen::testing {
@@ -14,59 +14,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Another player's device: its own backend login and room client, pumped by the test.
-struct Peer : engine::RoomCallbacks {
-  Peer(std::uint16_t port, const std::string& device) {
-    engine::BackendSettings settings;
-    settings.url = "http://127.0.0.1:" + std::to_string(port);
-    backend = std::make_unique<engine::BackendClient>(settings, queue);
-    rooms = std::make_unique<engine::RoomClient>(engine::RoomClientSettings::ForBackend(settings.url), queue);
-    rooms->ticket = [this] { return backend->sessionTicket(); };
-    rooms->AddCallbackTarget(this);
-    backend->LoginWithDevice(device, true, [this](const engine::LoginResult&) { rooms->Connect(); }, {});
-  }
-  void Pump(engine::Engine& engine) {
-    queue.Drain();
-    rooms->BeforeUpdate(engine);
-  }
-  void OnPlayerPropertiesUpdate(const engine::RoomPlayer& player, const Json& changed) override {
-    playerUpdates.push_back({{"actor", player.actorNumber}, {"props", changed}, {"name", player.nickName}});
-  }
-  void OnRoomPropertiesUpdate(const Json& changed) override { roomUpdates.push_back(changed); }
-
-  engine::MainThreadQueue queue;
-  std::unique_ptr<engine::BackendClient> backend;
-  std::unique_ptr<engine::RoomClient> rooms;
-  std::vector<Json> playerUpdates;
-  std::vector<Json> roomUpdates;
-};
-
-class MultiplayerManagerTest : public PlayerFixture {
+class MultiplayerManagerTest : public RoomFixture {
  protected:
-  void AddServices() override {
-    auto& rooms = engine->AddService<engine::RoomClient>(
-        engine::RoomClientSettings::ForBackend("http://127.0.0.1:" + std::to_string(port)));
-    rooms.ticket = [this] { return engine->Service<engine::BackendClient>().sessionTicket(); };
-  }
   void BuildScene(engine::Scene& scene) override {
     scene.CreateNode("Popup Manager").AddComponent<PopupManager>();
     manager = &scene.CreateNode("Multiplayer Manager").AddComponent<MultiplayerManager>();
     view = &scene.CreateNode("Match View").AddComponent<engine::NetworkedView>();
-  }
-
-  // Logged in and connected to the room service, as start-up leaves the game.
-  void Online(const std::string& name = "ZED") {
-    ASSERT_EQ(Start(), ConnectionStatus::Connected);
-    player->playerName = name;
-    manager->ConnectToMaster();
-    ASSERT_TRUE(Until([&] { return manager->status != ConnectionStatus::Off; }));
-    ASSERT_EQ(manager->status, ConnectionStatus::Connected);
-  }
-  std::unique_ptr<Peer> NewPeer(const std::string& device) {
-    auto peer = std::make_unique<Peer>(port, device);
-    peers.push_back(peer.get());
-    EXPECT_TRUE(Until([&] { return peer->rooms->state() == engine::RoomClient::State::Connected; }));
-    return peer;
   }
   // A quick match of ours, and another player in it.
   std::unique_ptr<Peer> RoomWithGuest(const std::string& device) {
@@ -77,23 +30,8 @@ class MultiplayerManagerTest : public PlayerFixture {
     EXPECT_TRUE(Until([&] { return guest->rooms->inRoom() && Rooms().currentRoom()->playerCount() == 2; }));
     return guest;
   }
-  bool Until(const std::function<bool()>& done) {
-    return StepUntil([&] {
-      for (auto* peer : peers) peer->Pump(*engine);
-      return done();
-    });
-  }
-  engine::RoomClient& Rooms() { return engine->Service<engine::RoomClient>(); }
-  std::size_t Warnings(const std::string& part) {
-    std::size_t count = 0;
-    for (const auto& message : logSink->last_formatted())
-      if (message.find(part) != std::string::npos) ++count;
-    return count;
-  }
 
-  MultiplayerManager* manager = nullptr;
   engine::NetworkedView* view = nullptr;
-  std::vector<Peer*> peers;
 };
 
 TEST_F(MultiplayerManagerTest, TheFirstQuickMatchCreatesTheRoomAndSaysSoBeforeTheAnswer) {

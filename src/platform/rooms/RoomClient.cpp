@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/MainThreadQueue.h"
@@ -233,6 +234,11 @@ void RoomClient::Handle(const Json& message) {
 }
 
 void RoomClient::Joined(const Json& message) {
+  if (std::exchange(leaveOnJoin_, false)) {
+    Send({{"op", "leave"}, {"id", nextId_++}, {"inactive", true}});
+    state_ = State::Connected;
+    return;
+  }
   const Json& room = message.at("room");
   room_ = RoomState{};
   room_.name = Text(room, "name");
@@ -253,7 +259,9 @@ void RoomClient::Joined(const Json& message) {
 }
 
 void RoomClient::Failed(const std::string& op, const std::string& code, const std::string& message) {
-  if (state_ == State::Joining && (op == "create" || op == "join" || op == "joinRandom")) state_ = State::Connected;
+  const bool joining = op == "create" || op == "join" || op == "joinRandom";
+  if (state_ == State::Joining && joining) state_ = State::Connected;
+  if (joining && std::exchange(leaveOnJoin_, false)) return;  // the caller has moved on
   if (op == "create") Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, message); });
   else if (op == "join") Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, message); });
   else if (op == "joinRandom") Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, message); });
@@ -262,6 +270,7 @@ void RoomClient::Failed(const std::string& op, const std::string& code, const st
 
 void RoomClient::Lost(const std::string& cause) {
   state_ = State::Disconnected;
+  leaveOnJoin_ = false;
   room_ = RoomState{};
   local_.actorNumber = 0;
   Notify([&](RoomCallbacks& t) { t.OnDisconnected(cause); });
@@ -315,6 +324,7 @@ void RoomClient::JoinRandomRoom() {
 }
 
 void RoomClient::LeaveRoom(bool becomeInactive) {
+  if (state_ == State::Joining) leaveOnJoin_ = true;
   if (!inRoom()) return;
   Send({{"op", "leave"}, {"id", nextId_++}, {"inactive", becomeInactive}});
   state_ = State::Connected;

@@ -71,7 +71,9 @@ class RoomClient : public EngineService {
   void JoinRoom(const std::string& name);
   void JoinRandomRoom();
   // `becomeInactive` is accepted for the caller's intent; the service keeps no
-  // inactive places, so the player leaves at once either way.
+  // inactive places, so the player leaves at once either way. Asked while a join or a
+  // create is under way, it leaves the room as soon as it is entered; that join is then
+  // reported neither as joined nor as failed.
   void LeaveRoom(bool becomeInactive);
   // An update of the current room: property changes (null removes), flags, and
   // entries that must still hold for it to apply.
@@ -119,6 +121,7 @@ class RoomClient : public EngineService {
   std::chrono::steady_clock::time_point nextPing_{};
   std::chrono::steady_clock::time_point nextStats_{};
   int quickPings_ = 0;
+  bool leaveOnJoin_ = false;
   std::unique_ptr<WebSocketTransport> transport_;  // last: its worker stops first
 };
 
