@@ -200,12 +200,12 @@ TEST_F(GameRunTest, ScriptDrivesTheLockAndQuits) {
 
 TEST_F(GameRunTest, LoseThenMenuThenAnotherMode) {
   const fs::path script = dir / "menu.txt";
-  std::ofstream(script) << "2.0 key Space\n"
-                        << "2.3 key Space\n"  // off the goal: the round is lost
-                        << "3.0 click Close Calendar Button\n"  // the first start's daily reward
-                        << "4.5 click Menu Button\n"
-                        << "7.0 click Shifty Button\n"
-                        << "9.5 quit\n";
+  std::ofstream(script) << "3.0 click Close Calendar Button\n"  // the first start's daily reward
+                        << "3.5 key Space\n"
+                        << "3.8 key Space\n"  // off the goal: the round is lost
+                        << "5.5 click Menu Button\n"
+                        << "8.0 click Shifty Button\n"
+                        << "10.5 quit\n";
   ProcessResult run = Game("--mode Classic --level 5 --seed 3 --input '" + script.string() + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Count(run.output, "Classic level 5 lost"), 1) << run.output;
