@@ -109,12 +109,12 @@ void BuildShareButtons(Node& canvas, InGameUI& ui) {
 
 // What continuing costs, on the button's right: a video icon and the video's length.
 void BuildContinueCost(Node& button, InGameUI& ui) {
-  button.GetChild(0).rect.anchoredPosition.x = -70.f;
-  Node& cost = ui::Node(button, "Continue Cost", ui::kCentre, {160.f, 2.f}, {180.f, 100.f});
+  button.GetChild(0).rect.anchoredPosition.x = -76.f;
+  Node& cost = ui::Node(button, "Continue Cost", ui::kCentre, {150.f, 2.f}, {180.f, 100.f});
   Node& icon = ui::Node(cost, "Video Icon", ui::kLeft, {34.f, 0.f}, {64.f, 46.f});
   ui::Shape(icon, engine::ShapeRenderer::RoundedRect{{64.f, 46.f}, 12.f}, kWhite);
   ui::Shape(icon, engine::ShapeRenderer::Polygon{{{-9.f, -12.f}, {14.f, 0.f}, {-9.f, 12.f}}}, kMint, {2.f, 0.f});
-  Node& seconds = ui::Node(cost, "Video Seconds", ui::kLeft, {120.f, 0.f}, {100.f, 80.f});
+  Node& seconds = ui::Node(cost, "Video Seconds", ui::kLeft, {128.f, 0.f}, {100.f, 80.f});
   ui.continueCost = &ui::Label(seconds, "", 46.f, kWhite, engine::HorizontalAlignment::Left);
   ui.continueCost->shadow.enabled = true;
 }
@@ -202,13 +202,14 @@ void BuildPayout(engine::Scene& scene, InGameUI& ui) {
 
   Node& heading = ui::Node(panel, "Heading", ui::kTop, {0.f, -110.f}, {760.f, 120.f});
   ui::Label(heading, "LEVEL REWARD", 72.f, kInk);
-  Node& star = ui::Node(panel, "Star", ui::kCentre, {-150.f, 60.f}, {140.f, 140.f});
+  Node& star = ui::Node(panel, "Star", ui::kCentre, {-170.f, 60.f}, {140.f, 140.f});
   auto& starShape = star.AddComponent<engine::ShapeRenderer>();
   starShape.shape = engine::ShapeRenderer::Star{5, 70.f, 32.f};
   starShape.color = kGold;
   starShape.gradient = engine::Gradient::Vertical;
   starShape.gradientColor = Color::FromHex("#FFE9A6");
-  Node& amount = ui::Node(panel, "Payout Text", ui::kCentre, {60.f, 60.f}, {340.f, 170.f});
+  // Clear of the star up to four digits (a few doubles).
+  Node& amount = ui::Node(panel, "Payout Text", ui::kCentre, {100.f, 60.f}, {340.f, 170.f});
   auto& amountText = ui::Label(amount, "0", 140.f, kInk, engine::HorizontalAlignment::Left);
   ui.payoutText = &amountText;
 

@@ -117,6 +117,9 @@ TEST(LockEffectsPreviewTest, DISABLED_PanelsAtThreeSizes) {
     engine.Advance(1.f, 0.1f);
     PlayerManager::status = ConnectionStatus::Connected;
     PlayerManager::instance->displayStars = 120;
+    PlayerManager::instance->currentLevels.values[0] = 6;
+    GameManager::instance->InitializeGame(GameMode::Classic, false, false);
+    engine.Advance(.5f, 0.05f);
     GameManager::instance->EndRound(false, 6);
     engine.Advance(1.5f, 0.05f);
     EXPECT_TRUE(window.SavePng(out + "/lose-offer-" + size + ".png"));
