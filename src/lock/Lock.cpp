@@ -108,8 +108,10 @@ void Lock::ResetLock(int currentTaps) {
 }
 
 bool Lock::HeldByPanel() {
-  // The intro's tutorial lock is drawn over every panel, so none holds it.
-  const bool held = !tutorialLock && engine::Engine::exists() && engine::Engine::current().modalPanels().any();
+  // The intro's tutorial lock is drawn over every panel, so none holds it; nor does a
+  // panel hold a match, whose locks every client runs on the room's one clock.
+  const bool held = !tutorialLock && !MasterManager::isMultiplayer && engine::Engine::exists() &&
+                    engine::Engine::current().modalPanels().any();
   if (held || heldByPanel_)
     for (engine::Tween* turn : {&dialTween, &goalTween, &goalVisualTween}) held ? turn->Pause() : turn->Play();
   heldByPanel_ = held;

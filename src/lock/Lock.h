@@ -5,7 +5,7 @@
 // A touch is judged on the angles recorded at the last frame, not re-read at the touch.
 // While a modal panel is shown over the game (engine::ModalPanels) the lock takes no
 // touch and a round under way stands still: the dial stops and nothing can be missed
-// (all but the intro's tutorial lock, which is drawn over every panel).
+// (not the intro's tutorial lock, drawn over every panel, nor the locks of a match).
 #pragma once
 
 #include "lock/GameEvents.h"
