@@ -5,10 +5,8 @@
 
 #include <string>
 
-#include "app/MasterManager.h"
 #include "lock/GameManager.h"
 #include "lock/InGameUI.h"
-#include "lock/Theme.h"
 #include "platform/ads/LocalRewardedVideo.h"
 #include "platform/ads/RewardedVideoConfig.h"
 #include "platform/ads/RewardedVideoScreen.h"
@@ -16,19 +14,18 @@
 #include "platform/input/Button.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/text/Text.h"
-#include "player/PlayerFixture.h"
+#include "player/InGameFixture.h"
 #include "player/UnreportedStars.h"
-#include "scenes/GameScene.h"
 #include "services/AdManager.h"
 
 namespace SnapOpen::testing {
 namespace {
 
-class PayoutTest : public PlayerFixture {
+class PayoutTest : public InGameFixture {
  protected:
   int doubleCap = 1;
 
-  void BuildScene(engine::Scene& scene) override {
+  void AddBeforeGame(engine::Scene& scene) override {
     engine::Node& ads = scene.CreateNode("Ads");
     auto& video = ads.AddComponent<engine::LocalRewardedVideo>();
     video.config = engine::RewardedVideoConfig::Load(AssetsDir() / "ads.json");
@@ -37,14 +34,6 @@ class PayoutTest : public PlayerFixture {
     auto& manager = ads.AddComponent<AdManager>();
     manager.desktopAdKey = manager.androidAdKey = manager.iOSAdKey = video.config.applicationKeys.desktop;
     manager.rewardedVideo = &video;
-    GameSceneSettings settings;
-    settings.hats = hats;
-    settings.theme = std::make_shared<const Theme>(Theme::Load(AssetsDir()));
-    BuildGameScene(scene, settings);
-  }
-  void TearDown() override {
-    MasterManager::ResetFlags();
-    PlayerFixture::TearDown();
   }
 
   // Watches the video now on screen to its end and its closing.
