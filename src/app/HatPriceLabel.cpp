@@ -19,7 +19,7 @@ void HatPriceLabel::SayNotEnoughStars() {
   engine::Text* target = note ? note : label;
   if (!target) return;
   noteLeft_ = kNoteSeconds;
-  if (note) note->node().SetActive(true);
+  if (note) ShowNote(true);
   target->text = kNotEnoughStars;
   engine::Tweens::Kill(target->node(), true);
   engine::Tweens::PunchScale(target->node(), glm::vec3(.15f), .35f, 8, .6f);
@@ -30,7 +30,7 @@ void HatPriceLabel::Update(float deltaTime) {
     noteLeft_ -= deltaTime;
     if (noteLeft_ > 0.f) return;
     noteLeft_ = 0.f;
-    if (note) note->node().SetActive(false);
+    if (note) ShowNote(false);
     shown_ = -1;  // the label reads the price again
   }
   ShowAffordable(PlayerManager::CanAffordRandomHat());
@@ -38,6 +38,13 @@ void HatPriceLabel::Update(float deltaTime) {
   if (!label || price == shown_) return;
   shown_ = price;
   label->text = std::to_string(price) + suffix;
+}
+
+void HatPriceLabel::ShowNote(bool show) {
+  note->node().SetActive(show);
+  // The graphics alone: this component may sit on the label's node.
+  if (label) label->SetEnabled(!show);
+  if (icon) icon->SetEnabled(!show);
 }
 
 void HatPriceLabel::ShowAffordable(bool affordable) {

@@ -1,8 +1,8 @@
 // Shows the random hat's price on a label, as PlayerManager::RandomHatPrice says it,
 // and keeps it current when the backend's catalogue is read after the label was built.
 // The price is dimmed while the player has fewer stars than that; a press without
-// enough stars is answered with SayNotEnoughStars, for a moment, on `note` when the
-// label has one, else on the label itself.
+// enough stars is answered with SayNotEnoughStars, for a moment: on `note`, shown in
+// the price's place, when the label has one, else on the label itself.
 #pragma once
 
 #include <string>
@@ -43,6 +43,8 @@ class HatPriceLabel : public engine::Component {
   float noteLeft_ = 0.f;
 
   void ShowAffordable(bool affordable);
+  // The note in the price's place, or the price back.
+  void ShowNote(bool show);
 };
 
 }  // namespace SnapOpen

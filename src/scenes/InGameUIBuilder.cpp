@@ -82,9 +82,9 @@ BuyHatPrompt& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
   auto& priceLabel = price.AddComponent<HatPriceLabel>();
   priceLabel.label = &ui::Label(price, std::to_string(InGameServices::HatPrice()), 48.f, kInk);
   priceLabel.icon = &starShape;
-  Node& note = ui::Node(prompt, "Not Enough Stars", ui::kCentre, {40.f, 105.f}, {480.f, 70.f});
-  priceLabel.note = &ui::Label(note, "", 40.f, kWhite);
-  priceLabel.note->shadow.enabled = true;
+  // Said in the price's place, so it stays inside the pill, clear of the choices.
+  Node& note = ui::Node(prompt, "Not Enough Stars", ui::kLeft, {232.f, 2.f}, {190.f, 110.f});
+  priceLabel.note = &ui::Label(note, "", 30.f, kPink);
   ui.buyNewHatButton = &prompt.AddComponent<engine::Button>();
   // A small round "×" on the corner waves the prompt away.
   auto& dismiss =

@@ -422,8 +422,10 @@ TEST_F(GameFlowTest, TheBuyHatPromptComesAfterALossAndShowsWhetherTheStarsReach)
       EXPECT_FALSE(MasterManager::isBuyingNewHat);
       ASSERT_TRUE(price->note->node().activeInHierarchy());
       EXPECT_EQ(price->note->text, HatPriceLabel::kNotEnoughStars);
+      EXPECT_FALSE(price->label->enabled()) << "said over the price";
       Step(static_cast<int>(60 * HatPriceLabel::kNoteSeconds) + 2);
       EXPECT_FALSE(price->note->node().activeInHierarchy());
+      EXPECT_TRUE(price->label->enabled());
     }
     if (c.lost) game->TryRestart();
     Step(30);

@@ -126,6 +126,9 @@ TEST(LockEffectsPreviewTest, DISABLED_PanelsAtThreeSizes) {
     GameManager::instance->gameUI->DeclineContinue();
     engine.Advance(1.f, 0.05f);
     EXPECT_TRUE(window.SavePng(out + "/lose-choices-" + size + ".png"));
+    GameManager::instance->gameUI->BuyNewHat();  // short of stars
+    engine.Advance(.4f, 0.05f);
+    EXPECT_TRUE(window.SavePng(out + "/lose-short-" + size + ".png"));
     GameManager::instance->TryRestart();
     engine.Advance(1.f, 0.05f);
     GameManager::instance->gameUI->ShowPayout(true);
