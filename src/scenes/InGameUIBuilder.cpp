@@ -83,8 +83,9 @@ BuyHatPrompt& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
   priceLabel.label = &ui::Label(price, std::to_string(InGameServices::HatPrice()), 48.f, kInk);
   priceLabel.icon = &starShape;
   // Said in the price's place, so it stays inside the pill, clear of the choices.
-  Node& note = ui::Node(prompt, "Not Enough Stars", ui::kLeft, {232.f, 2.f}, {190.f, 110.f});
-  priceLabel.note = &ui::Label(note, "", 30.f, kPink);
+  Node& note = ui::Node(prompt, "Not Enough Stars", ui::kLeft, {222.f, 2.f}, {190.f, 110.f});
+  priceLabel.note = &ui::Label(note, "", 27.f, kPink);
+  priceLabel.note->wrap = true;
   ui.buyNewHatButton = &prompt.AddComponent<engine::Button>();
   // A small round "×" on the corner waves the prompt away.
   auto& dismiss =
