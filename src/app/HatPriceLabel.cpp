@@ -48,7 +48,7 @@ void HatPriceLabel::ShowNote(bool show) {
 }
 
 void HatPriceLabel::ShowAffordable(bool affordable) {
-  if (labelAlpha_ >= 0.f && affordable == affordable_) return;
+  // Every frame: a button's own state colours its texts again.
   affordable_ = affordable;
   const float factor = affordable ? 1.f : kDimAlpha;
   if (label) {
