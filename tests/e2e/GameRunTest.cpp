@@ -86,6 +86,9 @@ TEST_F(GameRunTest, AutoplayWinsClassicLevelsAndSavesAScreenshot) {
   ProcessResult run = Game("--autoplay --mode Classic --level 3 --frames 3000 --seed 3 --screenshot '" + shot.string() + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_GE(Count(run.output, "Classic level [0-9]+ won"), 2) << run.output;
+  // The first start's calendar and the reward event on reaching level 5 are left by
+  // their own buttons, and the game goes on after them.
+  EXPECT_GE(Count(run.output, "Classic level [5-9] won"), 1) << run.output;
   EXPECT_GT(fs::file_size(shot), 1000u);
 }
 

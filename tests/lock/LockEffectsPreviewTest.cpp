@@ -134,6 +134,10 @@ TEST(LockEffectsPreviewTest, DISABLED_PanelsAtThreeSizes) {
     GameManager::instance->gameUI->ShowPayout(true);
     engine.Advance(4.f, 0.05f);
     EXPECT_TRUE(window.SavePng(out + "/payout-" + size + ".png"));
+    GameManager::instance->gameUI->ShowPayout(false);
+    GameManager::instance->gameUI->InitPayout();
+    engine.Advance(3.f, 0.05f);
+    EXPECT_TRUE(window.SavePng(out + "/reward-event-" + size + ".png"));
     PlayerManager::status = ConnectionStatus::Off;
   }
 }
