@@ -451,7 +451,10 @@ TEST_F(GameFlowTest, TheBuyHatPromptComesAfterALossAndShowsWhetherTheStarsReach)
 
 // Nothing lies over RETRY where it is drawn: every point of its face presses it, on a
 // tall and a wide window, with the buy-a-hat prompt out beside it.
-TEST_F(GameFlowTest, EveryPointOfRetryPressesRetryWithThePromptOut) {
+// Nothing lies over the lose screen's buttons where they are drawn: every point of
+// RETRY's and MENU's faces presses that button, on a tall and a wide window, with the
+// buy-a-hat prompt out beside them.
+TEST_F(GameFlowTest, EveryPointOfRetryAndMenuPressesThemWithThePromptOut) {
   PlayerManager::status = ConnectionStatus::Connected;
   for (glm::vec2 size : {glm::vec2{540.f, 960.f}, glm::vec2{1280.f, 720.f}}) {
     SCOPED_TRACE(size.x);
@@ -461,27 +464,30 @@ TEST_F(GameFlowTest, EveryPointOfRetryPressesRetryWithThePromptOut) {
     game->EndRound(false, 3);
     Step(60);
     ASSERT_TRUE(game->buyHatPopUp->shown());
-    engine::Node& retry = ui->retryButton->node();
-    const auto frame = engine::DrawOrder::FrameOf(retry, engine.scenes(), size);
-    ASSERT_TRUE(frame);
-    // The face is a capsule: its straight middle and its round ends.
-    const engine::Rect r = frame->rect;
-    const float radius = r.size().y / 2.f - 1.f;
-    const glm::vec2 centre = r.center();
-    int probed = 0;
-    for (int i = 0; i <= 20; ++i)
-      for (int j = 0; j <= 8; ++j) {
-        const glm::vec2 local{r.min.x + r.size().x * i / 20.f, r.min.y + r.size().y * j / 8.f};
-        const float nearestX = std::clamp(local.x, r.min.x + radius + 1.f, r.max.x - radius - 1.f);
-        if (glm::distance(local, glm::vec2{nearestX, centre.y}) > radius) continue;
-        const glm::vec2 screen = frame->toScreen * glm::vec4(local, 0.f, 1.f);
-        const engine::Graphic* hit = input.Raycast(engine, screen);
-        ASSERT_NE(hit, nullptr) << local.x << "," << local.y;
-        EXPECT_TRUE(&hit->node() == &retry || hit->node().IsChildOf(retry))
-            << "at " << local.x << "," << local.y << " covered by " << hit->node().name();
-        ++probed;
-      }
-    EXPECT_GT(probed, 100);
+    for (engine::Button* choice : {ui->retryButton, ui->menuButton}) {
+      engine::Node& button = choice->node();
+      SCOPED_TRACE(button.name());
+      const auto frame = engine::DrawOrder::FrameOf(button, engine.scenes(), size);
+      ASSERT_TRUE(frame);
+      // The face is a capsule: its straight middle and its round ends.
+      const engine::Rect r = frame->rect;
+      const float radius = r.size().y / 2.f - 1.f;
+      const glm::vec2 centre = r.center();
+      int probed = 0;
+      for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 8; ++j) {
+          const glm::vec2 local{r.min.x + r.size().x * i / 20.f, r.min.y + r.size().y * j / 8.f};
+          const float nearestX = std::clamp(local.x, r.min.x + radius + 1.f, r.max.x - radius - 1.f);
+          if (glm::distance(local, glm::vec2{nearestX, centre.y}) > radius) continue;
+          const glm::vec2 screen = frame->toScreen * glm::vec4(local, 0.f, 1.f);
+          const engine::Graphic* hit = input.Raycast(engine, screen);
+          ASSERT_NE(hit, nullptr) << local.x << "," << local.y;
+          EXPECT_TRUE(&hit->node() == &button || hit->node().IsChildOf(button))
+              << "at " << local.x << "," << local.y << " covered by " << hit->node().name();
+          ++probed;
+        }
+      EXPECT_GT(probed, 100);
+    }
     game->TryRestart();
     Step(30);
   }
