@@ -4,6 +4,7 @@
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
 #include "lock/LockUtils.h"
+#include "platform/core/Engine.h"
 
 namespace SnapOpen {
 
@@ -15,6 +16,14 @@ void Autoplay::Update(float deltaTime) {
   GameManager* game = GameManager::instance;
   Lock* lock = game ? game->playerLock : nullptr;
   if (!lock || !press) return;
+  if (engine::Engine::current().modalPanels().any()) {
+    readyFor_ += deltaTime;
+    if (readyFor_ >= startDelay && dismiss && dismiss()) {
+      readyFor_ = 0.f;
+      pressed_ = true;
+    }
+    return;
+  }
   if (lock->isPlaying) {
     readyFor_ = 0.f;
     if (LockUtils::IsCorrectTap(lock->dialAngle, lock->goalAngle)) {
@@ -34,7 +43,7 @@ void Autoplay::Update(float deltaTime) {
     return;
   }
   const bool busy = MasterManager::isTransitioningToNewLevel || MasterManager::isBuyingNewHat ||
-                    MasterManager::inInventory || MasterManager::isInRewardPanel || lock->justWon;
+                    MasterManager::inInventory || lock->justWon;
   readyFor_ = busy ? 0.f : readyFor_ + deltaTime;
   if (readyFor_ >= startDelay) {
     readyFor_ = 0.f;

@@ -1,6 +1,8 @@
 // Plays the player's lock unattended: starts each round after a short pause and taps
 // when the recorded needle angle is inside the goal's window — through the same key
-// press a player would use, so it wins only by the game's own rules.
+// press a player would use, so it wins only by the game's own rules. It never presses
+// through a panel shown over the game: it waits, and leaves the panel by its own way
+// out (a close button) once that can be pressed.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,9 @@ class Autoplay : public engine::Component {
   std::function<void()> press;
   // How it chooses "retry" after a loss: the game presses the retry button.
   std::function<void()> retry;
+  // How it leaves a panel over the game: the game presses the panel's way out when it
+  // is on top and can be pressed; false when none can be pressed now.
+  std::function<bool()> dismiss;
   float startDelay = 0.6f;
 
  protected:

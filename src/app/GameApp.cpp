@@ -22,6 +22,8 @@
 #include "platform/core/Random.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/InputRouter.h"
+#include "platform/core/Node.h"
+#include "platform/render/Graphic.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/render/text/FontLibrary.h"
@@ -217,12 +219,24 @@ int GameApp::Run() {
   if (options_.autoplay) {
     auto& autoplay = tools.CreateNode("Autoplay").AddComponent<Autoplay>();
     autoplay.press = [&input] { input.InjectKey("Space"); };
-    autoplay.retry = [&input, &engine] {
-      engine::Node* retry = engine.scenes().FindNode("Retry Button");
-      if (auto point = retry ? input.ScreenPointOf(engine, *retry) : std::nullopt) {
-        input.InjectPointerDown(*point);
-        input.InjectPointerUp(*point);
-      }
+    // A press as a player's: only on a button on top where it is drawn.
+    auto pressOnTop = [&input, &engine](const char* name) {
+      engine::Node* button = engine.scenes().FindNode(name);
+      if (!button || !button->activeInHierarchy()) return false;
+      const auto point = input.ScreenPointOf(engine, *button);
+      const engine::Graphic* hit = point ? input.Raycast(engine, *point) : nullptr;
+      if (!hit || !(&hit->node() == button || hit->node().IsChildOf(*button))) return false;
+      input.InjectPointerDown(*point);
+      input.InjectPointerUp(*point);
+      return true;
+    };
+    autoplay.retry = [pressOnTop] { pressOnTop("Retry Button"); };
+    autoplay.dismiss = [pressOnTop] {
+      // The reward event is left by its close button once a prize lock has been opened.
+      for (const char* wayOut :
+           {"Close Calendar Button", "Collect Button", "Reward Close Button", "Prize Lock Button"})
+        if (pressOnTop(wayOut)) return true;
+      return false;
     };
   }
 

@@ -1,5 +1,7 @@
 #include "app/MenuUI.h"
 
+#include "app/HatPriceLabel.h"
+
 #include <spdlog/spdlog.h>
 
 #include "app/GameModeMenu.h"
@@ -46,7 +48,11 @@ void MenuUI::BuyHat() {
   if (!player) return;
   spdlog::debug("let's buy a hat: {} stars", player->displayStars);
   if (isBuyingHat || MasterManager::isBuyingNewHat || PlayerManager::status != ConnectionStatus::Connected) return;
-  if (!PlayerManager::CanAffordRandomHat()) return;
+  if (!PlayerManager::CanAffordRandomHat()) {
+    auto* price = buyHatButton ? buyHatButton->node().GetComponentInChildren<HatPriceLabel>() : nullptr;
+    if (price) price->SayNotEnoughStars();
+    return;
+  }
   const int price = PlayerManager::RandomHatPrice();
   isBuyingHat = true;
   const auto alive = lifetimeToken();

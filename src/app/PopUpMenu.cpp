@@ -1,5 +1,6 @@
 #include "app/PopUpMenu.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/render/Canvas.h"
@@ -23,6 +24,7 @@ void PopUpMenu::Awake() {
 }
 
 void PopUpMenu::Open() {
+  engine::Engine::current().modalPanels().Hold(*this);
   if (canvas) canvas->SetEnabled(true);
   if (panel) {
     panelMove_.Kill();
@@ -37,6 +39,8 @@ void PopUpMenu::Open() {
 }
 
 void PopUpMenu::Close() {
+  // The game goes on as the popup leaves, not 0.3 s later.
+  engine::Engine::current().modalPanels().Release(*this);
   Invoke("DisableGroup", kCloseDelay, [this] { DisableGroup(); });
   if (panel) {
     panelMove_.Kill();
@@ -49,6 +53,7 @@ void PopUpMenu::Close() {
 }
 
 void PopUpMenu::DisableGroup() {
+  engine::Engine::current().modalPanels().Release(*this);
   if (canvas) canvas->SetEnabled(false);
 }
 

@@ -4,6 +4,9 @@
 // Close hides the canvas 0.3 s after the call, leaving time for a closing animation;
 // an Open within those 0.3 s does not cancel the hiding. With a `panel` set, the base
 // pops it in on Open and shrinks it away on Close, fading `group` along with it.
+//
+// An open popup is modal: from Open to Close it holds the game behind it
+// (engine::ModalPanels), so a round under way stands still and the lock takes no press.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -4,6 +4,7 @@
 #include "hats/EquipHatMenu.h"
 #include "lock/BuyHatPrompt.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/render/Canvas.h"
@@ -33,6 +34,7 @@ void HatPopUp::Awake() {
 }
 
 void HatPopUp::UnlockHat(int hatType, HatItem* hatItem) {
+  engine::Engine::current().modalPanels().Hold(*this);
   if (openButton) openButton->node().SetActive(true);
   unlockAnimator = nullptr;
   if (lockParent && !unlockLocks.empty()) {
@@ -99,6 +101,7 @@ void HatPopUp::DropOpenLock() {
 }
 
 void HatPopUp::Close() {
+  engine::Engine::current().modalPanels().Release(*this);
   node().SetActive(false);
   if (canvasGroup) Tweens::Fade(*canvasGroup, 0.f, 0.3f);
   MasterManager::isBuyingNewHat = false;

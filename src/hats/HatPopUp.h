@@ -2,6 +2,7 @@
 // with its sounds, falls off the bottom of the screen, and the equip card rises with
 // the new hat. Closing the card drops the reveal away and ends the purchase
 // (MasterManager::isBuyingNewHat). The reveal grants nothing: its callers record the hat.
+// From UnlockHat to Close it holds the game behind it (engine::ModalPanels).
 //
 // One lives in each scene; the menu's is authored at 1/2300 of a canvas unit, so its
 // body is scaled up by that much when it opens there.

@@ -13,8 +13,8 @@ void BuyHatPrompt::Awake() {
   if (dismissButton) dismissButton->onClick.AddListener([this] { SlideAway(); });
 }
 
-void BuyHatPrompt::Offer(bool canBuy) {
-  if (canBuy) {
+void BuyHatPrompt::Offer(bool offered) {
+  if (offered) {
     SlideIn();
   } else {
     SlideAway();

@@ -1,6 +1,7 @@
 // The buy-a-hat prompt of the game scene. After a round it pops and slides in from the
-// left edge while a hat can be bought; it slides back out once one no longer can (a hat
-// was just bought with the last of the stars) or when the player waves it away.
+// left edge when the round's end offers a hat (InGameUI::OffersHat); it slides back out
+// when a later round's end does not, once a purchase leaves too few stars for another,
+// or when the player waves it away.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -17,8 +18,8 @@ class BuyHatPrompt : public engine::Component {
   float shownX = 52.f;     // anchored x on screen
   float hiddenX = -420.f;  // anchored x off the left edge
 
-  // After a round: pops in when a hat can be bought, else slides away.
-  void Offer(bool canBuy);
+  // After a round: pops in when offered, else slides away.
+  void Offer(bool offered);
   void SlideIn();
   void SlideAway();
   bool shown() const { return shown_; }

@@ -159,7 +159,7 @@ void GameManager::EndRound(bool winRound, int tapNum) {
     tempStarAdd = 0;
   }
   // Judged on the stars just paid, so the round that makes a hat affordable offers it.
-  if (buyHatPopUp) buyHatPopUp->Offer(gameUI && gameUI->CanBuyHat());
+  if (buyHatPopUp) buyHatPopUp->Offer(gameUI && gameUI->OffersHat(!winRound));
   LockUtils::GenerateGoals(gameMode == GameMode::Endless ? 999 : currentLevel + 5, false, 0);
 }
 

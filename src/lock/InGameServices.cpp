@@ -32,6 +32,10 @@ bool VideoReady(const std::string& placement) { return Videos() && Videos()->IsR
 
 bool Capped(const std::string& placement) { return !Videos() || Videos()->IsPlacementCapped(placement); }
 
+std::optional<float> VideoSeconds(const std::string& placement) {
+  return Videos() ? Videos()->VideoSeconds(placement) : std::nullopt;
+}
+
 bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std::function<void()> closedEarly) {
   if (!VideoReady(placement)) return false;
   AdManager::instance->ShowRewardVideo([rewarded = std::move(rewarded)](const auto&) { rewarded(); }, placement,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace SnapOpen {
@@ -24,6 +25,8 @@ void AddStars(int amount);
 // A rewarded video for the placement could be shown now / the placement is used up today.
 bool VideoReady(const std::string& placement);
 bool Capped(const std::string& placement);
+// How long a video of the placement plays, when the service tells.
+std::optional<float> VideoSeconds(const std::string& placement);
 // Shows a rewarded video; `rewarded` runs when it was watched to the end, `closedEarly`
 // when it closed without its reward. False when none could be shown.
 bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std::function<void()> closedEarly = {});

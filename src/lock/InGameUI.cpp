@@ -4,6 +4,7 @@
 #include <cmath>
 #include <spdlog/spdlog.h>
 
+#include "app/HatPriceLabel.h"
 #include "app/MasterManager.h"
 #include "app/WarpTextParent.h"
 #include "hats/HatDatabase.h"
@@ -14,6 +15,7 @@
 #include "player/PlayerManager.h"
 #include "lock/Lock.h"
 #include "lock/ProgressBar.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/render/Canvas.h"
@@ -34,6 +36,7 @@ using engine::Tweens;
 namespace {
 constexpr const char* kContinuePlacement = "Continue";
 constexpr const char* kDoublePlacement = "Double_Single";
+constexpr float kPayoutDimAlpha = 0.7f;
 }  // namespace
 
 int InGameUI::BandOf(int level, int bands) { return std::clamp(level / 10, 0, std::max(bands - 1, 0)); }
@@ -41,8 +44,7 @@ int InGameUI::BandOf(int level, int bands) { return std::clamp(level / 10, 0, st
 void InGameUI::Awake() {
   isAnimatingGameOver = false;
   if (continuePanel) continuePanel->localScale = {1.f, 0.f, 0.f};
-  if (doubleButton)
-    doubleButton->onClick.AddListener([this] { InGameServices::ShowVideo(kDoublePlacement, [this] { DoubleGems(); }); });
+  if (doubleButton) doubleButton->onClick.AddListener([this] { OnDoublePressed(); });
   if (payoutCloseButton) payoutCloseButton->onClick.AddListener([this] { ShowPayout(false); });
   if (retryButton)
     retryButton->onClick.AddListener([] {
@@ -50,6 +52,7 @@ void InGameUI::Awake() {
     });
   if (menuButton) menuButton->onClick.AddListener([] { InGameServices::BackToMenu(); });
   if (continueButton) continueButton->onClick.AddListener([this] { OnContinuePressed(); });
+  if (noThanksButton) noThanksButton->onClick.AddListener([this] { DeclineContinue(); });
   if (buyNewHatButton) buyNewHatButton->onClick.AddListener([this] { BuyNewHat(); });
 }
 
@@ -60,10 +63,10 @@ void InGameUI::OnContinuePressed() {
     ShowLose(false);
     if (GameManager::instance && GameManager::instance->playerLock) GameManager::instance->playerLock->ContinueGame();
   }, [this] {
-    // Closed without the reward: the choices come back, so the player is never stuck.
-    if (GameManager::instance && !GameManager::instance->playerLock->canContinue) ShowContinue(true);
+    // Closed without the reward: the lose screen's choices, so the player is never stuck.
+    if (GameManager::instance && !GameManager::instance->playerLock->canContinue) ShowChoices(false);
   });
-  if (!shown) ShowContinue(true);
+  if (!shown) ShowChoices(false);
 }
 
 void InGameUI::Initialize(GameMode gameMode, bool isMultiplayer) {
@@ -94,7 +97,15 @@ void InGameUI::UpdateLevelText(GameMode gameMode, int levelNum) {
   modeLevelText->text = std::string(GameModeName(gameMode)) + " mode\n<size=150%>level " + std::to_string(levelNum);
 }
 
-void InGameUI::Update(float) {
+void InGameUI::Update(float deltaTime) {
+  // The offer waits while a panel holds the game (a video, the pause menu).
+  if (offerLeft_ > 0.f && !engine::Engine::current().modalPanels().any()) {
+    offerLeft_ = std::max(offerLeft_ - deltaTime, 0.f);
+    if (offerLeft_ > 0.f)
+      ShowOfferClock();
+    else
+      DeclineContinue();
+  }
   if (!isAnimatingGameOver || !textRotator) return;
   if (auto* warp = textRotator->GetComponentInChildren<WarpTextParent>()) warp->UpdateText("GAME OVER");
 }
@@ -122,45 +133,89 @@ void InGameUI::ShowLose(bool show) {
 }
 
 void InGameUI::ShowContinue(bool show) {
-  if (GameManager::instance) GameManager::instance->showingContinue = show;
-  if (!continuePanel || !retryButton || !menuButton) return;
-  engine::Node& retry = retryButton->node();
-  engine::Node& menu = menuButton->node();
-  engine::Node* offer = continueButton ? &continueButton->node() : nullptr;
-  // Each show or hide cuts the last one short: a collapse still under way would
-  // otherwise finish over the fresh choices and leave nothing to press.
-  for (engine::Node* n : {continuePanel, offer, continueBasePanel, &retry, &menu})
-    if (n) Tweens::Kill(*n);
   if (!show) {
+    if (GameManager::instance) GameManager::instance->showingContinue = false;
+    offerLeft_ = 0.f;
+    if (!continuePanel || !retryButton || !menuButton) return;
+    engine::Node& retry = retryButton->node();
+    engine::Node& menu = menuButton->node();
+    // Each show or hide cuts the last one short: a collapse still under way would
+    // otherwise finish over the fresh choices and leave nothing to press.
+    for (engine::Node* n : {continuePanel, &retry, &menu}) Tweens::Kill(*n);
     Tweens::Scale(retry, 0.f, 0.3f).SetEase(Ease::InBack);
     Tweens::Scale(menu, 0.f, 0.3f).SetEase(Ease::InBack);
     Tweens::ScaleY(*continuePanel, 0.f, 0.1f).SetDelay(0.3f);
     return;
   }
+  const bool offered = GameManager::instance && GameManager::instance->currentLevel > 4 &&
+                       InGameServices::Connected() && InGameServices::VideoReady(kContinuePlacement);
+  ShowChoices(offered);
+}
+
+void InGameUI::ShowChoices(bool offer) {
+  if (GameManager::instance) GameManager::instance->showingContinue = true;
+  offerLeft_ = 0.f;
+  if (!continuePanel || !retryButton || !menuButton) return;
+  engine::Node& retry = retryButton->node();
+  engine::Node& menu = menuButton->node();
+  engine::Node* cont = continueButton ? &continueButton->node() : nullptr;
+  engine::Node* decline = noThanksButton ? &noThanksButton->node() : nullptr;
+  for (engine::Node* n : {continuePanel, cont, continueBasePanel, decline, &retry, &menu})
+    if (n) Tweens::Kill(*n);
   continuePanel->localScale = {1.f, 0.f, 0.f};
-  for (engine::Node* n : {offer, continueBasePanel, &retry, &menu})
+  for (engine::Node* n : {cont, continueBasePanel, decline, &retry, &menu})
     if (n) n->localScale = glm::vec3(0.f);
   continuePanel->localScale.y = 1.f;
 
-  auto seq = Tweens::Sequence();
-  const bool offered = GameManager::instance && GameManager::instance->currentLevel > 4 &&
-                       InGameServices::Connected() && InGameServices::VideoReady(kContinuePlacement);
-  if (offered && offer) {
-    seq.Append(Tweens::Scale(*offer, 1.f, 0.3f).SetEase(Ease::OutBack));
-    if (continueBasePanel) seq.Join(Tweens::Scale(*continueBasePanel, 1.f, 0.3f).SetEase(Ease::OutBack));
-    seq.AppendInterval(1.f);
+  if (!offer || !cont) {
+    DeclineContinue();
+    return;
   }
-  seq.Append(Tweens::Scale(retry, 1.f, 0.3f).SetEase(Ease::OutBack));
-  seq.Join(Tweens::Scale(menu, 1.f, 0.3f).SetEase(Ease::OutBack));
+  if (continueCost) {
+    const auto seconds = InGameServices::VideoSeconds(kContinuePlacement);
+    continueCost->text = seconds ? std::to_string(static_cast<int>(std::lround(*seconds))) + "s" : "";
+  }
+  auto seq = Tweens::Sequence();
+  seq.Append(Tweens::Scale(*cont, 1.f, 0.3f).SetEase(Ease::OutBack));
+  if (continueBasePanel) seq.Join(Tweens::Scale(*continueBasePanel, 1.f, 0.3f).SetEase(Ease::OutBack));
+  if (decline) seq.Join(Tweens::Scale(*decline, 1.f, 0.3f).SetEase(Ease::OutBack));
   seq.SetTarget(*continuePanel);
+  offerLeft_ = kOfferSeconds;
+  ShowOfferClock();
+}
+
+void InGameUI::DeclineContinue() {
+  offerLeft_ = 0.f;
+  if (!retryButton || !menuButton) return;
+  for (engine::Node* n : {continueButton ? &continueButton->node() : nullptr, continueBasePanel,
+                          noThanksButton ? &noThanksButton->node() : nullptr}) {
+    if (!n) continue;
+    Tweens::Kill(*n);
+    Tweens::Scale(*n, 0.f, 0.2f).SetEase(Ease::InBack);
+  }
+  engine::Node& retry = retryButton->node();
+  engine::Node& menu = menuButton->node();
+  Tweens::Kill(retry);
+  Tweens::Kill(menu);
+  Tweens::Scale(retry, 1.f, 0.3f).SetEase(Ease::OutBack);
+  Tweens::Scale(menu, 1.f, 0.3f).SetEase(Ease::OutBack);
+}
+
+void InGameUI::ShowOfferClock() {
+  if (noThanksRing) noThanksRing->fillAmount = offerLeft_ / kOfferSeconds;
+  if (noThanksCount) noThanksCount->text = std::to_string(static_cast<int>(std::ceil(offerLeft_)));
 }
 
 void InGameUI::InitPayout() {
+  // Held from now: a round started in the wait would run on under the event.
+  engine::Engine::current().modalPanels().Hold(*this);
   Invoke("ShowRewardPanel", 1.5f, [this] { ShowRewardPanel(); });
 }
 
 void InGameUI::ShowRewardPanel() {
   if (nineLockRewardManager) nineLockRewardManager->InitRewardPanelForUse();
+  // The event holds the game itself from here.
+  if (!payoutCanvas || !payoutCanvas->enabled()) engine::Engine::current().modalPanels().Release(*this);
 }
 
 engine::Tween InGameUI::CountPayout(float from, float to) {
@@ -178,8 +233,15 @@ void InGameUI::ShowPayout(bool show) {
     payoutGroup->alpha = 0.f;
     panel.rect.anchoredPosition = {0.f, -100.f};
     payoutCanvas->SetEnabled(true);
+    engine::Engine::current().modalPanels().Hold(*this);
+    paidOut_ = 0;
     const int amount = payout.gemPayout;
+    Tweens::Kill(*this);
     auto seq = Tweens::Sequence();
+    if (payoutDim) {
+      Tweens::Kill(*payoutDim);
+      Tweens::Fade(*payoutDim, kPayoutDimAlpha, 0.3f);
+    }
     seq.AppendInterval(1.f);
     seq.AppendCallback([] {
       if (SoundManager::instance) SoundManager::instance->PlaySound("multiplayerPayout", 0, 1.f, false, 1.f);
@@ -190,7 +252,10 @@ void InGameUI::ShowPayout(bool show) {
       if (payoutExplosion) payoutExplosion->Play();
     });
     seq.Append(CountPayout(0.f, static_cast<float>(amount)));
-    seq.AppendCallback([amount] { InGameServices::AddStars(amount); });
+    seq.AppendCallback([this, amount] {
+      InGameServices::AddStars(amount);
+      paidOut_ = amount;
+    });
     if (doubleButton && !InGameServices::Capped(kDoublePlacement)) {
       seq.Append(Tweens::Scale(doubleButton->node(), 1.f, 0.3f));
       seq.AppendInterval(2.f);
@@ -201,6 +266,11 @@ void InGameUI::ShowPayout(bool show) {
     seq.SetTarget(*this);
     return;
   }
+  engine::Engine::current().modalPanels().Release(*this);
+  if (payoutDim) {
+    Tweens::Kill(*payoutDim);
+    Tweens::Fade(*payoutDim, 0.f, 0.3f);
+  }
   auto seq = Tweens::Sequence();
   if (payoutCloseButton) seq.Append(Tweens::Scale(payoutCloseButton->node(), 0.f, 0.3f));
   if (doubleButton) seq.Join(Tweens::Scale(doubleButton->node(), 0.f, 0.3f));
@@ -210,11 +280,36 @@ void InGameUI::ShowPayout(bool show) {
   seq.SetTarget(*this);
 }
 
+void InGameUI::OnDoublePressed() {
+  if (!doubleButton || paidOut_ <= 0) return;
+  doubleButton->interactable = false;  // one video at a time
+  const bool shown = InGameServices::ShowVideo(
+      kDoublePlacement, [this] { DoubleGems(); },
+      [this] { OfferDouble(); });
+  if (!shown) OfferDouble();
+}
+
 void InGameUI::DoubleGems() {
-  const int amount = payout.gemPayout;
-  CountPayout(static_cast<float>(amount), static_cast<float>(2 * amount)).OnComplete([amount] {
-    InGameServices::AddStars(amount);
-  });
+  // Only a panel on show that has paid can double what it shows.
+  if (!payoutCanvas || !payoutCanvas->enabled() || paidOut_ <= 0) return;
+  const int from = paidOut_;
+  // Paid at once; the count only shows it.
+  InGameServices::AddStars(from);
+  paidOut_ = 2 * from;
+  if (doubleButton) {
+    doubleButton->interactable = false;
+    Tweens::Kill(doubleButton->node());
+    Tweens::Scale(doubleButton->node(), 0.f, 0.2f);
+  }
+  CountPayout(static_cast<float>(from), static_cast<float>(paidOut_)).OnComplete([this] { OfferDouble(); });
+}
+
+void InGameUI::OfferDouble() {
+  if (!doubleButton || !payoutCanvas || !payoutCanvas->enabled()) return;
+  const bool offered = !InGameServices::Capped(kDoublePlacement);
+  doubleButton->interactable = offered;
+  Tweens::Kill(doubleButton->node());
+  Tweens::Scale(doubleButton->node(), offered ? 1.f : 0.f, 0.3f);
 }
 
 void InGameUI::AnimatePayout(float amount) {
@@ -223,8 +318,17 @@ void InGameUI::AnimatePayout(float amount) {
 
 bool InGameUI::CanBuyHat() const { return InGameServices::Connected() && PlayerManager::CanAffordRandomHat(); }
 
+bool InGameUI::OffersHat(bool roundLost) const {
+  return InGameServices::Connected() && (roundLost || PlayerManager::CanAffordRandomHat());
+}
+
 void InGameUI::BuyNewHat() {
-  if (MasterManager::isBuyingNewHat || !CanBuyHat()) return;
+  if (MasterManager::isBuyingNewHat || !InGameServices::Connected()) return;
+  if (!PlayerManager::CanAffordRandomHat()) {
+    auto* price = buyNewHatButton ? buyNewHatButton->node().GetComponentInChildren<HatPriceLabel>() : nullptr;
+    if (price) price->SayNotEnoughStars();
+    return;
+  }
   PurchaseHat(true);
 }
 

@@ -2,6 +2,16 @@
 // veil with "GAME OVER", the continue offer and the retry and menu choices, the
 // buy-a-hat button, the payout panel, and the look of each band of ten levels
 // (background gradient, particles and lock palette).
+//
+// The payout panel and the reward event it leads to are modal: from InitPayout until
+// the event takes over, and while the payout panel is up, the game behind stands still
+// (engine::ModalPanels). The payout panel shows what it has paid: a double pays the
+// amount on show once more, and is offered again while its video placement is not
+// capped.
+//
+// After a lost round the continue offer, when there is one, comes alone: CONTINUE with
+// what it costs (a video and its length) and "no thanks" with a short countdown. The
+// retry and menu choices follow when the countdown runs out or "no thanks" is pressed.
 #pragma once
 
 #include <vector>
@@ -39,6 +49,10 @@ class InGameUI : public engine::Component {
   engine::Button* facebookButton = nullptr;
   engine::Node* continuePanel = nullptr;
   engine::Node* continueBasePanel = nullptr;
+  engine::Button* noThanksButton = nullptr;
+  engine::Image* noThanksRing = nullptr;  // empties as the offer runs out
+  engine::Text* noThanksCount = nullptr;  // whole seconds left
+  engine::Text* continueCost = nullptr;   // the video's length, "15s"
   engine::Button* buyNewHatButton = nullptr;
   ProgressBar* starProgress = nullptr;
   engine::CanvasGroup* payoutGroup = nullptr;
@@ -47,6 +61,7 @@ class InGameUI : public engine::Component {
   engine::Text* payoutText = nullptr;
   engine::Button* doubleButton = nullptr;
   engine::Button* payoutCloseButton = nullptr;
+  engine::Image* payoutDim = nullptr;  // the veil behind the payout panel
   MultiplayerInfo::LeaderboardPayout payout;
   engine::Image* loseScreen = nullptr;
   LockPalette defaultLockPalette;
@@ -67,15 +82,25 @@ class InGameUI : public engine::Component {
   void UpdateLevelText(GameMode gameMode, int levelNum);
   void ShowLose(bool show);
   void ShowContinue(bool show);
+  // The offer runs out: CONTINUE and "no thanks" fold away, retry and menu come.
+  void DeclineContinue();
+  bool offeringContinue() const { return offerLeft_ > 0.f; }
+  static constexpr float kOfferSeconds = 5.f;
   void InitPayout();
   void ShowRewardPanel();
   void ShowPayout(bool show);
   void DoubleGems();
   void AnimatePayout(float amount);
+  // Stars the payout panel has paid since it opened: what it shows once its count is done.
+  int paidOut() const { return paidOut_; }
   void BuyNewHat();
   void WinNewHat();
   // Pressing the buy-a-hat button would buy one now: connected, with the price in stars.
   bool CanBuyHat() const;
+  // Whether the buy-a-hat prompt comes after a round: after a loss whenever a hat can be
+  // bought online (its price dimmed while the stars fall short), after a win only when
+  // one is affordable.
+  bool OffersHat(bool roundLost) const;
 
   // The band of ten levels a level belongs to, for `bands` bands.
   static int BandOf(int level, int bands);
@@ -86,9 +111,18 @@ class InGameUI : public engine::Component {
 
  private:
   void OnContinuePressed();
+  // The choices after a lost round, with the continue offer first or without it.
+  void ShowChoices(bool offer);
+  void ShowOfferClock();
   // Buys a random hat; `charged` takes the price off the shown balance.
   void PurchaseHat(bool charged);
   engine::Tween CountPayout(float from, float to);
+  void OnDoublePressed();
+  // After a payment: the double comes (back) unless its placement is capped.
+  void OfferDouble();
+
+  int paidOut_ = 0;
+  float offerLeft_ = 0.f;  // seconds the continue offer still stands; 0: none
 };
 
 }  // namespace SnapOpen

@@ -6,6 +6,7 @@
 #include "lock/GameManager.h"
 #include "lock/LockAnimator.h"
 #include "lock/LockUtils.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/input/OnPressButton.h"
@@ -106,7 +107,19 @@ void Lock::ResetLock(int currentTaps) {
   if (!canContinue) ShowFace(FaceNumberAtRest());
 }
 
+bool Lock::HeldByPanel() {
+  // The intro's tutorial lock is drawn over every panel, so none holds it; nor does a
+  // panel hold a match, whose locks every client runs on the room's one clock.
+  const bool held = !tutorialLock && !MasterManager::isMultiplayer && engine::Engine::exists() &&
+                    engine::Engine::current().modalPanels().any();
+  if (held || heldByPanel_)
+    for (engine::Tween* turn : {&dialTween, &goalTween, &goalVisualTween}) held ? turn->Pause() : turn->Play();
+  heldByPanel_ = held;
+  return held;
+}
+
 void Lock::CheckGoal() {
+  if (HeldByPanel()) return;
   GameManager* game = GameManager::instance;
   if (game && game->isMultiplayerCountdown && !tutorialLock) return;
   if (isPlaying) {
@@ -122,7 +135,7 @@ void Lock::CheckGoal() {
 
 void Lock::StartGame() {
   if (MasterManager::inInventory || MasterManager::isBuyingNewHat || MasterManager::isTransitioningToNewLevel ||
-      MasterManager::isInRewardPanel)
+      HeldByPanel())
     return;
   if (!canContinue) {
     currentCorrectTaps = 0;
@@ -203,7 +216,7 @@ void Lock::KillTurns() {
 }
 
 void Lock::Update(float) {
-  if (!isPlaying) return;
+  if (!isPlaying || HeldByPanel()) return;
   RecordAngles();
   if (weirdCheck) {
     weirdCheck = GoalBehind();

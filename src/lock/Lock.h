@@ -3,6 +3,9 @@
 // only seen is delegated to the LockAnimator. Taps arrive through an OnPressButton.
 //
 // A touch is judged on the angles recorded at the last frame, not re-read at the touch.
+// While a modal panel is shown over the game (engine::ModalPanels) the lock takes no
+// touch and a round under way stands still: the dial stops and nothing can be missed
+// (not the intro's tutorial lock, drawn over every panel, nor the locks of a match).
 #pragma once
 
 #include "lock/GameEvents.h"
@@ -84,9 +87,12 @@ class Lock : public engine::Component {
   // goal is drawn once per tap, so the marker shown and the goal judged are the same.
   Goal TableGoal(int index, float fromAngle);
   void OnPopSequenceEnd();
+  // True while a panel holds the game; stops or restarts the turning parts to match.
+  bool HeldByPanel();
 
   Goal drawnGoal_{0.f, false};
   int drawnIndex_ = -1;  // the tap `drawnGoal_` is for; −1: none drawn this run
+  bool heldByPanel_ = false;
 };
 
 }  // namespace SnapOpen

@@ -328,12 +328,11 @@ void PlayerManager::OfflineFallback() {
 
 void PlayerManager::Connect(bool online) {
   if (online) loading_ = false;  // offline, a login left running may still connect
-  starCount_.Kill();  // a count-up under way would end on the balance before this one
   if (online) {  // the backend's balances are the ones to come back to offline
     PlayerPrefsMethods::PrefSet("displayStars", displayStars);
     PlayerPrefsMethods::PrefSet("displayGems", displayGems);
   }
-  if (starText) starText->text = std::to_string(displayStars);
+  ShowStarsNow(displayStars - landingStars_);
   if (gemText) gemText->text = std::to_string(displayGems);
   status = online ? ConnectionStatus::Connected : ConnectionStatus::Offline;
 }
@@ -467,14 +466,15 @@ void PlayerManager::AddStars(int addStars) {
   UnreportedStars::Add(addStars);
   PlayerPrefsMethods::PrefSet("displayStars", displayStars);
   if (addStars > 0) {
+    landingStars_ += addStars;
     ShowStarFlyIn(addStars, [this, alive = lifetimeToken(), addStars] {
       if (alive.expired()) return;
-      CountStarsUp(displayStars - addStars, displayStars);
+      landingStars_ -= addStars;
+      CountStarsToLanded();
       ReportStars();
     });
   } else {
-    starCount_.Kill();
-    if (starText) starText->text = std::to_string(displayStars);
+    CountStarsToLanded();
   }
 }
 
@@ -496,18 +496,27 @@ void PlayerManager::ShowStarFlyIn(int amount, std::function<void()> done) {
   }
 }
 
-void PlayerManager::CountStarsUp(int from, int to) {
+void PlayerManager::CountStarsToLanded() {
+  const int to = displayStars - landingStars_;
   if (!starText) return;
-  starCount_.Kill();
-  if (!engine::Engine::current().FindService<engine::TweenManager>()) {
-    starText->text = std::to_string(to);
+  if (static_cast<float>(to) <= shownStars_ || !engine::Engine::current().FindService<engine::TweenManager>()) {
+    ShowStarsNow(to);  // down (a purchase) or unanimated: at once
     return;
   }
+  starCount_.Kill();
   engine::Text* text = starText;
-  starCount_ =
-      engine::Tweens::Float(static_cast<float>(from), static_cast<float>(to), kStarCountSeconds, [text](float value) {
-        text->text = std::to_string(std::lround(value));
-      }).SetTarget(*starText);
+  starCount_ = engine::Tweens::Float(shownStars_, static_cast<float>(to), kStarCountSeconds, [this, text](float value) {
+                 shownStars_ = value;
+                 text->text = std::to_string(std::lround(value));
+               })
+                   .SetTarget(*starText)
+                   .SetLink(*this);
+}
+
+void PlayerManager::ShowStarsNow(int stars) {
+  starCount_.Kill();
+  shownStars_ = static_cast<float>(stars);
+  if (starText) starText->text = std::to_string(stars);
 }
 
 void PlayerManager::UpdateHighScore(GameMode mode, int score) {

@@ -145,6 +145,10 @@ class PlayerManager : public engine::Component {
   bool reportingStars_ = false;  // one star report on its way at a time
   int randomHatPrice_;
   engine::Tween starCount_;
+  // The header shows the balance less the gains still flying in; it only ever moves
+  // towards that, so overlapping fly-ins never make it tick back.
+  float shownStars_ = 0.f;
+  int landingStars_ = 0;
 
   // Wraps a handler of the load chain so it is dropped when this component is gone or
   // a newer Initialize has started.
@@ -169,7 +173,9 @@ class PlayerManager : public engine::Component {
   // Sends the next report of unreported stars while Connected and none is on its way.
   void ReportStars();
   void ShowStarFlyIn(int amount, std::function<void()> done);
-  void CountStarsUp(int from, int to);
+  // Counts the header up to what has landed; a lower balance (a purchase) shows at once.
+  void CountStarsToLanded();
+  void ShowStarsNow(int stars);
   engine::Routine AutoSaveLoop();
 };
 

@@ -7,6 +7,7 @@
 #include "lock/InGameServices.h"
 #include "lock/InGameUI.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/input/Button.h"
@@ -97,6 +98,7 @@ void NineLockRewardManager::RandomizeLocks() {
 
 void NineLockRewardManager::AnimateIn() {
   MasterManager::isInRewardPanel = true;
+  engine::Engine::current().modalPanels().Hold(*this);
   if (blackBG) Tweens::Fade(*blackBG, 0.8f, 0.3f);
   if (entireObject) Tweens::AnchorPosY(*entireObject, kShownY, 0.3f).SetDelay(0.2f).SetEase(Ease::OutBack);
   if (godray) Tweens::Scale(*godray, 10.f, 0.6f).SetDelay(0.6f).SetEase(Ease::OutBack);
@@ -267,6 +269,7 @@ void NineLockRewardManager::ExitEntireEvent() {
   SetButtonsInteractable(false);
   if (blackBG) blackBG->node().SetActive(false);
   MasterManager::isInRewardPanel = false;
+  engine::Engine::current().modalPanels().Release(*this);
   ResetLocks();
 }
 

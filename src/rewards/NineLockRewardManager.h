@@ -1,7 +1,8 @@
 // The pick-a-prize event of every fifth new level. Prize locks drop in over a dimmed
 // screen; a tap opens one, a prize shows under it and its stars are paid through the
 // profile. The first pick is free, each further one costs a rewarded video; the prizes
-// come from a pool of nine drawn without replacement (PrizePool).
+// come from a pool of nine drawn without replacement (PrizePool). From AnimateIn to
+// ExitEntireEvent the event holds the game behind it (engine::ModalPanels).
 //
 // Each child of `LockCanvas` is one prize lock, addressed by child position:
 //   0  an image behind the lock      2  the body

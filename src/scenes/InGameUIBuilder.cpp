@@ -79,8 +79,13 @@ BuyHatPrompt& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
   starShape.shape = engine::ShapeRenderer::Star{5, 24.f, 11.f};
   starShape.color = kGold;
   Node& price = ui::Node(prompt, "Price", ui::kLeft, {255.f, 2.f}, {120.f, 90.f});
-  price.AddComponent<HatPriceLabel>().label =
-      &ui::Label(price, std::to_string(InGameServices::HatPrice()), 48.f, kInk);
+  auto& priceLabel = price.AddComponent<HatPriceLabel>();
+  priceLabel.label = &ui::Label(price, std::to_string(InGameServices::HatPrice()), 48.f, kInk);
+  priceLabel.icon = &starShape;
+  // Said in the price's place, so it stays inside the pill, clear of the choices.
+  Node& note = ui::Node(prompt, "Not Enough Stars", ui::kLeft, {222.f, 2.f}, {190.f, 110.f});
+  priceLabel.note = &ui::Label(note, "", 27.f, kPink);
+  priceLabel.note->wrap = true;
   ui.buyNewHatButton = &prompt.AddComponent<engine::Button>();
   // A small round "×" on the corner waves the prompt away.
   auto& dismiss =
@@ -101,6 +106,38 @@ void BuildShareButtons(Node& canvas, InGameUI& ui) {
       &ui::TextButton(canvas, "Facebook Button", "POST", {1.f, 0.f}, {-300.f, 70.f}, {170.f, 86.f}, kInk, kWhite);
   for (engine::Button* button : {ui.twitterButton, ui.facebookButton})
     button->node().GetComponentInChildren<engine::Text>()->fontSize = 40.f;
+}
+
+// What continuing costs, on the button's right: a video icon and the video's length.
+void BuildContinueCost(Node& button, InGameUI& ui) {
+  button.GetChild(0).rect.anchoredPosition.x = -76.f;
+  Node& cost = ui::Node(button, "Continue Cost", ui::kCentre, {150.f, 2.f}, {180.f, 100.f});
+  Node& icon = ui::Node(cost, "Video Icon", ui::kLeft, {34.f, 0.f}, {64.f, 46.f});
+  ui::Shape(icon, engine::ShapeRenderer::RoundedRect{{64.f, 46.f}, 12.f}, kWhite);
+  ui::Shape(icon, engine::ShapeRenderer::Polygon{{{-9.f, -12.f}, {14.f, 0.f}, {-9.f, 12.f}}}, kMint, {2.f, 0.f});
+  Node& seconds = ui::Node(cost, "Video Seconds", ui::kLeft, {128.f, 0.f}, {100.f, 80.f});
+  ui.continueCost = &ui::Label(seconds, "", 46.f, kWhite, engine::HorizontalAlignment::Left);
+  ui.continueCost->shadow.enabled = true;
+}
+
+// Turning the offer down, with the seconds it still stands for in a ring that empties.
+void BuildNoThanks(Node& panel, InGameUI& ui) {
+  ui.noThanksButton = &ui::TextButton(panel, "No Thanks Button", "NO THANKS", ui::kCentre, {0.f, -90.f},
+                                      {440.f, 104.f}, kInk.WithAlpha(0.85f), kWhite);
+  Node& button = ui.noThanksButton->node();
+  button.GetChild(0).rect.anchoredPosition.x = -36.f;
+  Node& clock = ui::Node(button, "No Thanks Clock", ui::kCentre, {158.f, 0.f}, {72.f, 72.f});
+  auto& track = ui::Panel(clock, kWhite.WithAlpha(0.25f));
+  track.shape = engine::Image::Shape::Ring;
+  track.thickness = 8.f;
+  Node& fill = ui::Node(clock, "Fill", ui::kCentre, {0.f, 0.f}, {72.f, 72.f});
+  auto& ring = ui::Panel(fill, kGold);
+  ring.shape = engine::Image::Shape::Ring;
+  ring.thickness = 8.f;
+  ring.roundCaps = true;
+  ui.noThanksRing = &ring;
+  Node& count = ui::Node(clock, "Seconds", ui::kCentre, {0.f, 2.f}, {72.f, 72.f});
+  ui.noThanksCount = &ui::Label(count, "", 36.f, kWhite);
 }
 
 void BuildLoseScreen(Node& canvas, InGameUI& ui) {
@@ -131,12 +168,15 @@ void BuildLoseScreen(Node& canvas, InGameUI& ui) {
   ui.continueBasePanel = &base;
   ui.continueButton = &ui::TextButton(panel, "Continue Button", "CONTINUE", ui::kCentre, {0.f, 120.f}, {520.f, 120.f},
                                       kMint, kWhite);
+  BuildContinueCost(ui.continueButton->node(), ui);
+  BuildNoThanks(panel, ui);
   ui.retryButton = &ui::TextButton(panel, "Retry Button", "RETRY", ui::kCentre, {-200.f, -90.f}, {340.f, 120.f},
                                    kPink, kWhite);
   ui.menuButton = &ui::TextButton(panel, "Menu Button", "MENU", ui::kCentre, {200.f, -90.f}, {340.f, 120.f}, kSky,
                                   kWhite);
   // Collapsed until a lost round opens the choices.
-  for (Node* n : {&base, &ui.continueButton->node(), &ui.retryButton->node(), &ui.menuButton->node()})
+  for (Node* n : {&base, &ui.continueButton->node(), &ui.noThanksButton->node(), &ui.retryButton->node(),
+                  &ui.menuButton->node()})
     n->localScale = glm::vec3(0.f);
 }
 
@@ -146,6 +186,11 @@ void BuildPayout(engine::Scene& scene, InGameUI& ui) {
   canvas.sortOrder = 20;
   canvas.SetEnabled(false);
   ui.payoutCanvas = &canvas;
+  // The game behind is dimmed and takes no press while the panel is up.
+  Node& dim = ui::Fill(root, "Payout Dim");
+  auto& veil = ui::Panel(dim, Color{0.04f, 0.02f, 0.12f, 0.f});
+  veil.raycastTarget = true;
+  ui.payoutDim = &veil;
 
   Node& panel = ui::Node(root, "Payout Panel", ui::kCentre, {0.f, -100.f}, {820.f, 760.f});
   auto& group = panel.AddComponent<engine::CanvasGroup>();
@@ -158,13 +203,14 @@ void BuildPayout(engine::Scene& scene, InGameUI& ui) {
 
   Node& heading = ui::Node(panel, "Heading", ui::kTop, {0.f, -110.f}, {760.f, 120.f});
   ui::Label(heading, "LEVEL REWARD", 72.f, kInk);
-  Node& star = ui::Node(panel, "Star", ui::kCentre, {-150.f, 60.f}, {140.f, 140.f});
+  Node& star = ui::Node(panel, "Star", ui::kCentre, {-170.f, 60.f}, {140.f, 140.f});
   auto& starShape = star.AddComponent<engine::ShapeRenderer>();
   starShape.shape = engine::ShapeRenderer::Star{5, 70.f, 32.f};
   starShape.color = kGold;
   starShape.gradient = engine::Gradient::Vertical;
   starShape.gradientColor = Color::FromHex("#FFE9A6");
-  Node& amount = ui::Node(panel, "Payout Text", ui::kCentre, {60.f, 60.f}, {340.f, 170.f});
+  // Clear of the star up to four digits (a few doubles).
+  Node& amount = ui::Node(panel, "Payout Text", ui::kCentre, {100.f, 60.f}, {340.f, 170.f});
   auto& amountText = ui::Label(amount, "0", 140.f, kInk, engine::HorizontalAlignment::Left);
   ui.payoutText = &amountText;
 

@@ -5,7 +5,14 @@
 #include <algorithm>
 
 #include "WidgetFixture.h"
+#include "app/AssetsDir.h"
+#include "app/PopupManager.h"
 #include "app/UiSpace.h"
+#include "hats/HatDatabase.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/TempDir.h"
+#include "platform/render/text/Text.h"
+#include "player/PlayerManager.h"
 #include "platform/render/Canvas.h"
 #include "platform/tween/TweenManager.h"
 #include "scenes/PopupBuilder.h"
@@ -88,6 +95,61 @@ TEST_F(CurrencyAnimationTest, AFlyInStartedDuringAnotherTakesItsIconsAndBothCall
   EXPECT_EQ(second, 1);
   EXPECT_EQ(Active(currency->stars), 0);
   EXPECT_EQ(engine.Service<engine::TweenManager>().activeCount(), 0u);
+}
+
+
+// The header's star counter as the profile drives it, with real fly-ins.
+class StarCounterTest : public testing::WidgetFixture {
+ protected:
+  engine::testing::TempDir dir;
+  std::shared_ptr<HatDatabase> hats = HatDatabase::Load(AssetsDir());
+  PlayerManager* player = nullptr;
+  engine::Text* counter = nullptr;
+
+  void SetUp() override {
+    engine.AddService<engine::Prefs>(dir / "prefs.json");
+    Load([this](engine::Scene& scene) {
+      engine::Node& header = scene.CreateNode("Header");
+      header.AddComponent<engine::Canvas>();
+      engine::Node& stars = ui::Node(header, "Stars", ui::kTop, {-300.f, -90.f}, {200.f, 96.f});
+      engine::Node& gems = ui::Node(header, "Gems", ui::kTop, {300.f, -90.f}, {200.f, 96.f});
+      counter = &ui::Label(stars, "", 60.f, engine::Color{1.f, 1.f, 1.f, 1.f});
+      scene.CreateNode("Popups").AddComponent<PopupManager>().currency = &BuildCurrencyAnimation(scene, &stars, &gems);
+      player = &scene.CreateNode("Player").AddComponent<PlayerManager>();
+      player->hats = hats.get();
+      player->starText = counter;
+    });
+    player->Initialize();  // no backend: the local profile at once
+    Step(5);
+  }
+  void TearDown() override { PlayerManager::status = ConnectionStatus::Off; }
+  int Shown() const { return std::stoi(counter->text); }
+};
+
+TEST_F(StarCounterTest, OverlappingFlyInsNeverTickTheCounterBack) {
+  ASSERT_EQ(PlayerManager::status, ConnectionStatus::Offline);
+  player->AddStars(20);
+  Run(3.f);
+  ASSERT_EQ(Shown(), 20);
+  // Gains whose fly-ins overlap, landing in either order.
+  for (int seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    engine::Random::InitState(static_cast<std::uint32_t>(seed));
+    player->AddStars(1);
+    Step(seed);
+    player->AddStars(seed % 2 ? 1 : 6);
+    int last = Shown();
+    for (int frame = 0; frame < 200; ++frame) {
+      Step();
+      EXPECT_GE(Shown(), last) << "frame " << frame;
+      last = Shown();
+    }
+    EXPECT_EQ(Shown(), player->displayStars);
+  }
+  // A purchase shows at once.
+  player->AddStars(-10);
+  Step();
+  EXPECT_EQ(Shown(), player->displayStars);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/BubbleButton.h"
 #include "app/GameModeMenu.h"
+#include "app/HatPriceLabel.h"
 #include "app/MasterManager.h"
 #include "app/MenuInfoBubble.h"
 #include "app/MenuManager.h"
@@ -180,20 +181,32 @@ TEST_F(MenuTest, BuyingAHatNeedsTheStarsAConnectionAndNoOtherPurchase) {
     int stars;
     ConnectionStatus status;
     bool buyingAlready;
+    bool saysShort;
   };
   const Case cases[] = {
-      {"499 stars", 499, ConnectionStatus::Connected, false},
-      {"offline", 500, ConnectionStatus::Offline, false},
-      {"a hat being revealed", 500, ConnectionStatus::Connected, true},
+      {"499 stars", 499, ConnectionStatus::Connected, false, true},
+      {"offline", 500, ConnectionStatus::Offline, false, false},
+      {"a hat being revealed", 500, ConnectionStatus::Connected, true, false},
   };
+  menu->ShowMenu(true);
+  auto* price = menuUI->buyHatButton->node().GetComponentInChildren<HatPriceLabel>();
+  ASSERT_NE(price, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     player->displayStars = c.stars;
     PlayerManager::status = c.status;
     MasterManager::isBuyingNewHat = c.buyingAlready;
+    Step();
+    EXPECT_NEAR(price->label->color.a, c.stars >= 500 ? 1.f : HatPriceLabel::kDimAlpha, 1e-3f)
+        << "the price is dimmed exactly while the stars fall short";
     menuUI->BuyHat();
     EXPECT_FALSE(menuUI->isBuyingHat);
     EXPECT_EQ(player->displayStars, c.stars);
+    EXPECT_EQ(price->saying(), c.saysShort);
+    EXPECT_EQ(price->label->text == HatPriceLabel::kNotEnoughStars, c.saysShort);
+    Run(HatPriceLabel::kNoteSeconds + .1f);
+    EXPECT_FALSE(price->saying());
+    EXPECT_NE(price->label->text, HatPriceLabel::kNotEnoughStars);
   }
 }
 

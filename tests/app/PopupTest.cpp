@@ -1,3 +1,4 @@
+#include "app/ErrorPopup.h"
 #include "app/PopUpMenu.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,31 @@ TEST_F(PopupTest, WithoutButtonsCodeOpensAndClosesItAndAQuickReopenStillCloses) 
   plain->Open();
   Run(.25f);
   EXPECT_FALSE(plain->isOpen());
+}
+
+// What holds the game behind: a popup from Open until Close (or its hiding, or its
+// end), never the error popup, which stays out of the way of play.
+TEST_F(PopupTest, AnOpenPopupHoldsTheGameUntilItClosesAndTheErrorPopupNever) {
+  engine::ModalPanels& modals = engine.modalPanels();
+  popup->Open();
+  popup->Open();
+  plain->Open();
+  EXPECT_EQ(modals.count(), 2u);
+  popup->Close();
+  EXPECT_FALSE(modals.Holds(*popup)) << "still held while it leaves";
+  EXPECT_TRUE(modals.Holds(*plain));
+  plain->DisableGroup();
+  EXPECT_FALSE(modals.any());
+
+  manager->ShowError("Can't reach the game server.");
+  Run(.5f);
+  ASSERT_TRUE(manager->errorPopup->isOpen());
+  EXPECT_FALSE(modals.any());
+
+  plain->Open();
+  plain->node().Destroy();
+  Step();
+  EXPECT_FALSE(modals.any()) << "a popup destroyed while open still holds";
 }
 
 TEST_F(PopupTest, TransitionCoversInHalfASecondThenUncoversAndHidesBeforeItsCallback) {

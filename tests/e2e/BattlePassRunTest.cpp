@@ -82,9 +82,10 @@ TEST_F(BattlePassRunTest, AScriptBuysATierWithGrantedGemsRevealsAndEquipsIt) {
   // The waits hold the script for the backend's answers, however slow they are.
   std::ofstream(script) << "0.0 wait Local Lock\n"  // the game starts once the login has answered
                         << "0.0 wait Close Calendar Button\n"  // the day's reward
-                        << "1.0 click Close Calendar Button\n"
-                        << "2.5 key Space\n"
-                        << "2.8 key Space\n"  // off the goal: the round is lost
+                        << "2.5 click Close Calendar Button\n"  // once the game's cover has lifted
+                        << "3.5 key Space\n"
+                        << "3.8 key Space\n"  // off the goal: the round is lost
+                        << "6.0 click No Thanks Button\n"  // level 5 online: the continue offer first
                         << "6.5 click Menu Button\n"
                         << "6.5 wait Pass Button\n"
                         << "9.0 click Pass Button\n"

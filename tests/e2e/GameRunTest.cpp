@@ -86,6 +86,9 @@ TEST_F(GameRunTest, AutoplayWinsClassicLevelsAndSavesAScreenshot) {
   ProcessResult run = Game("--autoplay --mode Classic --level 3 --frames 3000 --seed 3 --screenshot '" + shot.string() + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_GE(Count(run.output, "Classic level [0-9]+ won"), 2) << run.output;
+  // The first start's calendar and the reward event on reaching level 5 are left by
+  // their own buttons, and the game goes on after them.
+  EXPECT_GE(Count(run.output, "Classic level [5-9] won"), 1) << run.output;
   EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
@@ -200,12 +203,12 @@ TEST_F(GameRunTest, ScriptDrivesTheLockAndQuits) {
 
 TEST_F(GameRunTest, LoseThenMenuThenAnotherMode) {
   const fs::path script = dir / "menu.txt";
-  std::ofstream(script) << "2.0 key Space\n"
-                        << "2.3 key Space\n"  // off the goal: the round is lost
-                        << "3.0 click Close Calendar Button\n"  // the first start's daily reward
-                        << "4.5 click Menu Button\n"
-                        << "7.0 click Shifty Button\n"
-                        << "9.5 quit\n";
+  std::ofstream(script) << "3.0 click Close Calendar Button\n"  // the first start's daily reward
+                        << "3.5 key Space\n"
+                        << "3.8 key Space\n"  // off the goal: the round is lost
+                        << "5.5 click Menu Button\n"
+                        << "8.0 click Shifty Button\n"
+                        << "10.5 quit\n";
   ProcessResult run = Game("--mode Classic --level 5 --seed 3 --input '" + script.string() + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Count(run.output, "Classic level 5 lost"), 1) << run.output;

@@ -3,8 +3,11 @@
 // manual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
+#include "app/HatPriceLabel.h"
 #include "app/MasterManager.h"
 #include "hats/EquipHatMenu.h"
 #include "hats/HatDatabase.h"
@@ -29,12 +32,14 @@
 #include "platform/input/InputRouter.h"
 #include "platform/input/OnPressButton.h"
 #include "platform/input/ExpectPressable.h"
+#include "platform/render/DrawOrder.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/Image.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/TweenManager.h"
 #include "player/PlayerManager.h"
+#include "rewards/NineLockRewardManager.h"
 #include "scenes/GameScene.h"
 #include "services/AdManager.h"
 
@@ -213,45 +218,130 @@ TEST_F(GameFlowTest, ContinueIsOfferedFromLevelFiveWhenConnectedWithAVideo) {
                {5, ConnectionStatus::Offline, false},
                {5, ConnectionStatus::Connected, true}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
     PlayerManager::status = c.status;
     Start(GameMode::Classic, c.level);
     ui->ShowContinue(true);
     Step(20);  // 0.33 s
-    EXPECT_NEAR(ScaleOf(ui->continueButton), c.offered ? 1.f : 0.f, 1e-3) << c.level;
-    EXPECT_NEAR(ScaleOf(ui->retryButton), c.offered ? 0.f : 1.f, 1e-3) << c.level;
-    Step(50);  // 1.17 s: with the offer, retry and menu are still to come (1.3 s in)
-    EXPECT_NEAR(ScaleOf(ui->retryButton), c.offered ? 0.f : 1.f, 1e-3) << c.level;
-    Step(30);
-    EXPECT_NEAR(ScaleOf(ui->retryButton), 1.f, 1e-3) << c.level;
-    EXPECT_NEAR(ScaleOf(ui->menuButton), 1.f, 1e-3) << c.level;
+    EXPECT_NEAR(ScaleOf(ui->continueButton), c.offered ? 1.f : 0.f, 1e-3);
+    EXPECT_NEAR(ScaleOf(ui->noThanksButton), c.offered ? 1.f : 0.f, 1e-3);
+    EXPECT_NEAR(ScaleOf(ui->retryButton), c.offered ? 0.f : 1.f, 1e-3);
+    Step(60 * 4);  // 4.3 s: the offer still stands alone
+    EXPECT_NEAR(ScaleOf(ui->retryButton), c.offered ? 0.f : 1.f, 1e-3);
+    Step(60);  // 5.3 s: it has run out
+    EXPECT_NEAR(ScaleOf(ui->continueButton), 0.f, 1e-3);
+    EXPECT_NEAR(ScaleOf(ui->retryButton), 1.f, 1e-3);
+    EXPECT_NEAR(ScaleOf(ui->menuButton), 1.f, 1e-3);
     ui->ShowContinue(false);
     Step(40);
   }
+}
+
+TEST_F(GameFlowTest, TheContinueOfferSaysWhatItCostsAndCountsDownToTheLoseScreen) {
+  PlayerManager::status = ConnectionStatus::Connected;
+  Start(GameMode::Classic, 6);
+  game->EndRound(false, 6);
+  Step(30);
+  ExpectPressable(ui->continueButton->node());
+  EXPECT_EQ(ui->continueCost->text, "15s");
+  EXPECT_TRUE(ui->continueButton->node().Find("Video Icon")->activeInHierarchy());
+  ExpectPressable(ui->noThanksButton->node());
+  EXPECT_EQ(ui->noThanksCount->text, "5");
+  Step(60 * 2);  // 2.5 s in
+  EXPECT_EQ(ui->noThanksCount->text, "3");
+  EXPECT_NEAR(ui->noThanksRing->fillAmount, 0.5f, 0.02f);
+  // Touches on the lock start nothing while the choices are up.
+  TouchLock();
+  EXPECT_FALSE(lock->isPlaying);
+
+  // "No thanks" goes straight to the lose screen.
+  Press(ui->noThanksButton->node());
+  Step(30);
+  EXPECT_FALSE(ui->offeringContinue());
+  for (engine::Button* choice : {ui->retryButton, ui->menuButton}) ExpectPressable(choice->node());
+  EXPECT_NEAR(ScaleOf(ui->continueButton), 0.f, 1e-3);
+  EXPECT_NEAR(ui->loseScreen->color.a, 0.75f, 1e-3f);
+  Press(ui->retryButton->node());
+  TouchLock();
+  EXPECT_TRUE(lock->isPlaying);
 }
 
 TEST_F(GameFlowTest, ContinueVideoClosedEarlyBringsTheChoicesBack) {
   PlayerManager::status = ConnectionStatus::Connected;
   Start(GameMode::Classic, 6);
   game->EndRound(false, 6);
-  Step(100);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    Press(ui->continueButton->node());
-    EXPECT_FALSE(game->showingContinue);
-    engine::Node* close = engine.scenes().FindNode("Close Video");
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(close->activeInHierarchy()) << "the video did not open";
-    // Closed at once, while the choices are still folding away.
-    close->GetComponent<engine::Button>()->onClick.Invoke();
-    Step(120);
-    EXPECT_TRUE(game->showingContinue);
-    EXPECT_FALSE(lock->canContinue);
-    for (engine::Button* choice : {ui->continueButton, ui->retryButton, ui->menuButton}) ExpectPressable(choice->node());
-  }
+  Step(30);
+  Press(ui->continueButton->node());
+  EXPECT_FALSE(game->showingContinue);
+  engine::Node* close = engine.scenes().FindNode("Close Video");
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(close->activeInHierarchy()) << "the video did not open";
+  // Closed at once, while the choices are still folding away: the lose screen's
+  // choices come, without a second offer.
+  close->GetComponent<engine::Button>()->onClick.Invoke();
+  Step(60);
+  EXPECT_TRUE(game->showingContinue);
+  EXPECT_FALSE(lock->canContinue);
+  EXPECT_FALSE(ui->offeringContinue());
+  for (engine::Button* choice : {ui->retryButton, ui->menuButton}) ExpectPressable(choice->node());
   Press(ui->retryButton->node());
   EXPECT_FALSE(game->showingContinue);
   TouchLock();
   EXPECT_TRUE(lock->isPlaying);
+}
+
+// Every kind of panel that can come over a round under way: while it is up the dial
+// stands, nothing is missed and neither a press nor a key reaches the lock; once it goes
+// the round runs on from where it stood.
+TEST_F(GameFlowTest, APanelOverARoundHoldsTheLockUntilItGoes) {
+  PlayerManager::status = ConnectionStatus::Connected;
+  auto* reveal = ui->popUpLock->GetComponent<HatPopUp>();
+  auto closeVideo = [this] {
+    engine::Node* close = engine.scenes().FindNode("Close Video");
+    ASSERT_NE(close, nullptr);
+    close->GetComponent<engine::Button>()->onClick.Invoke();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> open, close;
+  } cases[] = {
+      {"the payout panel", [&] { ui->ShowPayout(true); }, [&] { ui->ShowPayout(false); }},
+      {"the reward event, from the moment it is due", [&] { ui->InitPayout(); },
+       [&] {
+         Step(120);
+         ui->nineLockRewardManager->AnimateOut();
+       }},
+      {"a video", [&] { ASSERT_TRUE(InGameServices::ShowVideo("Double_Single", [] {})); }, closeVideo},
+      {"the hat reveal", [&] { InGameServices::RevealHat(&ui->hatDatabase->GetHatItem("party_hat")); },
+       [&] { reveal->Close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(GameMode::Classic, 6);
+    TouchLock();
+    ASSERT_TRUE(lock->isPlaying);
+    Step(5);
+    c.open();
+    Step(2);
+    const float dial = lock->dialRotator->localEulerAngles.z;
+    lock->CheckGoal();  // a press that reached it anyway
+    input.InjectKey("Space");
+    Step(60 * 4);  // longer than the dial takes to pass its goal
+    EXPECT_TRUE(lock->isPlaying) << "the round ran on";
+    EXPECT_EQ(lock->currentCorrectTaps, 0);
+    EXPECT_FLOAT_EQ(lock->dialRotator->localEulerAngles.z, dial);
+    const auto lockPoint = input.ScreenPointOf(engine, lock->lockButton->node());
+    ASSERT_TRUE(lockPoint);
+    const engine::Graphic* hit = input.Raycast(engine, *lockPoint);
+    EXPECT_TRUE(hit && &hit->node() != &lock->lockButton->node()) << "the lock is not covered";
+    c.close();
+    Step(60);
+    EXPECT_EQ(engine.modalPanels().count(), 0u);
+    Step(60 * 6);
+    EXPECT_FALSE(lock->isPlaying) << "the round never went on to its miss";
+    game->TryRestart();
+    Step(30);
+  }
 }
 
 TEST_F(GameFlowTest, RetryThenAQuickLossLeavesChoicesToPress) {
@@ -298,26 +388,46 @@ TEST_F(GameFlowTest, EndlessNewBestHoldsTouchesUntilTheNextLockHasSlidIn) {
   EXPECT_EQ(lock->currentCorrectTaps, 0);
 }
 
-TEST_F(GameFlowTest, TheBuyHatPromptComesOnlyWhileAHatCanBeBought) {
+TEST_F(GameFlowTest, TheBuyHatPromptComesAfterALossAndShowsWhetherTheStarsReach) {
   struct Case {
     const char* name;
     int stars;
     ConnectionStatus status;
+    bool lost;
     bool offered;
-  } cases[] = {{"one star short", 499, ConnectionStatus::Connected, false},
-               {"the price", 500, ConnectionStatus::Connected, true},
-               {"offline, where nothing can be bought", 900, ConnectionStatus::Offline, false}};
+  } cases[] = {{"lost, one star short", 499, ConnectionStatus::Connected, true, true},
+               {"lost, the price", 500, ConnectionStatus::Connected, true, true},
+               {"won, one star short", 499, ConnectionStatus::Connected, false, false},
+               {"won, the price", 500, ConnectionStatus::Connected, false, true},
+               {"offline, where nothing can be bought", 900, ConnectionStatus::Offline, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PlayerManager::status = c.status;
     Start(GameMode::Classic, 3);
     player->displayStars = c.stars;
-    game->EndRound(false, 3);
+    game->EndRound(!c.lost, 3);
     Step(40);
     EXPECT_EQ(game->buyHatPopUp->shown(), c.offered);
     EXPECT_NEAR(Prompt().rect.anchoredPosition.x, c.offered ? 52.f : -420.f, 0.5f);
-    if (c.offered) ExpectPressable(ui->buyNewHatButton->node());
-    game->TryRestart();
+    if (!c.offered) continue;
+    ExpectPressable(ui->buyNewHatButton->node());
+    auto* price = Prompt().GetComponentInChildren<HatPriceLabel>();
+    ASSERT_NE(price, nullptr);
+    const bool affordable = c.stars >= 500;
+    EXPECT_EQ(price->affordable(), affordable);
+    EXPECT_NEAR(price->label->color.a, affordable ? 1.f : HatPriceLabel::kDimAlpha, 1e-3f);
+    if (!affordable) {
+      // Pressed short of stars: it says so, buys nothing, and shows the price again.
+      Press(ui->buyNewHatButton->node());
+      EXPECT_FALSE(MasterManager::isBuyingNewHat);
+      ASSERT_TRUE(price->note->node().activeInHierarchy());
+      EXPECT_EQ(price->note->text, HatPriceLabel::kNotEnoughStars);
+      EXPECT_FALSE(price->label->enabled()) << "said over the price";
+      Step(static_cast<int>(60 * HatPriceLabel::kNoteSeconds) + 2);
+      EXPECT_FALSE(price->note->node().activeInHierarchy());
+      EXPECT_TRUE(price->label->enabled());
+    }
+    if (c.lost) game->TryRestart();
     Step(30);
   }
 
@@ -337,6 +447,50 @@ TEST_F(GameFlowTest, TheBuyHatPromptComesOnlyWhileAHatCanBeBought) {
   game->EndRound(false, 3);
   Step(40);
   EXPECT_NEAR(Prompt().rect.anchoredPosition.x, 52.f, 0.5f);
+}
+
+// Nothing lies over RETRY where it is drawn: every point of its face presses it, on a
+// tall and a wide window, with the buy-a-hat prompt out beside it.
+// Nothing lies over the lose screen's buttons where they are drawn: every point of
+// RETRY's and MENU's faces presses that button, on a tall and a wide window, with the
+// buy-a-hat prompt out beside them.
+TEST_F(GameFlowTest, EveryPointOfRetryAndMenuPressesThemWithThePromptOut) {
+  PlayerManager::status = ConnectionStatus::Connected;
+  for (glm::vec2 size : {glm::vec2{540.f, 960.f}, glm::vec2{1280.f, 720.f}}) {
+    SCOPED_TRACE(size.x);
+    input.SetScreenSize(size);
+    Start(GameMode::Classic, 3);
+    player->displayStars = 0;
+    game->EndRound(false, 3);
+    Step(60);
+    ASSERT_TRUE(game->buyHatPopUp->shown());
+    for (engine::Button* choice : {ui->retryButton, ui->menuButton}) {
+      engine::Node& button = choice->node();
+      SCOPED_TRACE(button.name());
+      const auto frame = engine::DrawOrder::FrameOf(button, engine.scenes(), size);
+      ASSERT_TRUE(frame);
+      // The face is a capsule: its straight middle and its round ends.
+      const engine::Rect r = frame->rect;
+      const float radius = r.size().y / 2.f - 1.f;
+      const glm::vec2 centre = r.center();
+      int probed = 0;
+      for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 8; ++j) {
+          const glm::vec2 local{r.min.x + r.size().x * i / 20.f, r.min.y + r.size().y * j / 8.f};
+          const float nearestX = std::clamp(local.x, r.min.x + radius + 1.f, r.max.x - radius - 1.f);
+          if (glm::distance(local, glm::vec2{nearestX, centre.y}) > radius) continue;
+          const glm::vec2 screen = frame->toScreen * glm::vec4(local, 0.f, 1.f);
+          const engine::Graphic* hit = input.Raycast(engine, screen);
+          ASSERT_NE(hit, nullptr) << local.x << "," << local.y;
+          EXPECT_TRUE(&hit->node() == &button || hit->node().IsChildOf(button))
+              << "at " << local.x << "," << local.y << " covered by " << hit->node().name();
+          ++probed;
+        }
+      EXPECT_GT(probed, 100);
+    }
+    game->TryRestart();
+    Step(30);
+  }
 }
 
 TEST_F(GameFlowTest, AStarHitAndAWinBurstIntoParticles) {
@@ -367,6 +521,7 @@ TEST_F(GameFlowTest, ContinueVideoWatchedResumesTheRound) {
   game->EndRound(false, 6);
   Step(100);
   ui->continueButton->onClick.Invoke();
+  EXPECT_FALSE(ui->offeringContinue());
   Step(static_cast<int>(20 * 60));  // the whole video and its closing
   EXPECT_TRUE(game->playerLock->canContinue);
   EXPECT_FALSE(game->showingContinue);

@@ -1,4 +1,5 @@
-// Pictures of the lock's bursts and of the lose screen with the buy-a-hat prompt, for looking at: run with
+// Pictures of the lock's bursts, of the lose screen with the buy-a-hat prompt and the
+// continue offer, and of the payout panel over a game, for looking at: run with
 // --gtest_also_run_disabled_tests; PNGs go to $SNAPOPEN_PREVIEW_DIR (default /tmp).
 #include <gtest/gtest.h>
 
@@ -8,9 +9,12 @@
 #include "app/AssetsDir.h"
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
+#include "lock/InGameUI.h"
 #include "lock/Lock.h"
 #include "lock/LockUtils.h"
 #include "lock/Theme.h"
+#include "platform/ads/LocalRewardedVideo.h"
+#include "platform/ads/RewardedVideoConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/TempDir.h"
@@ -21,6 +25,7 @@
 #include "platform/tween/TweenManager.h"
 #include "player/PlayerManager.h"
 #include "scenes/GameScene.h"
+#include "services/AdManager.h"
 
 namespace SnapOpen {
 namespace {
@@ -81,6 +86,60 @@ TEST(LockEffectsPreviewTest, DISABLED_LoseScreenWithTheHatPrompt) {
   engine.Advance(1.f, 0.05f);
   EXPECT_TRUE(window.SavePng(out + "/lose-with-prompt.png"));
   PlayerManager::status = ConnectionStatus::Off;
+}
+
+
+TEST(LockEffectsPreviewTest, DISABLED_PanelsAtThreeSizes) {
+  const char* dir = std::getenv("SNAPOPEN_PREVIEW_DIR");
+  const std::string out = dir ? dir : "/tmp";
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}}) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    engine::testing::TempDir data;
+    engine::Engine engine;
+    engine::Window window(engine::WindowSettings{"panels", w, h, true});
+    engine.AddService<engine::Prefs>(data.path() / "prefs.json");
+    engine.AddService<engine::TweenManager>();
+    engine.AddService<engine::FontLibrary>();
+    engine.AddService<engine::Renderer>(window);
+    GameSceneSettings settings{GameMode::Classic, 6, HatDatabase::Load(AssetsDir()),
+                               std::make_shared<const Theme>(Theme::Load(AssetsDir()))};
+    engine.scenes().Register(1, "game", [settings](engine::Scene& scene) {
+      engine::Node& managers = scene.CreateNode("Managers");
+      managers.AddComponent<PlayerManager>();
+      auto& video = managers.AddComponent<engine::LocalRewardedVideo>();
+      video.config = engine::RewardedVideoConfig::Load(AssetsDir() / "ads.json");
+      auto& ads = managers.AddComponent<AdManager>();
+      ads.desktopAdKey = ads.androidAdKey = ads.iOSAdKey = video.config.applicationKeys.desktop;
+      ads.rewardedVideo = &video;
+      BuildGameScene(scene, settings);
+    });
+    engine.scenes().LoadSceneAsync(1);
+    engine.Advance(1.f, 0.1f);
+    PlayerManager::status = ConnectionStatus::Connected;
+    PlayerManager::instance->displayStars = 120;
+    PlayerManager::instance->currentLevels.values[0] = 6;
+    GameManager::instance->InitializeGame(GameMode::Classic, false, false);
+    engine.Advance(.5f, 0.05f);
+    GameManager::instance->EndRound(false, 6);
+    engine.Advance(1.5f, 0.05f);
+    EXPECT_TRUE(window.SavePng(out + "/lose-offer-" + size + ".png"));
+    GameManager::instance->gameUI->DeclineContinue();
+    engine.Advance(1.f, 0.05f);
+    EXPECT_TRUE(window.SavePng(out + "/lose-choices-" + size + ".png"));
+    GameManager::instance->gameUI->BuyNewHat();  // short of stars
+    engine.Advance(.4f, 0.05f);
+    EXPECT_TRUE(window.SavePng(out + "/lose-short-" + size + ".png"));
+    GameManager::instance->TryRestart();
+    engine.Advance(1.f, 0.05f);
+    GameManager::instance->gameUI->ShowPayout(true);
+    engine.Advance(4.f, 0.05f);
+    EXPECT_TRUE(window.SavePng(out + "/payout-" + size + ".png"));
+    GameManager::instance->gameUI->ShowPayout(false);
+    GameManager::instance->gameUI->InitPayout();
+    engine.Advance(3.f, 0.05f);
+    EXPECT_TRUE(window.SavePng(out + "/reward-event-" + size + ".png"));
+    PlayerManager::status = ConnectionStatus::Off;
+  }
 }
 
 }  // namespace

@@ -8,28 +8,14 @@
 #include "lock/BuyHatPrompt.h"
 #include "lock/GameManager.h"
 #include "lock/InGameUI.h"
-#include "lock/Theme.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
-#include "player/PlayerFixture.h"
-#include "scenes/GameScene.h"
+#include "player/InGameFixture.h"
 
 namespace SnapOpen::testing {
 namespace {
 
-class InGameHatPurchaseTest : public PlayerFixture {
- protected:
-  void BuildScene(engine::Scene& scene) override {
-    GameSceneSettings settings;
-    settings.hats = hats;
-    settings.theme = std::make_shared<const Theme>(Theme::Load(AssetsDir()));
-    BuildGameScene(scene, settings);
-  }
-  void TearDown() override {
-    MasterManager::ResetFlags();
-    PlayerFixture::TearDown();
-  }
-};
+class InGameHatPurchaseTest : public InGameFixture {};
 
 TEST_F(InGameHatPurchaseTest, ThePromptStaysOnlyWhileAnotherHatCanBeBought) {
   struct Case {

@@ -42,6 +42,11 @@ bool LocalRewardedVideo::IsRewardedVideoAvailable(std::string_view placement) co
   return initialized_ && !screen() && !IsPlacementCapped(placement);
 }
 
+std::optional<float> LocalRewardedVideo::VideoSeconds(std::string_view placement) const {
+  if (!config.Find(placement)) return std::nullopt;
+  return config.videoSeconds;
+}
+
 bool LocalRewardedVideo::IsPlacementCapped(std::string_view placement) const {
   const RewardedVideoConfig::Placement* settings = config.Find(placement);
   return settings && settings->dailyCap > 0 && RewardsToday(placement) >= settings->dailyCap;

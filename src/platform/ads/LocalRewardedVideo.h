@@ -45,6 +45,8 @@ class LocalRewardedVideo : public Component, public RewardedVideo {
   // Fails when not started, while a video is on screen, for a placement that is not
   // configured and for one that is capped.
   void ShowRewardedVideo(std::string_view placement, Callbacks callbacks) override;
+  // Every configured placement plays the one clip of `config.videoSeconds`.
+  std::optional<float> VideoSeconds(std::string_view placement) const override;
 
   int RewardsToday(std::string_view placement) const;
   // The screen of the video playing now, or null.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class RewardedVideo {
   // Whether the placement has paid as many rewards today as it may.
   virtual bool IsPlacementCapped(std::string_view placement) const = 0;
   virtual void ShowRewardedVideo(std::string_view placement, Callbacks callbacks) = 0;
+  // How long a video of the placement plays, for an offer to say; none when unknown.
+  virtual std::optional<float> VideoSeconds(std::string_view) const { return std::nullopt; }
 };
 
 }  // namespace SnapOpen::engine

@@ -59,6 +59,7 @@ RewardedVideoScreen& RewardedVideoScreen::Create(Node& parent, float seconds) {
   screen.duration_ = std::max(seconds, 0.f);
   screen.Build();
   screen.Show();
+  Engine::current().modalPanels().Hold(screen);
   return screen;
 }
 
@@ -158,6 +159,7 @@ void RewardedVideoScreen::Update(float) {
 void RewardedVideoScreen::Dismiss() {
   if (dismissed_) return;
   dismissed_ = true;
+  Engine::current().modalPanels().Release(*this);
   group_->interactable = false;
   keySink_->interactable = false;
 }

@@ -1,7 +1,7 @@
 // The full-screen player of a local rewarded video: the promotional clip under a
 // countdown ring, a "Reward in N s" line, a progress bar and a close button, on a
 // canvas above every other screen. It takes every press and key while it is up, so
-// nothing behind it reacts.
+// nothing behind it reacts, and it holds the game (ModalPanels) until it is dismissed.
 //
 // It runs on real time (a paused game does not stop it; the application going to the
 // background does). When the countdown reaches zero it raises `onFinished` once,

@@ -1,5 +1,6 @@
 // The frame loop and the services every component reaches: time, scenes, routines,
-// delayed calls, the main-thread queue and the registered subsystems.
+// delayed calls, the main-thread queue, the modal panels shown and the registered
+// subsystems.
 //
 // One Engine is current at a time (`Engine::current()`). Order of one frame:
 // time → main-thread queue → services' BeforeUpdate (input) → Start → Update →
@@ -17,6 +18,7 @@
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/EngineService.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/ModalPanels.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -46,6 +48,7 @@ class Engine {
   MainThreadQueue& mainThread() { return mainThread_; }
   RoutineScheduler& routines() { return routines_; }
   DelayedCalls& delayedCalls() { return delayed_; }
+  ModalPanels& modalPanels() { return modals_; }
 
   // Frames a second the frame loop aims at when the display does not pace it; 0: as
   // fast as it can.
@@ -91,6 +94,7 @@ class Engine {
   MainThreadQueue mainThread_;
   RoutineScheduler routines_;
   DelayedCalls delayed_;
+  ModalPanels modals_;
   std::vector<std::unique_ptr<EngineService>> services_;
   std::unordered_map<std::type_index, EngineService*> serviceIndex_;
   SceneManager scenes_;  // after the services: scenes are torn down first
