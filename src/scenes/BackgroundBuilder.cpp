@@ -300,7 +300,7 @@ ExtraEffectsCanvas& BuildEffects(engine::Scene& scene) {
   auto& flashGroup = flash.AddComponent<engine::CanvasGroup>();
   flashGroup.alpha = 0.f;
   flashGroup.interactable = flashGroup.blocksRaycasts = false;
-  ui::Panel(flash, Hex("#FFFFFF"));
+  ui::Panel(flash, Hex("#FFFFFF")).coversWindow = true;
 
   auto& effects = root.AddComponent<ExtraEffectsCanvas>();
   effects.cinematicBarsHolder = &holder;

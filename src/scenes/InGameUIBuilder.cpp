@@ -106,6 +106,7 @@ void BuildShareButtons(Node& canvas, InGameUI& ui) {
 void BuildLoseScreen(Node& canvas, InGameUI& ui) {
   Node& veil = ui::Fill(canvas, "Lose Screen");
   auto& image = ui::Panel(veil, Color{0.05f, 0.03f, 0.12f, 0.f});
+  image.coversWindow = true;
   ui.loseScreen = &image;
 
   // The words bow down at both ends, as if hung from the middle.

@@ -54,6 +54,7 @@ void Backdrop(Node& root) {
   sky.gradient = engine::Gradient::Vertical;
   sky.gradientColor = Color::FromHex("#6A3FD8");
   sky.raycastTarget = true;  // nothing below takes a press while the intro is up
+  sky.coversWindow = true;
 
   auto& motes = ui::Fill(root, "Intro Motes").AddComponent<engine::ParticleSystem>();
   motes.loop = true;
