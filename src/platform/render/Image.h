@@ -43,6 +43,7 @@ class Image : public Graphic {
 
   void Draw(DrawContext& context) override;
   void LocalBounds(glm::vec2& min, glm::vec2& max) const override;
+  bool CoversOutput() const override { return coversWindow; }
 };
 
 }  // namespace SnapOpen::engine
