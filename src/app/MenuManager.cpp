@@ -4,6 +4,7 @@
 #include "app/MenuUI.h"
 #include "app/PopupManager.h"
 #include "hats/HatDatabase.h"
+#include "lock/GradientBackground.h"
 #include "lock/LockAnimator.h"
 #include "platform/core/Node.h"
 #include "platform/render/Canvas.h"
@@ -36,6 +37,8 @@ void MenuManager::ShowMenu(bool show) {
   hide_.Kill();
   if (show) {
     SetContentActive(true);
+    // Its particles grow in the first time; the same system again changes nothing.
+    if (background) background->ChangeParticle(0);
     WearCurrentHat();
     parentGroup->alpha = 1.f;
     mainMenuCanvas->SetEnabled(true);
@@ -55,6 +58,7 @@ void MenuManager::ShowMenu(bool show) {
 void MenuManager::SetContentActive(bool active) {
   if (scroll) scroll->SetActive(active);
   if (menuLockRoot) menuLockRoot->SetActive(active);
+  if (background) background->node().SetActive(active);
 }
 
 void MenuManager::WearCurrentHat() {

@@ -15,6 +15,7 @@ class CanvasGroup;
 class Node;
 }  // namespace engine
 
+class GradientBackground;
 class LockAnimator;
 class MenuUI;
 
@@ -42,6 +43,8 @@ class MenuManager : public engine::Component {
   // and it wears the current hat each time the menu is shown.
   LockAnimator* menuLock = nullptr;
   engine::Node* menuLockRoot = nullptr;
+  // The menu's own backdrop (a world object too): shown and hidden with `scroll`.
+  GradientBackground* background = nullptr;
 
   void Initialize();
   // Shows at once; hides with a delayed fade. Either way the music follows.

@@ -39,6 +39,7 @@ class TransitionCover : public engine::Graphic {
   // Everywhere.
   void LocalBounds(glm::vec2& min, glm::vec2& max) const override;
   bool Raycast(glm::vec2) const override { return true; }
+  bool CoversOutput() const override { return true; }
 
  protected:
   void Update(float deltaTime) override;

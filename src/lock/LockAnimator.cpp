@@ -1,6 +1,8 @@
 #include "lock/LockAnimator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "hats/Hat.h"
 #include "hats/HatModels.h"
 #include "lock/LockPalette.h"
+#include "lock/LockUtils.h"
 #include "platform/core/Node.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/ParticleSystem.h"
@@ -56,6 +59,8 @@ void LockAnimator::SetGoalPosition(Callback callback, bool isStar, bool hide) {
   seq.Append(Tweens::Scale(*goalFace, 0.f, 0.05f));
   seq.AppendCallback([this, callback = std::move(callback), isStar] {
     if (callback) callback();
+    // A window changed by the title data shows from the next goal on.
+    FitGoalToWindow();
     if (starSprite) starSprite->SetEnabled(isStar);
   });
   seq.Append(Tweens::Scale(*goalFace, 1.f, 0.1f));
@@ -200,6 +205,16 @@ void LockAnimator::AnimateLockOpening() {
 void LockAnimator::ResetLock() {
   isAnimating = false;
   UnPopHat();
+}
+
+void LockAnimator::FitGoalToWindow() {
+  if (!goalDot || !goalFace || goalDotRadius <= 0.f) return;
+  const float distance = glm::length(glm::vec2(goalFace->localPosition));
+  goalDot->localScale = glm::vec3(GoalDotRadius(distance, LockUtils::stats.checkBuffer) / goalDotRadius);
+}
+
+float LockAnimator::GoalDotRadius(float distance, float window) {
+  return distance * std::sin(glm::radians(std::clamp(window, 0.f, 90.f)));
 }
 
 void LockAnimator::AnimateDial(engine::Node& dial) {

@@ -34,6 +34,10 @@ class LockAnimator : public engine::Component {
 
   engine::Node* lockParent = nullptr;
   engine::Node* goalFace = nullptr;
+  // The marker's drawn dot (with its star), under `goalFace`: sized so its edges sit on
+  // the edges of the tap window, whatever the window is.
+  engine::Node* goalDot = nullptr;
+  float goalDotRadius = 0.02f;  // the dot's radius at scale 1, world units
   engine::Node* hatHolder = nullptr;
   engine::Text* numText = nullptr;
   engine::Graphic* starSprite = nullptr;
@@ -73,6 +77,11 @@ class LockAnimator : public engine::Component {
   void SetNewLockTop(HatItem* h, bool animate);
   // Settles the worn hat back from its popped pose.
   void UnPopHat();
+  // Sizes `goalDot` to the current tap window (LockUtils::stats.checkBuffer).
+  void FitGoalToWindow();
+  // The radius of a dot `distance` from the face centre whose edges, seen from there,
+  // lie `window` degrees either side of its centre.
+  static float GoalDotRadius(float distance, float window);
 
  private:
   // The pause at the end of a pop: a rare hat gets a longer moment on show.

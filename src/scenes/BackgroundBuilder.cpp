@@ -300,7 +300,7 @@ ExtraEffectsCanvas& BuildEffects(engine::Scene& scene) {
   auto& flashGroup = flash.AddComponent<engine::CanvasGroup>();
   flashGroup.alpha = 0.f;
   flashGroup.interactable = flashGroup.blocksRaycasts = false;
-  ui::Panel(flash, Hex("#FFFFFF"));
+  ui::Panel(flash, Hex("#FFFFFF")).coversWindow = true;
 
   auto& effects = root.AddComponent<ExtraEffectsCanvas>();
   effects.cinematicBarsHolder = &holder;
@@ -310,15 +310,22 @@ ExtraEffectsCanvas& BuildEffects(engine::Scene& scene) {
 
 }  // namespace
 
-BackgroundParts BuildBackground(engine::Scene& scene, const Theme& theme, glm::vec2 lockCentre) {
-  Node& root = scene.CreateNode("Background");
+GradientBackground& BuildBackdrop(engine::Scene& scene, const std::string& name, const ColorGradient& gradient,
+                                  const std::vector<BackgroundParticles>& kinds, glm::vec2 lockCentre) {
+  Node& root = scene.CreateNode(name);
   auto& quad = root.AddComponent<engine::GradientQuad>();
-  quad.color = theme.bands().front().gradient.start;
-  quad.topColor = theme.bands().front().gradient.end;
+  quad.color = gradient.start;
+  quad.topColor = gradient.end;
   quad.sortingOrder = kGradientSortingOrder;
-  for (std::size_t i = 0; i < kBackgroundParticleKinds; ++i) AddSystem(root, i, KindFor(i, theme), lockCentre);
+  for (std::size_t i = 0; i < kinds.size(); ++i) AddSystem(root, i, kinds[i], lockCentre);
   // Last: it collects the systems when it wakes.
-  auto& background = root.AddComponent<GradientBackground>();
+  return root.AddComponent<GradientBackground>();
+}
+
+BackgroundParts BuildBackground(engine::Scene& scene, const Theme& theme, glm::vec2 lockCentre) {
+  std::vector<BackgroundParticles> kinds;
+  for (std::size_t i = 0; i < kBackgroundParticleKinds; ++i) kinds.push_back(KindFor(i, theme));
+  GradientBackground& background = BuildBackdrop(scene, "Background", theme.bands().front().gradient, kinds, lockCentre);
 
   GodraySpin& godray = BuildGodray(scene, lockCentre);
   ExtraEffectsCanvas& effects = BuildEffects(scene);

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <string>
+#include <vector>
+
+#include "lock/Theme.h"
 
 namespace SnapOpen {
 
@@ -14,7 +18,6 @@ class Scene;
 class ExtraEffectsCanvas;
 class GodraySpin;
 class GradientBackground;
-class Theme;
 
 struct BackgroundParts {
   GradientBackground& background;
@@ -33,5 +36,10 @@ inline constexpr int kEffectsCanvasSortOrder = 50;
 // declared order. The gradient starts on band 0's colours; the rays turn about
 // `lockCentre` (world units), where the lock's face is.
 BackgroundParts BuildBackground(engine::Scene& scene, const Theme& theme, glm::vec2 lockCentre);
+
+// A backdrop of the same kind on its own: the gradient over the whole window and one
+// particle system per kind (child i of kind i), none shown until ChangeParticle picks one.
+GradientBackground& BuildBackdrop(engine::Scene& scene, const std::string& name, const ColorGradient& gradient,
+                                  const std::vector<BackgroundParticles>& kinds, glm::vec2 lockCentre);
 
 }  // namespace SnapOpen

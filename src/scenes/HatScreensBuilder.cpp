@@ -80,6 +80,7 @@ engine::Image& Backdrop(Node& node) {
   image.gradient = engine::Gradient::Vertical;
   image.gradientColor = kDusk;
   image.raycastTarget = true;
+  image.coversWindow = true;
   return image;
 }
 
@@ -157,7 +158,11 @@ EquipHatMenu& BuildEquipCard(engine::Scene& scene, const std::string& screen, Lo
   auto& card = cardNode.AddComponent<EquipHatMenu>();
   card.canvas = &canvas;
   card.playerCurrentLock = lock;
-  if (dim) ui::Panel(ui::Fill(cardNode, "Dim"), Color{0.06f, 0.03f, 0.16f, 0.7f}).raycastTarget = true;
+  if (dim) {
+    auto& veil = ui::Panel(ui::Fill(cardNode, "Dim"), Color{0.06f, 0.03f, 0.16f, 0.7f});
+    veil.raycastTarget = true;
+    veil.coversWindow = true;
+  }
 
   Node& rays = ui::Node(cardNode, "God Rays", ui::kCentre, {0.f, 300.f}, {100.f, 100.f});
   auto& rayShape = rays.AddComponent<ShapeRenderer>();
@@ -247,6 +252,7 @@ HatRevealParts BuildHatReveal(engine::Scene& scene, bool menu, LockAnimator* loc
   popUp.canvasGroup = &group;
   auto& dim = ui::Panel(ui::Fill(root, "Dim"), Color{0.06f, 0.03f, 0.16f, 0.82f});
   dim.raycastTarget = true;
+  dim.coversWindow = true;
 
   Node& body = ui::Node(root, "Body", ui::kCentre, {0.f, -200.f}, {1080.f, 1400.f});
   popUp.parentObj = &body;
@@ -425,6 +431,7 @@ BuyLockMenu& BuildBuyLockMenu(engine::Scene& scene, HatDatabase* hats) {
   menu.hatDatabase = hats;
   auto& bg = ui::Panel(ui::Fill(root, "Background"), Color{0.05f, 0.03f, 0.12f, 1.f});
   bg.raycastTarget = true;
+  bg.coversWindow = true;
   menu.bg = &bg;
 
   Node& window = ui::Node(root, "Window", ui::kCentre, {0.f, 0.f}, {760.f, 980.f});

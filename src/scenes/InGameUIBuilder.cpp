@@ -35,25 +35,34 @@ const Color kPink = Color::FromHex("#FF5C8A");
 const Color kMint = Color::FromHex("#3DD6A8");
 const Color kSky = Color::FromHex("#5AA9FF");
 
+// Below the header row (counters and settings, drawn by the menu scene over the game).
 void BuildTitle(Node& canvas, InGameUI& ui) {
-  Node& title = ui::Node(canvas, "Mode Level Text", ui::kTop, {0.f, -220.f}, {760.f, 260.f});
+  Node& title = ui::Node(canvas, "Mode Level Text", ui::kTop, {0.f, -290.f}, {620.f, 230.f});
   auto& text = ui::Label(title, "", 64.f, kWhite);
   text.shadow.enabled = true;
   ui.modeLevelText = &text;
 }
 
+// In the header row, between the gem counter and the settings button.
 void BuildProgress(Node& canvas, InGameUI& ui) {
-  Node& holder = ui::Node(canvas, "Star Progress", {1.f, 1.f}, {-130.f, -130.f}, {150.f, 150.f});
-  ui::Panel(holder, Color{1.f, 1.f, 1.f, 0.18f}).shape = engine::Image::Shape::Ring;
-  Node& fill = ui::Node(holder, "Fill", ui::kCentre, {0.f, 0.f}, {150.f, 150.f});
+  constexpr float kSize = 116.f;
+  Node& holder = ui::Node(canvas, "Star Progress", {1.f, 1.f}, {-235.f, -95.f}, {kSize, kSize});
+  auto& track = ui::Panel(holder, Color{0.f, 0.f, 0.f, 0.25f});
+  track.shape = engine::Image::Shape::Circle;
+  Node& rim = ui::Node(holder, "Track", ui::kCentre, {0.f, 0.f}, {kSize, kSize});
+  auto& rimRing = ui::Panel(rim, Color{1.f, 1.f, 1.f, 0.22f});
+  rimRing.shape = engine::Image::Shape::Ring;
+  rimRing.thickness = 12.f;
+  Node& fill = ui::Node(holder, "Fill", ui::kCentre, {0.f, 0.f}, {kSize, kSize});
   auto& ring = ui::Panel(fill, kGold);
   ring.shape = engine::Image::Shape::Ring;
-  ring.thickness = 14.f;
+  ring.thickness = 12.f;
   ring.roundCaps = true;
   ring.fillAmount = 0.f;
-  holder.GetComponent<engine::Image>()->thickness = 14.f;
-  Node& label = ui::Node(holder, "Progress Text", ui::kCentre, {0.f, 2.f}, {150.f, 80.f});
-  auto& text = ui::Label(label, "0/5", 44.f, kWhite);
+  Node& label = ui::Node(holder, "Progress Text", ui::kCentre, {0.f, 2.f}, {kSize - 24.f, 60.f});
+  auto& text = ui::Label(label, "0/5", 38.f, kWhite);
+  text.autoSize = true;
+  text.minFontSize = 24.f;
   auto& bar = holder.AddComponent<ProgressBar>();
   bar.progressBar = &ring;
   bar.progressText = &text;
@@ -143,6 +152,7 @@ void BuildNoThanks(Node& panel, InGameUI& ui) {
 void BuildLoseScreen(Node& canvas, InGameUI& ui) {
   Node& veil = ui::Fill(canvas, "Lose Screen");
   auto& image = ui::Panel(veil, Color{0.05f, 0.03f, 0.12f, 0.f});
+  image.coversWindow = true;
   ui.loseScreen = &image;
 
   // The words bow down at both ends, as if hung from the middle.
@@ -190,6 +200,7 @@ void BuildPayout(engine::Scene& scene, InGameUI& ui) {
   Node& dim = ui::Fill(root, "Payout Dim");
   auto& veil = ui::Panel(dim, Color{0.04f, 0.02f, 0.12f, 0.f});
   veil.raycastTarget = true;
+  veil.coversWindow = true;
   ui.payoutDim = &veil;
 
   Node& panel = ui::Node(root, "Payout Panel", ui::kCentre, {0.f, -100.f}, {820.f, 760.f});

@@ -14,6 +14,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/text/Text.h"
 #include "scenes/LockBuilder.h"
+#include "scenes/LogoBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
 
@@ -54,6 +55,7 @@ void Backdrop(Node& root) {
   sky.gradient = engine::Gradient::Vertical;
   sky.gradientColor = Color::FromHex("#6A3FD8");
   sky.raycastTarget = true;  // nothing below takes a press while the intro is up
+  sky.coversWindow = true;
 
   auto& motes = ui::Fill(root, "Intro Motes").AddComponent<engine::ParticleSystem>();
   motes.loop = true;
@@ -70,43 +72,6 @@ void Backdrop(Node& root) {
   motes.direction = 90.f;
   motes.angle = 40.f;
   motes.maxParticles = 60;
-}
-
-// Rough widths of the title's capitals in ems, so the letters sit evenly apart.
-float LetterWidth(char c) {
-  switch (c) {
-    case 'O': return .82f;
-    case 'A': case 'N': return .74f;
-    case 'S': return .64f;
-    case 'P': case 'E': return .6f;
-    default: return .7f;
-  }
-}
-
-// One line of the title: a letter per child, each with its own colour and tilt.
-Node& TitleLine(Node& root, std::string name, const std::string& word, float y, float size,
-                const std::vector<Color>& colors) {
-  Node& holder = ui::Node(root, std::move(name), ui::kCentre, {0.f, y}, {1000.f, size * 1.2f});
-  constexpr float kGap = .1f;
-  float total = 0.f;
-  for (char c : word) total += (LetterWidth(c) + kGap) * size;
-  float x = -total / 2.f;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const float width = (LetterWidth(word[i]) + kGap) * size;
-    Node& letter = ui::Node(holder, std::string("Letter ") + word[i], ui::kCentre, {x + width / 2.f, 0.f},
-                            {width * 1.4f, size * 1.2f});
-    x += width;
-    letter.localEulerAngles.z = (i % 2 == 0 ? 4.f : -4.f);
-    letter.localScale = glm::vec3(0.f);  // grown in by the title
-    auto& text = ui::Label(letter, std::string(1, word[i]), size, colors[i % colors.size()]);
-    text.shadow.enabled = true;
-    text.shadow.color = Color::FromHex("#140A33").WithAlpha(.55f);
-    text.shadow.offset = {0.f, -.08f};
-    text.outline.enabled = true;
-    text.outline.color = Color::FromHex("#FFFFFF");
-    text.outline.thickness = .06f;
-  }
-  return holder;
 }
 
 Node& Finger(Node& parent) {
@@ -147,10 +112,11 @@ IntroAnimation& BuildIntro(engine::Scene& scene) {
                                {Color::FromHex("#FFE066"), Color::FromHex("#FF7AC8"), Color::FromHex("#FFFFFF")},
                                1600.f, 80.f);
 
-  const std::vector<Color> warm{Color::FromHex("#FFE066"), Color::FromHex("#FF9F43"), Color::FromHex("#FF6B9A")};
-  const std::vector<Color> cool{Color::FromHex("#7CF3D0"), Color::FromHex("#6FD3FF"), Color::FromHex("#C79BFF")};
-  intro.letterHolders = {&TitleLine(root, "Title Snap", "SNAP", 560.f, 230.f, warm),
-                         &TitleLine(root, "Title Open", "OPEN", 330.f, 230.f, cool)};
+  LogoWords words = BuildLogoWords(root, {0.f, 560.f}, {0.f, 330.f}, 230.f);
+  intro.letterHolders = {&words.snap, &words.open};
+  // Grown in by the title.
+  for (Node* holder : intro.letterHolders)
+    for (std::size_t i = 0; i < holder->childCount(); ++i) holder->GetChild(i).localScale = glm::vec3(0.f);
 
   // The press area behind the lock: each attempt starts here, and it is the lock's tap.
   Node& area = ui::Fill(root, "Intro Start Button");

@@ -91,11 +91,11 @@ MultiplayerLobbyMenu& BuildLobbyMenu(engine::Scene& scene, PopupManager& manager
   Node& holder = ui::Fill(root, "Lobby Menu");
   auto& menu = holder.AddComponent<MultiplayerLobbyMenu>();
 
-  // Far past the edges of any window, so the dim covers the letterbox bars too and
-  // takes every press meant for the menu below.
-  Node& dim = ui::Node(holder, "Lobby Dim", ui::kCentre, {0.f, 0.f}, {20000.f, 20000.f});
+  // Over the whole window, letterbox bars included, taking every press meant for the menu below.
+  Node& dim = ui::Fill(holder, "Lobby Dim");
   auto& dimImage = ui::Panel(dim, Color::FromHex("#140A33").WithAlpha(0.f));
   dimImage.raycastTarget = true;
+  dimImage.coversWindow = true;
 
   Node& panel = ui::Node(holder, "Lobby Panel", ui::kCentre, {0.f, MultiplayerLobbyMenu::kHiddenY}, {1010.f, 1240.f});
   BuildCardFace(panel, 60.f, .4f, 18.f).raycastTarget = true;

@@ -127,12 +127,16 @@ Lock& BuildLock(Node& parent, const LockBuildOptions& options) {
   Node& marker = face.CreateChild("Goal Marker");
   Node& goalFace = marker.CreateChild("Goal Face");
   goalFace.localPosition = {0.f, kRingRadius - 0.008f, 0.f};
-  AddTintedPart(goalFace, ShapeRenderer::Circle{0.02f}, 13, animator);
-  Node& star = goalFace.CreateChild("Star");
-  auto& starShape = AddShape(star, ShapeRenderer::Star{5, 0.016f, 0.007f}, Color::FromHex("#FFE066"), 14);
+  Node& dot = goalFace.CreateChild("Goal Dot");
+  AddTintedPart(dot, ShapeRenderer::Circle{animator.goalDotRadius}, 13, animator);
+  Node& star = dot.CreateChild("Star");
+  auto& starShape = AddShape(star, ShapeRenderer::Star{5, 0.8f * animator.goalDotRadius, 0.35f * animator.goalDotRadius},
+                             Color::FromHex("#FFE066"), 14);
   starShape.SetEnabled(false);
   animator.goalFace = &goalFace;
+  animator.goalDot = &dot;
   animator.starSprite = &starShape;
+  animator.FitGoalToWindow();
 
   Node& dial = face.CreateChild("Dial");
   Node& needle = dial.CreateChild("Needle");

@@ -1,7 +1,9 @@
-// Builds the main menu into the menu scene: the header canvas with the star and gem
-// counters and the settings button, the menu canvas with the mode buttons, the hat and
-// video buttons and the footer, and the menu lock on top wearing the current hat, seen
-// through the menu's own camera. Canvas units (1080 × 1920, y up).
+// Builds the main menu into the menu scene: its backdrop (the game's first band, gradient
+// and particles), the header canvas with the star and gem counters and the settings
+// button, the menu canvas with the logo, the row of round icon buttons under the lock
+// (the free video, the random hat, the inventory, the pass), the mode cards and the
+// footer, and the menu lock wearing the current hat, seen through the menu's own camera.
+// Canvas units (1080 × 1920, y up).
 #pragma once
 
 namespace SnapOpen {

@@ -39,7 +39,9 @@ Node& PopupHolder(engine::Scene& scene, const std::string& name, engine::CanvasG
   root.AddComponent<engine::Canvas>().sortOrder = sortOrder;
   Node& holder = ui::Fill(root, name);
   group = &holder.AddComponent<engine::CanvasGroup>();
-  ui::Panel(holder, Color::FromHex("#140A33").WithAlpha(.6f)).raycastTarget = true;
+  auto& dim = ui::Panel(holder, Color::FromHex("#140A33").WithAlpha(.6f));
+  dim.raycastTarget = true;
+  dim.coversWindow = true;
   return holder;
 }
 

@@ -46,7 +46,9 @@ Node& HiddenPanel(engine::Scene& scene, const std::string& name, int order, glm:
   group = &panel.AddComponent<engine::CanvasGroup>();
   group->alpha = 0.f;
   // The veil takes presses so the lock below does not.
-  ui::Panel(ui::Fill(panel, "Veil"), kVeil).raycastTarget = true;
+  auto& veil = ui::Panel(ui::Fill(panel, "Veil"), kVeil);
+  veil.raycastTarget = true;
+  veil.coversWindow = true;
   Node& card = ui::Node(panel, "Card", ui::kCentre, {0.f, -40.f}, size);
   BuildCardFace(card, 70.f, .4f, 18.f).raycastTarget = true;
   return panel;

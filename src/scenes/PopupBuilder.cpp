@@ -206,7 +206,9 @@ ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
   engine::Node& holder = ui::Fill(root, "Profile Menu");
   auto& group = holder.AddComponent<engine::CanvasGroup>();
   // The dimmed screen behind takes the presses meant for what it covers.
-  ui::Panel(holder, Color::FromHex("#140A33").WithAlpha(.6f)).raycastTarget = true;
+  auto& dim = ui::Panel(holder, Color::FromHex("#140A33").WithAlpha(.6f));
+  dim.raycastTarget = true;
+  dim.coversWindow = true;
 
   engine::Node& card = ui::Node(holder, "Card", ui::kCentre, {0.f, 180.f}, {900.f, 640.f});
   BuildCardFace(card, 56.f, .4f, 18.f).raycastTarget = true;

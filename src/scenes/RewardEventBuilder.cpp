@@ -141,6 +141,7 @@ NineLockRewardManager& BuildRewardEvent(engine::Scene& scene, InGameUI& gameCanv
   Node& dim = ui::Fill(root, "Reward Dim");
   auto& veil = ui::Panel(dim, Color{0.04f, 0.02f, 0.12f, 0.f});
   veil.raycastTarget = true;  // nothing behind takes a press while the event is up
+  veil.coversWindow = true;
   dim.SetActive(false);
   event.blackBG = &veil;
 

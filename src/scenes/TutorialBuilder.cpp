@@ -56,7 +56,9 @@ TutorialMenu& BuildTutorialMenu(engine::Scene& scene, const std::filesystem::pat
   tutorial.tutorialGroup = &group.AddComponent<engine::CanvasGroup>();
   tutorial.tutorialGroup->alpha = 0.f;
   // The dim layer takes every press the bubble and the next button do not.
-  ui::Panel(ui::Fill(group, "Tutorial Dim"), Color::FromHex("#0D0726").WithAlpha(.62f)).raycastTarget = true;
+  auto& dim = ui::Panel(ui::Fill(group, "Tutorial Dim"), Color::FromHex("#0D0726").WithAlpha(.62f));
+  dim.raycastTarget = true;
+  dim.coversWindow = true;
 
   Node& bubble = ui::Node(group, "Tutorial Bubble", ui::kCentre, {0.f, 0.f}, {300.f, 300.f});
   auto& light = ui::Panel(bubble, Color::FromHex("#FFFFFF").WithAlpha(.22f));

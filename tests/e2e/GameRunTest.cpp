@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -303,6 +305,56 @@ TEST_F(GameRunTest, AFirstLaunchRunsTheIntroTheTapTutorialTheFirstGameAndTheTour
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(Count(second.output, "tutorial started"), 0) << second.output;
   EXPECT_EQ(Count(second.output, "Classic mode, level 1"), 1) << second.output;
+}
+
+// The very first picture of a launch, first or later, on a phone-shaped and a landscape
+// window: the title screen over the whole window, never an empty frame of the clear
+// colour (or black bars beside it).
+TEST_F(GameRunTest, TheFirstFrameOfALaunchIsTheTitleScreenOverTheWholeWindow) {
+  auto firstFrame = [&](const std::string& size, const std::string& name) {
+    const fs::path shot = dir / name;
+    ProcessResult run = Game("--frames 1 --screenshot '" + shot.string() + "'", size);
+    EXPECT_EQ(run.status, 0) << run.output;
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    return rgba;
+  };
+  auto later = [&] {
+    std::ofstream(dir / "quit.txt") << "3.0 quit\n";
+    ASSERT_EQ(Game("--input '" + (dir / "quit.txt").string() + "'").status, 0);
+  };
+  struct Launch {
+    const char* what;
+    std::function<void()> before;
+  };
+  for (const Launch& launch : {Launch{"first launch", [] {}}, Launch{"later launch", later}}) {
+    launch.before();
+    for (const char* size : {"540x960", "1280x720"}) {
+      SCOPED_TRACE(std::string(launch.what) + " at " + size);
+      SDL_Surface* shot = firstFrame(size, std::string("first-") + size + ".png");
+      ASSERT_NE(shot, nullptr);
+      std::map<std::uint32_t, long> colours;
+      long black = 0, bright = 0;
+      const long pixels = static_cast<long>(shot->w) * shot->h;
+      for (int y = 0; y < shot->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(shot->pixels) + y * shot->pitch;
+        for (int x = 0; x < shot->w * 4; x += 4) {
+          const int r = row[x], g = row[x + 1], b = row[x + 2];
+          ++colours[static_cast<std::uint32_t>(r << 16 | g << 8 | b)];
+          black += r + g + b < 12 ? 1 : 0;
+          bright += std::min({r, g, b}) > 200 ? 1 : 0;
+        }
+      }
+      SDL_FreeSurface(shot);
+      long commonest = 0;
+      for (const auto& [colour, count] : colours) commonest = std::max(commonest, count);
+      // An empty frame is one colour, the clear colour, all over; bars are black.
+      EXPECT_LT(static_cast<double>(commonest) / static_cast<double>(pixels), 0.25);
+      EXPECT_LT(static_cast<double>(black) / static_cast<double>(pixels), 0.01);
+      EXPECT_GT(static_cast<double>(bright) / static_cast<double>(pixels), 0.005) << "no title drawn";
+    }
+  }
 }
 
 }  // namespace

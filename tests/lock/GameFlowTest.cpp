@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <glm/common.hpp>
 
 #include "app/HatPriceLabel.h"
 #include "app/MasterManager.h"
@@ -525,6 +526,34 @@ TEST_F(GameFlowTest, ContinueVideoWatchedResumesTheRound) {
   Step(static_cast<int>(20 * 60));  // the whole video and its closing
   EXPECT_TRUE(game->playerLock->canContinue);
   EXPECT_FALSE(game->showingContinue);
+}
+
+// A lost round's veil covers the whole window, letterbox bars included, on a window of
+// any shape, not only the portrait column the screens are laid out in.
+TEST_F(GameFlowTest, TheLoseVeilCoversTheWholeWindow) {
+  Start(GameMode::Classic, 3);
+  TouchLock();
+  Step(5);
+  TouchLock();  // off the goal: lost
+  Step(30);
+  ASSERT_GT(ui->loseScreen->color.a, 0.5f);
+  for (glm::vec2 window : {glm::vec2{1280.f, 720.f}, glm::vec2{540.f, 960.f}, glm::vec2{1080.f, 2400.f}}) {
+    SCOPED_TRACE(::testing::Message() << window.x << "x" << window.y);
+    const auto items = engine::DrawOrder::Collect(engine.scenes(), window);
+    const auto veil = std::find_if(items.begin(), items.end(), [&](auto& i) { return i.graphic == ui->loseScreen; });
+    ASSERT_NE(veil, items.end());
+    engine::DrawList list;
+    engine::DrawContext context{list, veil->frame.toScreen, veil->alpha, veil->frame.rect, window};
+    veil->graphic->Draw(context);
+    glm::vec2 low(1e9f), high(-1e9f);
+    for (const auto& batch : list.batches())
+      for (const auto& v : batch.vertices) low = glm::min(low, v.position), high = glm::max(high, v.position);
+    // Shapes end in a one-pixel soft edge.
+    EXPECT_NEAR(low.x, 0.f, 1.5f);
+    EXPECT_NEAR(low.y, 0.f, 1.5f);
+    EXPECT_NEAR(high.x, window.x, 1.5f);
+    EXPECT_NEAR(high.y, window.y, 1.5f);
+  }
 }
 
 TEST_F(GameFlowTest, LevelTitleAndBands) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <utility>
+#include <variant>
+
 #include "app/MasterManager.h"
 #include "hats/Hat.h"
 #include "hats/HatDatabase.h"
@@ -101,6 +107,35 @@ TEST_F(LockAnimatorTest, MemoryMarkerShowsBrieflyAfterAHitAndReturnsOnAMiss) {
   animator->SetGoalPosition([] {}, false, true);
   Step(40);
   EXPECT_FLOAT_EQ(face.localScale.x, 1.f);
+}
+
+// The dot is drawn exactly as wide as the tap window, whatever window the title data
+// sets: a touch with the needle on the dot's edge hits, a little beyond it misses.
+TEST_F(LockAnimatorTest, GoalDotEdgesAreTheEdgesOfTheTapWindow) {
+  for (float window : {11.f, 6.f, 20.f}) {
+    LockUtils::stats.checkBuffer = window;
+    lock->Initialize(GameMode::Classic, 3, &hats->GetClassic());
+    Step(20);  // the first goal's marker is placed and sized
+    const engine::Node& dot = *animator->goalDot;
+    const auto& circle = std::get<engine::ShapeRenderer::Circle>(dot.GetComponent<engine::ShapeRenderer>()->shape);
+    const glm::mat4 world = dot.WorldMatrix();
+    const float radius = circle.radius * glm::length(glm::vec3(world[0]));
+    const float distance = glm::distance(glm::vec3(world[3]), lock->goalVisual->WorldPosition());
+    const float edge = glm::degrees(std::asin(radius / distance));
+    EXPECT_NEAR(edge, window, 0.01f);
+
+    const std::pair<float, bool> touches[] = {{edge - 0.01f, true}, {-(edge - 0.01f), true}, {edge + 0.5f, false}};
+    for (auto [offset, hits] : touches) {
+      lock->Initialize(GameMode::Classic, 3, &hats->GetClassic());
+      lock->StartGame();
+      lock->goalAngle = 40.f;
+      lock->dialAngle = LockUtils::NormalizeAngle(40.f + offset);
+      lock->CheckGoal();
+      EXPECT_EQ(lock->currentCorrectTaps, hits ? 1 : 0) << "window " << window << ", " << offset << " off the centre";
+      EXPECT_EQ(lock->isPlaying, hits);
+    }
+  }
+  LockUtils::stats = LockStats{};
 }
 
 TEST_F(LockAnimatorTest, NextLockClearsTheTransitionFlagFourTenthsIn) {

@@ -218,8 +218,11 @@ void InputRouter::BeforeUpdate(Engine& engine) {
 
 Graphic* InputRouter::Raycast(Engine& engine, glm::vec2 screen) const {
   auto items = DrawOrder::Collect(engine.scenes(), screenSize());
+  // Screen canvases are drawn only inside their letterboxed rectangle, and pressed so.
+  const bool offCanvas = !Canvas::Viewport(screenSize()).Contains(screen);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!it->raycastable || !it->graphic->raycastTarget) continue;
+    if (offCanvas && it->onScreenCanvas && !it->graphic->CoversOutput()) continue;
     std::optional<glm::vec2> local = DrawOrder::ScreenToLocal(it->frame.toScreen, screen);
     if (local && it->graphic->Raycast(*local)) return it->graphic;
   }

@@ -3,7 +3,8 @@
 namespace SnapOpen::engine {
 
 std::vector<Vertex>& DrawList::Begin(std::uintptr_t texture) {
-  if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, {}});
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip_)
+    batches_.push_back({texture, {}, clip_});
   return batches_.back().vertices;
 }
 

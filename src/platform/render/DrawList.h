@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/render/Color.h"
+#include "platform/render/Rect.h"
 
 namespace SnapOpen::engine {
 
@@ -16,16 +18,23 @@ struct Vertex {
   glm::vec2 uv{0.f, 0.f};
 };
 
-// A run of triangles sharing one texture (0 = untextured, else a Texture::id()).
+// A run of triangles sharing one texture (0 = untextured, else a Texture::id()) and
+// one clip rectangle (screen pixels; none: the whole output).
 struct DrawBatch {
   std::uintptr_t texture = 0;
   std::vector<Vertex> vertices;  // three per triangle
+  std::optional<Rect> clip;
 };
 
 class DrawList {
  public:
-  void Clear() { batches_.clear(); }
-  // Starts a new batch when the texture changes.
+  void Clear() {
+    batches_.clear();
+    clip_.reset();
+  }
+  // What is added from now on is cut to `clip`.
+  void SetClip(std::optional<Rect> clip) { clip_ = clip; }
+  // Starts a new batch when the texture or the clip changes.
   std::vector<Vertex>& Begin(std::uintptr_t texture = 0);
   void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c, std::uintptr_t texture = 0);
   void AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, std::uintptr_t texture = 0);
@@ -34,6 +43,7 @@ class DrawList {
 
  private:
   std::vector<DrawBatch> batches_;
+  std::optional<Rect> clip_;
 };
 
 }  // namespace SnapOpen::engine

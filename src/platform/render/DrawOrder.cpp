@@ -97,7 +97,7 @@ std::vector<DrawItem> DrawOrder::CollectFrom(const std::vector<const Node*>& roo
       for (auto& component : node.components()) {
         auto* graphic = dynamic_cast<Graphic*>(component.get());
         if (!graphic || !graphic->enabled()) continue;
-        DrawItem item{graphic, s->frame, s->alpha, s->raycastable};
+        DrawItem item{graphic, s->frame, s->alpha, s->raycastable, s->layer >= 0};
         if (s->layer >= 0)
           layers[static_cast<std::size_t>(s->layer)].items.push_back(item);
         else

@@ -29,6 +29,7 @@ struct DrawItem {
   NodeFrame frame;          // its node's local space → screen, and rectangle
   float alpha = 1.f;        // product of the enclosing canvas groups' alpha
   bool raycastable = true;  // no enclosing group is non-interactable or lets presses through
+  bool onScreenCanvas = false;  // under a screen-space canvas: drawn within its letterboxed rectangle
 };
 
 class DrawOrder {

@@ -16,6 +16,7 @@ class GradientQuad : public Graphic {
   // Everywhere.
   void LocalBounds(glm::vec2& min, glm::vec2& max) const override;
   bool Raycast(glm::vec2) const override { return true; }
+  bool CoversOutput() const override { return true; }
 };
 
 }  // namespace SnapOpen::engine

@@ -42,6 +42,9 @@ class Graphic : public Component {
   virtual void LocalBounds(glm::vec2& min, glm::vec2& max) const = 0;
   // Whether a node-local point hits this graphic; the bounds unless a shape knows better.
   virtual bool Raycast(glm::vec2 localPoint) const;
+  // It draws over the whole output whatever its node's rectangle (a backdrop, a veil), so
+  // a screen canvas does not cut it to the letterboxed rectangle its layout fills.
+  virtual bool CoversOutput() const { return false; }
 };
 
 }  // namespace SnapOpen::engine

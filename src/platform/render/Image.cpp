@@ -1,6 +1,8 @@
 #include "platform/render/Image.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
+#include <glm/matrix.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "platform/core/Node.h"
@@ -31,18 +33,34 @@ ShapeMesh Image::Mesh(const Rect& rect, const glm::mat4& toScreen) const {
   return fill < 1.f ? ShapeMesh::Pie(centre, contour, start, sweep) : ShapeMesh::Fan(centre, contour);
 }
 
+Rect Image::DrawnRect(const DrawContext& context) const {
+  if (!coversWindow) return context.rect;
+  // The output's corners in the node's own space; a node is never turned on its canvas
+  // so far that they stop being opposite corners.
+  const glm::mat4 toLocal = glm::inverse(context.toScreen);
+  const glm::vec2 a(toLocal * glm::vec4(0.f, 0.f, 0.f, 1.f));
+  const glm::vec2 b(toLocal * glm::vec4(context.screenSize, 0.f, 1.f));
+  return {glm::min(a, b), glm::max(a, b)};
+}
+
 void Image::Draw(DrawContext& context) {
+  const Rect rect = DrawnRect(context);
   Color start = color, end = gradientColor;
   if (gradient != Gradient::None && material) {
     start = material->GetColor("_Color0", start);
     end = material->GetColor("_Color1", end);
   }
-  Paint paint = Paint::Over(context.rect, gradient, Tinted(start, context.alpha), Tinted(end, context.alpha));
+  Paint paint = Paint::Over(rect, gradient, Tinted(start, context.alpha), Tinted(end, context.alpha));
   if (texture) paint.texture = texture->id();
-  Mesh(context.rect, context.toScreen).Draw(context.list, context.toScreen, paint);
+  Mesh(rect, context.toScreen).Draw(context.list, context.toScreen, paint);
 }
 
 void Image::LocalBounds(glm::vec2& min, glm::vec2& max) const {
+  if (coversWindow) {
+    min = glm::vec2(-1e30f);
+    max = glm::vec2(1e30f);
+    return;
+  }
   // The node's rectangle as laid out through its ancestors up to the canvas.
   std::vector<const Node*> chain;
   for (const Node* n = &node(); n && !n->GetComponent<Canvas>(); n = n->parent()) chain.push_back(n);

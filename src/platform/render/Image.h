@@ -30,12 +30,20 @@ class Image : public Graphic {
   Gradient gradient = Gradient::None;
   Color gradientColor;
   std::shared_ptr<const Texture> texture;
+  // Drawn over the whole output, letterbox bars included, whatever the node's rectangle
+  // (which still lays out its children): veils and backdrops on a window of any shape.
+  // It then takes presses everywhere.
+  bool coversWindow = false;
 
   // The shape for a given rectangle, tessellated for drawing through `toScreen`.
   ShapeMesh Mesh(const Rect& rect, const glm::mat4& toScreen) const;
 
+  // The rectangle it is drawn in: its laid-out one, or the whole output.
+  Rect DrawnRect(const DrawContext& context) const;
+
   void Draw(DrawContext& context) override;
   void LocalBounds(glm::vec2& min, glm::vec2& max) const override;
+  bool CoversOutput() const override { return coversWindow; }
 };
 
 }  // namespace SnapOpen::engine

@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/DrawOrder.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/Texture.h"
@@ -32,10 +35,17 @@ void Renderer::BuildDrawList(Engine& engine, int width, int height, DrawList& li
 }
 
 void Renderer::DrawItems(const std::vector<DrawItem>& items, glm::vec2 size, DrawList& list) {
+  // Screen canvases are laid out in the letterboxed rectangle; what lies outside it (a
+  // panel slid off its edge) is off the screen on any window, as on a phone-shaped one.
+  const Rect viewport = Canvas::Viewport(size);
+  const bool letterboxed = viewport.min.x > 0.5f || viewport.min.y > 0.5f;
   for (const DrawItem& item : items) {
+    const bool cut = letterboxed && item.onScreenCanvas && !item.graphic->CoversOutput();
+    list.SetClip(cut ? std::optional<Rect>(viewport) : std::nullopt);
     DrawContext context{list, item.frame.toScreen, item.alpha, item.frame.rect, size};
     item.graphic->Draw(context);
   }
+  list.SetClip(std::nullopt);
 }
 
 Color Renderer::BackgroundColor(Engine& engine) {
@@ -119,8 +129,20 @@ void Renderer::Submit(const DrawList& list) {
   // SDL's software rasteriser samples pixels at their corners, GL at their centres:
   // half a pixel over, both give the same picture.
   const float shift = window_.drawPath() == DrawPath::Software ? 0.5f : 0.f;
+  std::optional<Rect> clipped;
   for (const DrawBatch& batch : list.batches()) {
     if (batch.vertices.empty()) continue;
+    if (batch.clip != clipped) {
+      clipped = batch.clip;
+      SDL_Rect r;
+      if (clipped) {
+        r.x = static_cast<int>(std::floor(clipped->min.x));
+        r.y = static_cast<int>(std::floor(clipped->min.y));
+        r.w = static_cast<int>(std::ceil(clipped->max.x)) - r.x;
+        r.h = static_cast<int>(std::ceil(clipped->max.y)) - r.y;
+      }
+      SDL_RenderSetClipRect(sdl, clipped ? &r : nullptr);
+    }
     SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
     if (batch.texture && !texture) continue;
     // A triangle clear at all three corners leaves the picture as it is: faded screens
@@ -140,6 +162,7 @@ void Renderer::Submit(const DrawList& list) {
     if (vertices_.empty()) continue;
     SDL_RenderGeometry(sdl, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
   }
+  if (clipped) SDL_RenderSetClipRect(sdl, nullptr);
 }
 
 void Renderer::ReleaseUnused() {

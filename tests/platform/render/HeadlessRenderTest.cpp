@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputRouter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
@@ -169,6 +170,48 @@ TEST_F(HeadlessRenderTest, SavesTheLastFrameAsPng) {
   SDL_FreeSurface(loaded);
   std::remove(path.c_str());
   EXPECT_FALSE(window.SavePng("/nonexistent-dir/frame.png"));
+}
+
+// On a landscape window the portrait canvas fills a column: a veil covering the window
+// is drawn and pressed in the bars beside it, a panel slid off the column's edge is
+// neither drawn nor pressed there.
+TEST(LetterboxTest, VeilsCoverTheBarsAndWhatLiesOffTheColumnIsCut) {
+  Window window{{.width = 256, .height = 144, .headless = true}};  // the column: x 87.5 to 168.5
+  Engine engine;
+  engine.AddService<Renderer>(window);
+  auto& input = engine.AddService<InputRouter>();
+  input.SetScreenSize({256.f, 144.f});
+  Scene& scene = engine.scenes().CreateScene("frame");
+  scene.CreateNode("Camera").AddComponent<Camera>().backgroundColor = Color::FromBytes(32, 32, 64);
+  Node& root = scene.CreateNode("Canvas");
+  root.AddComponent<Canvas>();
+  Node& veilNode = root.CreateChild("Veil");
+  veilNode.rect.Fill();
+  auto& veil = veilNode.AddComponent<Image>();
+  veil.color = {0.f, 0.f, 1.f, 1.f};
+  veil.coversWindow = true;
+  veil.raycastTarget = true;
+  Node& panelNode = root.CreateChild("Slid Off");
+  panelNode.rect.anchorMin = panelNode.rect.anchorMax = {0.f, .5f};
+  panelNode.rect.anchoredPosition = {-300.f, 0.f};  // pixels 54 to 76
+  panelNode.rect.sizeDelta = {300.f, 300.f};
+  auto& panel = panelNode.AddComponent<Image>();
+  panel.color = {1.f, 0.f, 0.f, 1.f};
+  panel.raycastTarget = true;
+  engine.Step(1.f / 60.f);
+
+  Texture frame = window.ReadPixels();
+  ExpectColor(frame, 65, 72, {0, 0, 255});
+  ExpectColor(frame, 5, 5, {0, 0, 255});
+  ExpectColor(frame, 250, 140, {0, 0, 255});
+  EXPECT_EQ(input.Raycast(engine, {65.f, 72.f}), &veil);
+
+  // Inside the column the panel is drawn and pressed as ever.
+  panelNode.rect.anchoredPosition = {150.f, 0.f};
+  engine.Step(1.f / 60.f);
+  frame = window.ReadPixels();
+  ExpectColor(frame, 98, 72, {255, 0, 0});
+  EXPECT_EQ(input.Raycast(engine, {98.f, 72.f}), &panel);
 }
 
 TEST(WindowTest, FocusQuitAndFullscreenKeysAreHandledAndTheRestPassedOn) {
