@@ -19,7 +19,7 @@
 #include "player/BackendMethods.h"
 #include "player/CloudFunctionArgs.h"
 #include "player/PlayerPrefsMethods.h"
-#include "player/UnreportedStars.h"
+#include "player/UnreportedCurrency.h"
 
 namespace SnapOpen {
 
@@ -221,8 +221,8 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
 void PlayerManager::SetUpNewAccount() {
   currentLevels = kFirstLevels;
   const bool levelsRaised = MergeLocalLevels();
-  displayStars = UnreportedStars::Unreported();
-  displayGems = 0;
+  displayStars = UnreportedCurrency::Stars().Unreported();
+  displayGems = UnreportedCurrency::Gems().Unreported();
   currentBattleLock = 0;
   playerName.reset();
   showIntroTutorial = true;
@@ -262,9 +262,9 @@ void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsR
     LoadFailed();
     return;
   }
-  displayStars = stars->second + UnreportedStars::Unreported();
+  displayStars = stars->second + UnreportedCurrency::Stars().Unreported();
   const auto gems = inventory.currencies.find(std::string(BackendMethods::kGems));
-  displayGems = gems == inventory.currencies.end() ? 0 : gems->second;
+  displayGems = (gems == inventory.currencies.end() ? 0 : gems->second) + UnreportedCurrency::Gems().Unreported();
   LoadInventoryHats(inventory.items);
   // Levels won offline while the load ran are newer than the user data it read.
   const bool playedOffline = status == ConnectionStatus::Offline;
@@ -342,31 +342,36 @@ void PlayerManager::AfterConnect(bool levelsRaised) {
   StartAutoSave();
   if (levelsRaised) SaveToBackend();  // the backend learns the progress made offline
   ReportStars();
+  ReportGems();
 }
 
-void PlayerManager::ReportStars() {
-  if (reportingStars_ || status != ConnectionStatus::Connected) return;
-  const auto report = UnreportedStars::Next();
+void PlayerManager::ReportStars() { Report(UnreportedCurrency::Stars(), &PlayerManager::reportingStars_); }
+
+void PlayerManager::ReportGems() { Report(UnreportedCurrency::Gems(), &PlayerManager::reportingGems_); }
+
+void PlayerManager::Report(const UnreportedCurrency& owed, bool PlayerManager::*reporting) {
+  if (this->*reporting || status != ConnectionStatus::Connected) return;
+  const auto report = owed.Next();
   if (!report) return;
-  reportingStars_ = true;
+  this->*reporting = true;
   const auto alive = lifetimeToken();
   BackendMethods::ExecuteCloudScript(
-      "UpdateUserCurrency", UpdateUserCurrencyArgs{std::string(BackendMethods::kStars), report->amount},
-      [this, alive, report = *report](const engine::FunctionResult&) {
-        UnreportedStars::Done(report);
+      "UpdateUserCurrency", UpdateUserCurrencyArgs{owed.code(), report->amount},
+      [this, alive, &owed, reporting, report = *report](const engine::FunctionResult&) {
+        owed.Done(report);
         if (alive.expired()) return;
-        reportingStars_ = false;
-        ReportStars();
+        this->*reporting = false;
+        Report(owed, reporting);
       },
-      [this, alive, report = *report](const BackendError& error) {
+      [this, alive, &owed, reporting, report = *report](const BackendError& error) {
         // A refusal of the request itself will never pass; anything else may at the next chance.
         if (error.refusedForGood()) {
-          spdlog::warn("the backend refused a report of {} stars; they are dropped", report.amount);
-          UnreportedStars::Done(report);
+          spdlog::warn("the backend refused a report of {} {}; it is dropped", report.amount, owed.code());
+          owed.Done(report);
         }
         if (alive.expired()) return;
-        reportingStars_ = false;
-        if (error.refusedForGood()) ReportStars();
+        this->*reporting = false;
+        if (error.refusedForGood()) Report(owed, reporting);
       },
       report->idempotencyKey);
 }
@@ -408,7 +413,9 @@ engine::Routine PlayerManager::AutoSaveLoop() {
   for (;;) {
     co_await engine::WaitForSeconds{kAutoSaveSeconds};
     SaveToBackend();
-    ReportStars();  // what a failed report kept
+    // What a failed report kept.
+    ReportStars();
+    ReportGems();
   }
 }
 
@@ -464,7 +471,7 @@ void PlayerManager::AddStars(int addStars) {
   displayStars += addStars;
   // Both written before anything else happens: a gain is owed to the backend until it
   // confirms it, whatever becomes of the fly-in or the connection.
-  UnreportedStars::Add(addStars);
+  UnreportedCurrency::Stars().Add(addStars);
   PlayerPrefsMethods::PrefSet("displayStars", displayStars);
   if (addStars > 0) {
     ShowStarFlyIn(addStars, [this, alive = lifetimeToken(), addStars] {
@@ -479,12 +486,19 @@ void PlayerManager::AddStars(int addStars) {
 }
 
 void PlayerManager::AddGems(int addGems) {
+  if (addGems == 0) return;
   displayGems += addGems;
+  // Written before it is sent: a gain is owed to the backend until it confirms it.
+  UnreportedCurrency::Gems().Add(addGems);
+  PlayerPrefsMethods::PrefSet("displayGems", displayGems);
   if (gemText) gemText->text = std::to_string(displayGems);
-  if (addGems > 0 && status == ConnectionStatus::Connected)
-    BackendMethods::ExecuteCloudScript("UpdateUserCurrency",
-                                       UpdateUserCurrencyArgs{std::string(BackendMethods::kGems), addGems},
-                                       [](const engine::FunctionResult&) {});
+  if (addGems > 0) ReportGems();
+}
+
+void PlayerManager::SetBackendGems(int balance) {
+  displayGems = balance + UnreportedCurrency::Gems().Unreported();
+  PlayerPrefsMethods::PrefSet("displayGems", displayGems);
+  if (gemText) gemText->text = std::to_string(displayGems);
 }
 
 void PlayerManager::ShowStarFlyIn(int amount, std::function<void()> done) {

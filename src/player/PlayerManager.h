@@ -12,10 +12,10 @@
 // the profile only through the operations below.
 //
 // Progress made offline is kept: at the next login each level counter keeps the
-// higher of the local and the backend value. Every change to the star balance is
-// stored locally at once, and every gain stays owed to the backend (UnreportedStars)
-// until a report of it succeeds: after the fly-in, at the next save and at the next
-// login, each exactly once.
+// higher of the local and the backend value. Every change to the star and gem balances
+// is stored locally at once, and every gain stays owed to the backend
+// (UnreportedCurrency) until a report of it succeeds: stars after their fly-in, gems at
+// once, and both at the next save and at the next login, each exactly once.
 #pragma once
 
 #include <chrono>
@@ -44,6 +44,7 @@ class BackendError;
 }  // namespace engine
 
 class HatDatabase;
+class UnreportedCurrency;
 
 class PlayerManager : public engine::Component {
  public:
@@ -113,8 +114,12 @@ class PlayerManager : public engine::Component {
   // header and reported to the backend when the fly-in ends (or kept for a later
   // report), spends are not reported.
   void AddStars(int addStars);
-  // Changes the gem balance and its header; gains are reported while Connected.
+  // Changes the gem balance, its local copy and its header at once; gains are reported
+  // to the backend (or kept for a later report), spends are not reported.
   void AddGems(int addGems);
+  // The backend's gem balance, as a purchase's answer gives it: shown with the gains it
+  // has not confirmed yet.
+  void SetBackendGems(int balance);
   // Raises the mode's counter to `score` when that is higher, and saves.
   void UpdateHighScore(GameMode mode, int score);
   // The star price of a random hat: the backend catalogue's once read at a login, else
@@ -142,7 +147,8 @@ class PlayerManager : public engine::Component {
   int loadGeneration_ = 0;
   bool loading_ = false;
   bool autoSaving_ = false;
-  bool reportingStars_ = false;  // one star report on its way at a time
+  bool reportingStars_ = false;  // one report of each currency on its way at a time
+  bool reportingGems_ = false;
   int randomHatPrice_;
   engine::Tween starCount_;
 
@@ -166,8 +172,11 @@ class PlayerManager : public engine::Component {
   void OfflineFallback();
   void Connect(bool online);
   void AfterConnect(bool levelsRaised);
-  // Sends the next report of unreported stars while Connected and none is on its way.
+  // Send the next report of an unreported currency while Connected and none of it is
+  // on its way.
   void ReportStars();
+  void ReportGems();
+  void Report(const UnreportedCurrency& owed, bool PlayerManager::*reporting);
   void ShowStarFlyIn(int amount, std::function<void()> done);
   void CountStarsUp(int from, int to);
   engine::Routine AutoSaveLoop();

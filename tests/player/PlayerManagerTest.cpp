@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "lock/LockUtils.h"
-#include "player/UnreportedStars.h"
+#include "player/UnreportedCurrency.h"
 #include "player/PlayerFixture.h"
 #include "store/Store.h"
 
@@ -221,40 +221,67 @@ TEST_F(PlayerManagerTest, EveryChangeToTheStarsIsStoredAtOnce) {
   EXPECT_EQ(player->displayStars, 29);
 }
 
-TEST_F(PlayerManagerTest, AFailedStarReportIsKeptAndSentAtTheNextChanceExactlyOnce) {
-  ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  player->AddStars(3);
-  EXPECT_EQ(Inventory().currencies.at("SR"), 3);
-  const std::uint16_t address = port;
+TEST_F(PlayerManagerTest, AFailedStarOrGemReportIsKeptAndSentAtTheNextChanceExactlyOnce) {
+  struct Currency {
+    const char* code;
+    const UnreportedCurrency& owed;
+    void (PlayerManager::*add)(int);
+    int PlayerManager::*balance;
+  };
+  const Currency currencies[] = {
+      {"SR", UnreportedCurrency::Stars(), &PlayerManager::AddStars, &PlayerManager::displayStars},
+      {"GM", UnreportedCurrency::Gems(), &PlayerManager::AddGems, &PlayerManager::displayGems},
+  };
+  for (const Currency& c : currencies) {
+    SCOPED_TRACE(c.code);
+    dataDir = dir / c.code;
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    auto add = [&](int amount) { (player->*c.add)(amount); };
+    add(3);
+    EXPECT_EQ(Inventory().currencies.at(c.code), 3);
+    const std::uint16_t address = port;
 
-  // The server dies mid-run: the status stays Connected and every report fails.
-  StopServer();
-  player->AddStars(7);
-  ASSERT_TRUE(StepUntil([&] { return !Errors().empty(); }));
-  player->AddStars(5);
-  Step(30);
-  EXPECT_EQ(UnreportedStars::Unreported(), 12);
-  EXPECT_EQ(player->displayStars, 15);
+    // The server dies mid-run: the status stays Connected and every report fails.
+    StopServer();
+    add(7);
+    ASSERT_TRUE(StepUntil([&] { return !Errors().empty(); }));
+    add(5);
+    Step(30);
+    EXPECT_EQ(c.owed.Unreported(), 12);
+    EXPECT_EQ(player->*c.balance, 15);
 
-  // Back within the run: the next save sends what was kept.
-  StartServer(address);
-  engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);
-  ASSERT_TRUE(StepUntil([] { return UnreportedStars::Unreported() == 0; }));
-  EXPECT_EQ(Inventory().currencies.at("SR"), 15);
+    // Back within the run: the next save sends what was kept.
+    StartServer(address);
+    engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);
+    ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
+    EXPECT_EQ(Inventory().currencies.at(c.code), 15);
 
-  // Dead again, and back only at the next start.
-  StopServer();
-  player->AddStars(6);
-  Step(30);
-  EXPECT_EQ(UnreportedStars::Unreported(), 6);
-  StartServer(address);
-  ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  EXPECT_EQ(player->displayStars, 21);
-  ASSERT_TRUE(StepUntil([] { return UnreportedStars::Unreported() == 0; }));
-  EXPECT_EQ(Inventory().currencies.at("SR"), 21);
-  ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  EXPECT_EQ(player->displayStars, 21);
-  EXPECT_EQ(Inventory().currencies.at("SR"), 21);
+    // Dead again, and back only at the next start.
+    StopServer();
+    add(6);
+    Step(30);
+    EXPECT_EQ(c.owed.Unreported(), 6);
+    StartServer(address);
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    EXPECT_EQ(player->*c.balance, 21);
+    ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
+    EXPECT_EQ(Inventory().currencies.at(c.code), 21);
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    EXPECT_EQ(player->*c.balance, 21);
+    EXPECT_EQ(Inventory().currencies.at(c.code), 21);
+
+    // A report the server refuses as such is dropped with a warning; the next goes on.
+    Prefs().SetString(c.owed.key(), R"({"earned": 4, "report": {"key": "refused", "amount": 999999}})");
+    Launch();
+    player->Initialize();
+    ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
+    EXPECT_EQ(Inventory().currencies.at(c.code), 25);
+    bool warned = false;
+    for (const auto& message : logSink->last_raw())
+      warned |= message.level == spdlog::level::warn &&
+                std::string_view(message.payload.data(), message.payload.size()).find("dropped") != std::string_view::npos;
+    EXPECT_TRUE(warned);
+  }
 }
 
 TEST_F(PlayerManagerTest, AnExpiredSessionIsRenewedUnseen) {
@@ -269,7 +296,7 @@ TEST_F(PlayerManagerTest, AnExpiredSessionIsRenewedUnseen) {
   player->UpdateHighScore(GameMode::Classic, 4);
   EXPECT_EQ(Inventory().currencies.at("SR"), 6);
   EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[4,1,1,1,1]})");
-  EXPECT_EQ(UnreportedStars::Unreported(), 0);
+  EXPECT_EQ(UnreportedCurrency::Stars().Unreported(), 0);
   EXPECT_EQ(Errors().size(), errorsBefore);
   EXPECT_EQ(PlayerManager::status, ConnectionStatus::Connected);
 }
@@ -423,7 +450,7 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
   ASSERT_EQ(Start(), ConnectionStatus::Offline);
   player->UpdateHighScore(GameMode::Shifty, 9);
   player->AddStars(12);
-  EXPECT_EQ(UnreportedStars::Unreported(), 12);
+  EXPECT_EQ(UnreportedCurrency::Stars().Unreported(), 12);
 
   StartServer(address);
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
@@ -431,7 +458,7 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
   EXPECT_EQ(player->displayStars, 12);
   EXPECT_EQ(Inventory().currencies.at("SR"), 12);
   EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[3,9,1,1,1]})");
-  EXPECT_EQ(UnreportedStars::Unreported(), 0);
+  EXPECT_EQ(UnreportedCurrency::Stars().Unreported(), 0);
 
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
   EXPECT_EQ(player->displayStars, 12);
@@ -440,31 +467,31 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
 
 TEST_F(PlayerManagerTest, AnOfflineStarReportKeepsItsKeyUntilTheBackendHasIt) {
   Launch(false);
-  UnreportedStars::Add(3000);
-  UnreportedStars::Add(4000);
-  UnreportedStars::Add(-50);
-  EXPECT_EQ(UnreportedStars::Unreported(), 7000);
+  UnreportedCurrency::Stars().Add(3000);
+  UnreportedCurrency::Stars().Add(4000);
+  UnreportedCurrency::Stars().Add(-50);
+  EXPECT_EQ(UnreportedCurrency::Stars().Unreported(), 7000);
 
-  const auto first = UnreportedStars::Next();
+  const auto first = UnreportedCurrency::Stars().Next();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->amount, UnreportedStars::kMaxPerReport);
-  EXPECT_EQ(UnreportedStars::Next()->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
-  UnreportedStars::Add(10);
-  EXPECT_EQ(UnreportedStars::Unreported(), 7010);
+  EXPECT_EQ(first->amount, UnreportedCurrency::Stars().maxPerReport());
+  EXPECT_EQ(UnreportedCurrency::Stars().Next()->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
+  UnreportedCurrency::Stars().Add(10);
+  EXPECT_EQ(UnreportedCurrency::Stars().Unreported(), 7010);
 
-  UnreportedStars::Done({"some other key", 5000});
-  EXPECT_EQ(UnreportedStars::Unreported(), 7010);
-  UnreportedStars::Done(*first);
-  const auto second = UnreportedStars::Next();
+  UnreportedCurrency::Stars().Done({"some other key", 5000});
+  EXPECT_EQ(UnreportedCurrency::Stars().Unreported(), 7010);
+  UnreportedCurrency::Stars().Done(*first);
+  const auto second = UnreportedCurrency::Stars().Next();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->amount, 2010);
   EXPECT_NE(second->idempotencyKey, first->idempotencyKey);
-  UnreportedStars::Done(*second);
-  EXPECT_FALSE(UnreportedStars::Next());
+  UnreportedCurrency::Stars().Done(*second);
+  EXPECT_FALSE(UnreportedCurrency::Stars().Next());
 
-  Prefs().SetString(UnreportedStars::kKey, "{not json");
-  EXPECT_EQ(UnreportedStars::Unreported(), 0);
-  EXPECT_FALSE(UnreportedStars::Next());
+  Prefs().SetString(UnreportedCurrency::Stars().key(), "{not json");
+  EXPECT_EQ(UnreportedCurrency::Stars().Unreported(), 0);
+  EXPECT_FALSE(UnreportedCurrency::Stars().Next());
 }
 
 TEST_F(PlayerManagerTest, TheAutoSaveRunsOnceTheProfileIsConnected) {

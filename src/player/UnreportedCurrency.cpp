@@ -1,4 +1,4 @@
-#include "player/UnreportedStars.h"
+#include "player/UnreportedCurrency.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,6 +7,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
+#include "player/BackendMethods.h"
 
 namespace SnapOpen {
 
@@ -21,11 +22,26 @@ int Positive(const json& value) {
   return static_cast<int>(std::clamp<std::int64_t>(value.get<std::int64_t>(), 0, INT_MAX));
 }
 
+int SaturatedSum(int a, int b) { return static_cast<int>(std::min<std::int64_t>(std::int64_t{a} + b, INT_MAX)); }
+
 }  // namespace
 
-UnreportedStars::State UnreportedStars::Load() {
+const UnreportedCurrency& UnreportedCurrency::Stars() {
+  static const UnreportedCurrency stars(BackendMethods::kStars, "offlineStars", 5000);
+  return stars;
+}
+
+const UnreportedCurrency& UnreportedCurrency::Gems() {
+  static const UnreportedCurrency gems(BackendMethods::kGems, "offlineGems", 500);
+  return gems;
+}
+
+UnreportedCurrency::UnreportedCurrency(std::string_view code, std::string_view key, int maxPerReport)
+    : code_(code), key_(key), maxPerReport_(maxPerReport) {}
+
+UnreportedCurrency::State UnreportedCurrency::Load() const {
   State state;
-  const json stored = json::parse(Store().GetString(kKey, "{}"), nullptr, false);
+  const json stored = json::parse(Store().GetString(key_, "{}"), nullptr, false);
   if (!stored.is_object()) return state;
   state.earned = Positive(stored.value("earned", json()));
   const json report = stored.value("report", json());
@@ -36,36 +52,35 @@ UnreportedStars::State UnreportedStars::Load() {
   return state;
 }
 
-void UnreportedStars::Save(const State& state) {
+void UnreportedCurrency::Save(const State& state) const {
   json stored{{"earned", state.earned}};
   if (state.report) stored["report"] = {{"key", state.report->idempotencyKey}, {"amount", state.report->amount}};
-  Store().SetString(kKey, stored.dump());
+  Store().SetString(key_, stored.dump());
 }
 
-void UnreportedStars::Add(int stars) {
-  if (stars <= 0) return;
+void UnreportedCurrency::Add(int amount) const {
+  if (amount <= 0) return;
   State state = Load();
-  state.earned = static_cast<int>(std::min<std::int64_t>(std::int64_t{state.earned} + stars, INT_MAX));
+  state.earned = SaturatedSum(state.earned, amount);
   Save(state);
 }
 
-int UnreportedStars::Unreported() {
+int UnreportedCurrency::Unreported() const {
   const State state = Load();
-  return static_cast<int>(
-      std::min<std::int64_t>(std::int64_t{state.earned} + (state.report ? state.report->amount : 0), INT_MAX));
+  return SaturatedSum(state.earned, state.report ? state.report->amount : 0);
 }
 
-std::optional<UnreportedStars::Report> UnreportedStars::Next() {
+std::optional<UnreportedCurrency::Report> UnreportedCurrency::Next() const {
   State state = Load();
   if (state.report) return state.report;
   if (state.earned <= 0) return std::nullopt;
-  state.report = Report{engine::BackendClient::NewIdempotencyKey(), std::min(state.earned, kMaxPerReport)};
+  state.report = Report{engine::BackendClient::NewIdempotencyKey(), std::min(state.earned, maxPerReport_)};
   state.earned -= state.report->amount;
   Save(state);
   return state.report;
 }
 
-void UnreportedStars::Done(const Report& report) {
+void UnreportedCurrency::Done(const Report& report) const {
   State state = Load();
   if (!state.report || state.report->idempotencyKey != report.idempotencyKey) return;
   state.report.reset();
