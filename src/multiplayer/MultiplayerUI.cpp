@@ -10,7 +10,7 @@
 #include "lock/InGameServices.h"
 #include "lock/Lock.h"
 #include "multiplayer/MultiplayerManager.h"
-#include "multiplayer/PlacingLabel.h"
+#include "multiplayer/PlacingText.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/render/Canvas.h"
@@ -73,7 +73,7 @@ void MultiplayerUI::InitPayout(int pos) {
   position = pos;
   payout = MultiplayerManager::instance ? MultiplayerManager::instance->info.GetPayout(position)
                                         : MultiplayerInfo::Default().GetPayout(position);
-  const std::string placing = PlacingLabel::Rich(position);
+  const std::string placing = PositionText(position);
   if (placementText) placementText->text = placing;
   if (placementShadowText) placementShadowText->text = placing;
   if (leaderboardRewardText) leaderboardRewardText->text = std::to_string(payout.pointPayout) + " LEADERBOARD POINTS";
