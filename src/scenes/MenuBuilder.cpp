@@ -23,6 +23,7 @@
 #include "platform/render/text/Text.h"
 #include "player/PlayerManager.h"
 #include "scenes/LockBuilder.h"
+#include "scenes/MultiplayerMenuBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
 
@@ -189,7 +190,11 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   BubbleButton& discord =
       BuildBubbleButton(scroll, "Discord Footer", "CHAT", ui::kBottom, {350.f, 80.f}, kFooterSize, BubbleStyle::Purple());
 
+  // Last, so its card covers the rest of the menu.
+  MultiplayerMenu& multiplayer = BuildMultiplayerMenu(scroll, {-370.f, 660.f});
+
   auto& menuUI = menuCanvas.AddComponent<MenuUI>();
+  menuUI.multiplayerMenu = &multiplayer;
   menuUI.buyHatButton = &buyHat;
   menuUI.twitterFooter = &twitter;
   menuUI.discordFooter = &discord;
