@@ -19,7 +19,7 @@
 #include "player/BackendMethods.h"
 #include "player/CloudFunctionArgs.h"
 #include "player/PlayerPrefsMethods.h"
-#include "player/UnreportedCurrency.h"
+#include "player/UnreportedGains.h"
 
 namespace SnapOpen {
 
@@ -221,8 +221,8 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
 void PlayerManager::SetUpNewAccount() {
   currentLevels = kFirstLevels;
   const bool levelsRaised = MergeLocalLevels();
-  displayStars = UnreportedCurrency::Stars().Unreported();
-  displayGems = UnreportedCurrency::Gems().Unreported();
+  displayStars = UnreportedGains::Stars().Unreported();
+  displayGems = UnreportedGains::Gems().Unreported();
   currentBattleLock = 0;
   playerName.reset();
   showIntroTutorial = true;
@@ -262,9 +262,9 @@ void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsR
     LoadFailed();
     return;
   }
-  displayStars = stars->second + UnreportedCurrency::Stars().Unreported();
+  displayStars = stars->second + UnreportedGains::Stars().Unreported();
   const auto gems = inventory.currencies.find(std::string(BackendMethods::kGems));
-  displayGems = (gems == inventory.currencies.end() ? 0 : gems->second) + UnreportedCurrency::Gems().Unreported();
+  displayGems = (gems == inventory.currencies.end() ? 0 : gems->second) + UnreportedGains::Gems().Unreported();
   LoadInventoryHats(inventory.items);
   // Levels won offline while the load ran are newer than the user data it read.
   const bool playedOffline = status == ConnectionStatus::Offline;
@@ -341,39 +341,75 @@ void PlayerManager::Connect(bool online) {
 void PlayerManager::AfterConnect(bool levelsRaised) {
   StartAutoSave();
   if (levelsRaised) SaveToBackend();  // the backend learns the progress made offline
-  ReportStars();
-  ReportGems();
+  ReportAll();
 }
 
-void PlayerManager::ReportStars() { Report(UnreportedCurrency::Stars(), &PlayerManager::reportingStars_); }
+void PlayerManager::ReportStars() { Report(UnreportedGains::Stars(), &PlayerManager::reportingStars_); }
 
-void PlayerManager::ReportGems() { Report(UnreportedCurrency::Gems(), &PlayerManager::reportingGems_); }
+void PlayerManager::ReportGems() { Report(UnreportedGains::Gems(), &PlayerManager::reportingGems_); }
 
-void PlayerManager::Report(const UnreportedCurrency& owed, bool PlayerManager::*reporting) {
+void PlayerManager::ReportPoints() { Report(UnreportedGains::Points(), &PlayerManager::reportingPoints_); }
+
+void PlayerManager::ReportAll() {
+  ReportStars();
+  ReportGems();
+  ReportPoints();
+}
+
+void PlayerManager::Report(const UnreportedGains& owed, bool PlayerManager::*reporting) {
   if (this->*reporting || status != ConnectionStatus::Connected) return;
   const auto report = owed.Next();
   if (!report) return;
   this->*reporting = true;
   const auto alive = lifetimeToken();
+  // Who waits for this report: those waiting now; later ones wait for the next.
+  auto listeners = std::make_shared<std::vector<StatisticsHandler>>();
+  if (owed.kind() == UnreportedGains::Kind::Points) listeners->swap(pointsListeners_);
+  auto confirmed = [this, alive, &owed, reporting, report = *report] {
+    owed.Done(report);
+    if (alive.expired()) return;
+    this->*reporting = false;
+    Report(owed, reporting);
+  };
+  auto failed = [this, alive, &owed, reporting, report = *report, listeners](const BackendError& error) {
+    // A refusal of the request itself will never pass; anything else may at the next chance.
+    if (error.refusedForGood()) {
+      spdlog::warn("the backend refused a report of {} {}; it is dropped", report.amount, owed.code());
+      owed.Done(report);
+    }
+    if (alive.expired()) return;
+    this->*reporting = false;
+    if (!error.refusedForGood()) {
+      pointsListeners_.insert(pointsListeners_.begin(), listeners->begin(), listeners->end());
+      return;
+    }
+    Report(owed, reporting);
+  };
+  if (owed.kind() == UnreportedGains::Kind::Points) {
+    BackendMethods::SubmitMultiplayerLeaderboard(
+        report->amount,
+        [confirmed, listeners](const std::vector<engine::StatisticValue>& statistics) {
+          confirmed();
+          for (const auto& listener : *listeners)
+            if (listener) listener(statistics);
+        },
+        failed, report->idempotencyKey);
+    return;
+  }
   BackendMethods::ExecuteCloudScript(
       "UpdateUserCurrency", UpdateUserCurrencyArgs{owed.code(), report->amount},
-      [this, alive, &owed, reporting, report = *report](const engine::FunctionResult&) {
-        owed.Done(report);
-        if (alive.expired()) return;
-        this->*reporting = false;
-        Report(owed, reporting);
-      },
-      [this, alive, &owed, reporting, report = *report](const BackendError& error) {
-        // A refusal of the request itself will never pass; anything else may at the next chance.
-        if (error.refusedForGood()) {
-          spdlog::warn("the backend refused a report of {} {}; it is dropped", report.amount, owed.code());
-          owed.Done(report);
-        }
-        if (alive.expired()) return;
-        this->*reporting = false;
-        if (error.refusedForGood()) Report(owed, reporting);
-      },
-      report->idempotencyKey);
+      [confirmed](const engine::FunctionResult&) { confirmed(); }, failed, report->idempotencyKey);
+}
+
+void PlayerManager::AddMultiplayerPoints(int points, StatisticsHandler onReported) {
+  if (points <= 0) {
+    if (points == 0 && status == ConnectionStatus::Connected)
+      BackendMethods::SubmitMultiplayerLeaderboard(0, std::move(onReported));
+    return;
+  }
+  UnreportedGains::Points().Add(points);
+  pointsListeners_.push_back(std::move(onReported));
+  ReportPoints();
 }
 
 std::optional<int> PlayerManager::DueDailyReward() const {
@@ -413,9 +449,7 @@ engine::Routine PlayerManager::AutoSaveLoop() {
   for (;;) {
     co_await engine::WaitForSeconds{kAutoSaveSeconds};
     SaveToBackend();
-    // What a failed report kept.
-    ReportStars();
-    ReportGems();
+    ReportAll();  // what a failed report kept
   }
 }
 
@@ -471,7 +505,7 @@ void PlayerManager::AddStars(int addStars) {
   displayStars += addStars;
   // Both written before anything else happens: a gain is owed to the backend until it
   // confirms it, whatever becomes of the fly-in or the connection.
-  UnreportedCurrency::Stars().Add(addStars);
+  UnreportedGains::Stars().Add(addStars);
   PlayerPrefsMethods::PrefSet("displayStars", displayStars);
   if (addStars > 0) {
     ShowStarFlyIn(addStars, [this, alive = lifetimeToken(), addStars] {
@@ -489,14 +523,14 @@ void PlayerManager::AddGems(int addGems) {
   if (addGems == 0) return;
   displayGems += addGems;
   // Written before it is sent: a gain is owed to the backend until it confirms it.
-  UnreportedCurrency::Gems().Add(addGems);
+  UnreportedGains::Gems().Add(addGems);
   PlayerPrefsMethods::PrefSet("displayGems", displayGems);
   if (gemText) gemText->text = std::to_string(displayGems);
   if (addGems > 0) ReportGems();
 }
 
 void PlayerManager::SetBackendGems(int balance) {
-  displayGems = balance + UnreportedCurrency::Gems().Unreported();
+  displayGems = balance + UnreportedGains::Gems().Unreported();
   PlayerPrefsMethods::PrefSet("displayGems", displayGems);
   if (gemText) gemText->text = std::to_string(displayGems);
 }

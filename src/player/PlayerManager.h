@@ -13,9 +13,10 @@
 //
 // Progress made offline is kept: at the next login each level counter keeps the
 // higher of the local and the backend value. Every change to the star and gem balances
-// is stored locally at once, and every gain stays owed to the backend
-// (UnreportedCurrency) until a report of it succeeds: stars after their fly-in, gems at
-// once, and both at the next save and at the next login, each exactly once.
+// is stored locally at once, and every gain of stars, gems and multiplayer points stays
+// owed to the backend (UnreportedGains) until a report of it succeeds: stars after
+// their fly-in, gems and points at once, and all at the next save and at the next
+// login, each exactly once.
 #pragma once
 
 #include <chrono>
@@ -44,7 +45,7 @@ class BackendError;
 }  // namespace engine
 
 class HatDatabase;
-class UnreportedCurrency;
+class UnreportedGains;
 
 class PlayerManager : public engine::Component {
  public:
@@ -120,6 +121,11 @@ class PlayerManager : public engine::Component {
   // The backend's gem balance, as a purchase's answer gives it: shown with the gains it
   // has not confirmed yet.
   void SetBackendGems(int balance);
+  // Adds multiplayer points to the backend's "MultiplayerPoints"; `onReported` gets the
+  // statistics read back after the report that carries them (never, if the backend
+  // refuses it). No points ask the backend for the total alone.
+  using StatisticsHandler = std::function<void(const std::vector<engine::StatisticValue>&)>;
+  void AddMultiplayerPoints(int points, StatisticsHandler onReported);
   // Raises the mode's counter to `score` when that is higher, and saves.
   void UpdateHighScore(GameMode mode, int score);
   // The star price of a random hat: the backend catalogue's once read at a login, else
@@ -149,6 +155,8 @@ class PlayerManager : public engine::Component {
   bool autoSaving_ = false;
   bool reportingStars_ = false;  // one report of each currency on its way at a time
   bool reportingGems_ = false;
+  bool reportingPoints_ = false;
+  std::vector<StatisticsHandler> pointsListeners_;  // waiting for the next points report
   int randomHatPrice_;
   engine::Tween starCount_;
 
@@ -176,7 +184,9 @@ class PlayerManager : public engine::Component {
   // on its way.
   void ReportStars();
   void ReportGems();
-  void Report(const UnreportedCurrency& owed, bool PlayerManager::*reporting);
+  void ReportPoints();
+  void ReportAll();
+  void Report(const UnreportedGains& owed, bool PlayerManager::*reporting);
   void ShowStarFlyIn(int amount, std::function<void()> done);
   void CountStarsUp(int from, int to);
   engine::Routine AutoSaveLoop();

@@ -1,4 +1,4 @@
-#include "player/UnreportedCurrency.h"
+#include "player/UnreportedGains.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,20 +26,25 @@ int SaturatedSum(int a, int b) { return static_cast<int>(std::min<std::int64_t>(
 
 }  // namespace
 
-const UnreportedCurrency& UnreportedCurrency::Stars() {
-  static const UnreportedCurrency stars(BackendMethods::kStars, "offlineStars", 5000);
+const UnreportedGains& UnreportedGains::Stars() {
+  static const UnreportedGains stars(Kind::Currency, BackendMethods::kStars, "offlineStars", 5000);
   return stars;
 }
 
-const UnreportedCurrency& UnreportedCurrency::Gems() {
-  static const UnreportedCurrency gems(BackendMethods::kGems, "offlineGems", 500);
+const UnreportedGains& UnreportedGains::Gems() {
+  static const UnreportedGains gems(Kind::Currency, BackendMethods::kGems, "offlineGems", 500);
   return gems;
 }
 
-UnreportedCurrency::UnreportedCurrency(std::string_view code, std::string_view key, int maxPerReport)
-    : code_(code), key_(key), maxPerReport_(maxPerReport) {}
+const UnreportedGains& UnreportedGains::Points() {
+  static const UnreportedGains points(Kind::Points, BackendMethods::kMultiplayerPoints, "offlinePoints", 1000);
+  return points;
+}
 
-UnreportedCurrency::State UnreportedCurrency::Load() const {
+UnreportedGains::UnreportedGains(Kind kind, std::string_view code, std::string_view key, int maxPerReport)
+    : kind_(kind), code_(code), key_(key), maxPerReport_(maxPerReport) {}
+
+UnreportedGains::State UnreportedGains::Load() const {
   State state;
   const json stored = json::parse(Store().GetString(key_, "{}"), nullptr, false);
   if (!stored.is_object()) return state;
@@ -52,25 +57,25 @@ UnreportedCurrency::State UnreportedCurrency::Load() const {
   return state;
 }
 
-void UnreportedCurrency::Save(const State& state) const {
+void UnreportedGains::Save(const State& state) const {
   json stored{{"earned", state.earned}};
   if (state.report) stored["report"] = {{"key", state.report->idempotencyKey}, {"amount", state.report->amount}};
   Store().SetString(key_, stored.dump());
 }
 
-void UnreportedCurrency::Add(int amount) const {
+void UnreportedGains::Add(int amount) const {
   if (amount <= 0) return;
   State state = Load();
   state.earned = SaturatedSum(state.earned, amount);
   Save(state);
 }
 
-int UnreportedCurrency::Unreported() const {
+int UnreportedGains::Unreported() const {
   const State state = Load();
   return SaturatedSum(state.earned, state.report ? state.report->amount : 0);
 }
 
-std::optional<UnreportedCurrency::Report> UnreportedCurrency::Next() const {
+std::optional<UnreportedGains::Report> UnreportedGains::Next() const {
   State state = Load();
   if (state.report) return state.report;
   if (state.earned <= 0) return std::nullopt;
@@ -80,7 +85,7 @@ std::optional<UnreportedCurrency::Report> UnreportedCurrency::Next() const {
   return state.report;
 }
 
-void UnreportedCurrency::Done(const Report& report) const {
+void UnreportedGains::Done(const Report& report) const {
   State state = Load();
   if (!state.report || state.report->idempotencyKey != report.idempotencyKey) return;
   state.report.reset();

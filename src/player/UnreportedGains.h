@@ -1,13 +1,13 @@
-// Earnings of one currency that the backend has not yet confirmed, kept in the local
-// store from the moment they are earned until the backend has them: earned offline,
-// earned online while a report is on its way, or earned when a report failed. The next
-// chance reports them exactly once.
+// Gains of one kind (a currency, or the multiplayer points) that the backend has not yet
+// confirmed, kept in the local store from the moment they are earned until the backend
+// has them: earned offline, earned online while a report is on its way, or earned when
+// a report failed. The next chance reports them exactly once.
 //
 // Reports go out one at a time. Each is frozen with its own Idempotency-Key before it
 // is first sent and keeps that key on every later attempt, even across restarts: if
 // an answer is lost the server replays its first answer instead of paying twice.
-// Earnings made while a report is pending join the next one. Everything of a currency
-// lives in one local key, so each change is one atomic write.
+// Gains made while a report is pending join the next one. Everything of a kind lives in
+// one local key, so each change is one atomic write.
 #pragma once
 
 #include <optional>
@@ -16,24 +16,31 @@
 
 namespace SnapOpen {
 
-class UnreportedCurrency {
+class UnreportedGains {
  public:
   struct Report {
     std::string idempotencyKey;
     int amount = 0;
   };
 
-  // Stars ("SR") under the local key "offlineStars", gems ("GM") under "offlineGems";
-  // each report at most the server's default cap for one "UpdateUserCurrency" call.
-  static const UnreportedCurrency& Stars();
-  static const UnreportedCurrency& Gems();
+  enum class Kind { Currency, Points };
 
+  // Stars ("SR") under the local key "offlineStars", gems ("GM") under "offlineGems",
+  // reported by "UpdateUserCurrency"; the "MultiplayerPoints" statistic under
+  // "offlinePoints", reported by "UpdateStatistic". Each report is at most the server's
+  // default cap for one call.
+  static const UnreportedGains& Stars();
+  static const UnreportedGains& Gems();
+  static const UnreportedGains& Points();
+
+  Kind kind() const { return kind_; }
+  // The currency code, or the statistic's name.
   const std::string& code() const { return code_; }
   // The local key: {"earned": N, "report": {"key": "...", "amount": M}}
   const std::string& key() const { return key_; }
   int maxPerReport() const { return maxPerReport_; }
 
-  // Records an earning (only positive amounts count).
+  // Records a gain (only positive amounts count).
   void Add(int amount) const;
   // Everything the backend has not yet confirmed.
   int Unreported() const;
@@ -48,10 +55,11 @@ class UnreportedCurrency {
     std::optional<Report> report;
   };
 
-  UnreportedCurrency(std::string_view code, std::string_view key, int maxPerReport);
+  UnreportedGains(Kind kind, std::string_view code, std::string_view key, int maxPerReport);
   State Load() const;
   void Save(const State& state) const;
 
+  Kind kind_;
   std::string code_;
   std::string key_;
   int maxPerReport_;
