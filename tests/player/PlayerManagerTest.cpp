@@ -262,7 +262,9 @@ TEST_F(PlayerManagerTest, AFailedReportOfStarsGemsOrPointsIsKeptAndSentAtTheNext
     c.add(5);
     Step(30);
     EXPECT_EQ(c.owed.Unreported(), 12);
-    if (c.shown) EXPECT_EQ(shown(), 15);
+    if (c.shown) {
+      EXPECT_EQ(shown(), 15);
+    }
 
     // Back within the run: the next save sends what was kept.
     StartServer(address);
@@ -277,11 +279,15 @@ TEST_F(PlayerManagerTest, AFailedReportOfStarsGemsOrPointsIsKeptAndSentAtTheNext
     EXPECT_EQ(c.owed.Unreported(), 6);
     StartServer(address);
     ASSERT_EQ(Start(), ConnectionStatus::Connected);
-    if (c.shown) EXPECT_EQ(shown(), 21);
+    if (c.shown) {
+      EXPECT_EQ(shown(), 21);
+    }
     ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
     EXPECT_EQ(c.onServer(), 21);
     ASSERT_EQ(Start(), ConnectionStatus::Connected);
-    if (c.shown) EXPECT_EQ(shown(), 21);
+    if (c.shown) {
+      EXPECT_EQ(shown(), 21);
+    }
     EXPECT_EQ(c.onServer(), 21);
 
     // A report the server refuses as such is dropped with a warning; the next goes on.
