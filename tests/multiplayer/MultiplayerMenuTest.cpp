@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "app/MenuInfoBubble.h"
-#include "app/PopUpMenu.h"
 #include "app/PopupManager.h"
+#include "lock/Theme.h"
+#include "multiplayer/MultiplayerLobbyMenu.h"
 #include "multiplayer/MultiplayerMenu.h"
 #include "platform/input/Button.h"
 #include "platform/input/ExpectPressable.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/text/Text.h"
 #include "player/PressFixture.h"
+#include "scenes/LobbyBuilder.h"
 #include "scenes/MultiplayerMenuBuilder.h"
 #include "store/Store.h"
 #include "store/StoreTransaction.h"
@@ -21,15 +23,11 @@ namespace {
 class MultiplayerMenuTest : public PressFixture {
  protected:
   MultiplayerMenu* menu = nullptr;
-  PopUpMenu* lobby = nullptr;
+  MultiplayerLobbyMenu* lobby = nullptr;
 
   void BuildScene(engine::Scene& scene) override {
     auto& popups = scene.CreateNode("Popup Manager").AddComponent<PopupManager>();
-    engine::Node& lobbyNode = scene.CreateNode("Lobby");
-    lobby = &lobbyNode.AddComponent<PopUpMenu>();
-    lobby->canvas = &lobbyNode.AddComponent<engine::Canvas>();
-    lobby->canvas->SetEnabled(false);
-    popups.lobbyMenu = lobby;
+    lobby = &BuildLobbyMenu(scene, popups, Theme::Load(AssetsDir()).LockPalettes());
     engine::Node& canvas = scene.CreateNode("Main Menu Canvas");
     canvas.AddComponent<engine::Canvas>();
     menu = &BuildMultiplayerMenu(canvas, {-370.f, 660.f});

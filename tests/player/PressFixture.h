@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/MasterManager.h"
+#include "platform/input/Click.h"
 #include "platform/input/InputRouter.h"
 #include "player/PlayerFixture.h"
 
@@ -29,15 +30,7 @@ class PressFixture : public PlayerFixture {
   }
 
   // A press and release on the drawn centre of a node, or of the active node of that name.
-  bool ClickNode(const engine::Node& node) {
-    auto point = input->ScreenPointOf(*engine, node);
-    if (!point) return false;
-    input->InjectPointerDown(*point);
-    Step();
-    input->InjectPointerUp(*point);
-    Step();
-    return true;
-  }
+  bool ClickNode(const engine::Node& node) { return TapNode(*engine, *input, node, [this] { Step(); }); }
   bool Click(const std::string& name) {
     engine::Node* node = engine->scenes().FindNode(name);
     return node && ClickNode(*node);
