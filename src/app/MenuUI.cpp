@@ -7,6 +7,7 @@
 #include "app/GameModeMenu.h"
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
+#include "multiplayer/MultiplayerMenu.h"
 #include "platform/ads/RewardedVideo.h"
 #include "platform/backend/BackendError.h"
 #include "platform/core/Device.h"
@@ -22,6 +23,7 @@ void MenuUI::Initialize() {
   isBuyingHat = false;
   if (twitterFooter) twitterFooter->onClick.AddListener([this] { engine::Device::OpenUrl(twitterUrl); });
   if (discordFooter) discordFooter->onClick.AddListener([this] { engine::Device::OpenUrl(discordUrl); });
+  if (multiplayerMenu) multiplayerMenu->Initialize();
   if (buyHatButton) buyHatButton->onClick.AddListener(this, &MenuUI::BuyHat);
   if (dailyReward) {
     dailyReward->onClick.AddListener([this] {

@@ -1,5 +1,5 @@
 // Wires the main menu's buttons: the footer links, the daily rewarded video, the mode
-// buttons and buying a random hat (for PlayerManager::RandomHatPrice stars).
+// buttons, the multiplayer panel and buying a random hat (for PlayerManager::RandomHatPrice stars).
 #pragma once
 
 #include <functional>
@@ -17,6 +17,7 @@ class Node;
 
 class GameModeMenu;
 class HatDatabase;
+class MultiplayerMenu;
 
 class MenuUI : public engine::Component {
  public:
@@ -28,6 +29,7 @@ class MenuUI : public engine::Component {
   engine::Button* discordFooter = nullptr;
   engine::Button* dailyReward = nullptr;
   GameModeMenu* gameModeMenu = nullptr;
+  MultiplayerMenu* multiplayerMenu = nullptr;
   HatDatabase* hatDatabase = nullptr;
   engine::Node* popUpLock = nullptr;
   std::string twitterUrl;

@@ -166,7 +166,10 @@ void BuyLockMenu::OnBought(const nlohmann::json& result) {
     if (const auto c = result.find("currencies"); c != result.end() && c->is_object())
       if (const auto g = c->find(std::string(BackendMethods::kGems)); g != c->end() && g->is_number_integer())
         balance = &*g;
-    player->AddGems(balance ? balance->get<int>() - player->displayGems : -price);
+    if (balance)
+      player->SetBackendGems(balance->get<int>());
+    else
+      player->AddGems(-price);
     player->AddGrantedHats(GrantedItems(result));
   }
   Close();

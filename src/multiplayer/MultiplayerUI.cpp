@@ -10,7 +10,7 @@
 #include "lock/InGameServices.h"
 #include "lock/Lock.h"
 #include "multiplayer/MultiplayerManager.h"
-#include "multiplayer/PlacingLabel.h"
+#include "multiplayer/PlacingText.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/render/Canvas.h"
@@ -18,7 +18,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/Tweens.h"
-#include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/SocialManager.h"
@@ -73,7 +72,7 @@ void MultiplayerUI::InitPayout(int pos) {
   position = pos;
   payout = MultiplayerManager::instance ? MultiplayerManager::instance->info.GetPayout(position)
                                         : MultiplayerInfo::Default().GetPayout(position);
-  const std::string placing = PlacingLabel::Rich(position);
+  const std::string placing = PositionText(position);
   if (placementText) placementText->text = placing;
   if (placementShadowText) placementShadowText->text = placing;
   if (leaderboardRewardText) leaderboardRewardText->text = std::to_string(payout.pointPayout) + " LEADERBOARD POINTS";
@@ -87,8 +86,13 @@ void MultiplayerUI::SubmitPoints() {
   const Lock* lock = PlayerLock();
   const int goals = lock ? lock->currentCorrectTaps : 0;
   const int placing = position;
-  // The answer may come after the game scene is gone; it needs nothing of it.
-  BackendMethods::SubmitMultiplayerLeaderboard(
+  if (!PlayerManager::instance) {
+    spdlog::warn("no profile to add the match's {} points to", payout.pointPayout);
+    return;
+  }
+  // Kept until the backend has them; the answer may come after the game scene is gone,
+  // and needs nothing of it.
+  PlayerManager::instance->AddMultiplayerPoints(
       payout.pointPayout, [placing, goals](const std::vector<engine::StatisticValue>& statistics) {
         if (statistics.empty()) return;
         AnalyticsManager::MultiplayerRoundComplete(placing, statistics.front().value, 1, goals);

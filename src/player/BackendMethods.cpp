@@ -175,14 +175,18 @@ void BackendMethods::RunFunction(const std::string& name, const nlohmann::json& 
   });
 }
 
-void BackendMethods::SubmitMultiplayerLeaderboard(int payout, Handler<std::vector<engine::StatisticValue>> onResult) {
+void BackendMethods::SubmitMultiplayerLeaderboard(int payout, Handler<std::vector<engine::StatisticValue>> onResult,
+                                                  Failed onFailed, std::string idempotencyKey) {
   ExecuteCloudScript(
       "UpdateStatistic", UpdateStatisticArgs{payout},
-      [onResult = std::move(onResult)](const engine::FunctionResult&) { GetPlayerStatistics(onResult); });
+      [onResult = std::move(onResult), onFailed](const engine::FunctionResult&) {
+        GetPlayerStatistics(onResult, onFailed);
+      },
+      onFailed, std::move(idempotencyKey));
 }
 
-void BackendMethods::GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult) {
-  WithClient("GetPlayerStatistics", ShowThen({}), [&](BackendClient& client, ErrorHandler onError) {
+void BackendMethods::GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult, Failed onFailed) {
+  WithClient("GetPlayerStatistics", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
     client.GetStatistics({std::string(kMultiplayerPoints)}, std::move(onResult), onError);
   });
 }

@@ -78,9 +78,11 @@ class BackendMethods {
     RunFunction(functionName, nlohmann::json(parameters), std::move(onResult), std::move(onFailed),
                 std::move(idempotencyKey));
   }
-  // Adds `payout` multiplayer points, then reads the statistics back for `onResult`.
-  static void SubmitMultiplayerLeaderboard(int payout, Handler<std::vector<engine::StatisticValue>> onResult);
-  static void GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult);
+  // Adds `payout` multiplayer points, then reads the statistics back for `onResult`. A
+  // repeat of a report whose answer was lost passes the key of the first try.
+  static void SubmitMultiplayerLeaderboard(int payout, Handler<std::vector<engine::StatisticValue>> onResult,
+                                           Failed onFailed = {}, std::string idempotencyKey = {});
+  static void GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult, Failed onFailed = {});
   static void GetLeaderboard(Handler<std::vector<engine::LeaderboardEntry>> onResult);
   static void GetLeaderboardAroundPlayer(Handler<std::vector<engine::LeaderboardEntry>> onResult);
 

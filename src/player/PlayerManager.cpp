@@ -19,7 +19,7 @@
 #include "player/BackendMethods.h"
 #include "player/CloudFunctionArgs.h"
 #include "player/PlayerPrefsMethods.h"
-#include "player/UnreportedStars.h"
+#include "player/UnreportedGains.h"
 
 namespace SnapOpen {
 
@@ -221,8 +221,8 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
 void PlayerManager::SetUpNewAccount() {
   currentLevels = kFirstLevels;
   const bool levelsRaised = MergeLocalLevels();
-  displayStars = UnreportedStars::Unreported();
-  displayGems = 0;
+  displayStars = UnreportedGains::Stars().Unreported();
+  displayGems = UnreportedGains::Gems().Unreported();
   currentBattleLock = 0;
   playerName.reset();
   showIntroTutorial = true;
@@ -262,9 +262,9 @@ void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsR
     LoadFailed();
     return;
   }
-  displayStars = stars->second + UnreportedStars::Unreported();
+  displayStars = stars->second + UnreportedGains::Stars().Unreported();
   const auto gems = inventory.currencies.find(std::string(BackendMethods::kGems));
-  displayGems = gems == inventory.currencies.end() ? 0 : gems->second;
+  displayGems = (gems == inventory.currencies.end() ? 0 : gems->second) + UnreportedGains::Gems().Unreported();
   LoadInventoryHats(inventory.items);
   // Levels won offline while the load ran are newer than the user data it read.
   const bool playedOffline = status == ConnectionStatus::Offline;
@@ -340,34 +340,75 @@ void PlayerManager::Connect(bool online) {
 void PlayerManager::AfterConnect(bool levelsRaised) {
   StartAutoSave();
   if (levelsRaised) SaveToBackend();  // the backend learns the progress made offline
-  ReportStars();
+  ReportAll();
 }
 
-void PlayerManager::ReportStars() {
-  if (reportingStars_ || status != ConnectionStatus::Connected) return;
-  const auto report = UnreportedStars::Next();
+void PlayerManager::ReportStars() { Report(UnreportedGains::Stars(), &PlayerManager::reportingStars_); }
+
+void PlayerManager::ReportGems() { Report(UnreportedGains::Gems(), &PlayerManager::reportingGems_); }
+
+void PlayerManager::ReportPoints() { Report(UnreportedGains::Points(), &PlayerManager::reportingPoints_); }
+
+void PlayerManager::ReportAll() {
+  ReportStars();
+  ReportGems();
+  ReportPoints();
+}
+
+void PlayerManager::Report(const UnreportedGains& owed, bool PlayerManager::*reporting) {
+  if (this->*reporting || status != ConnectionStatus::Connected) return;
+  const auto report = owed.Next();
   if (!report) return;
-  reportingStars_ = true;
+  this->*reporting = true;
   const auto alive = lifetimeToken();
+  // Who waits for this report: those waiting now; later ones wait for the next.
+  auto listeners = std::make_shared<std::vector<StatisticsHandler>>();
+  if (owed.kind() == UnreportedGains::Kind::Points) listeners->swap(pointsListeners_);
+  auto confirmed = [this, alive, &owed, reporting, report = *report] {
+    owed.Done(report);
+    if (alive.expired()) return;
+    this->*reporting = false;
+    Report(owed, reporting);
+  };
+  auto failed = [this, alive, &owed, reporting, report = *report, listeners](const BackendError& error) {
+    // A refusal of the request itself will never pass; anything else may at the next chance.
+    if (error.refusedForGood()) {
+      spdlog::warn("the backend refused a report of {} {}; it is dropped", report.amount, owed.code());
+      owed.Done(report);
+    }
+    if (alive.expired()) return;
+    this->*reporting = false;
+    if (!error.refusedForGood()) {
+      pointsListeners_.insert(pointsListeners_.begin(), listeners->begin(), listeners->end());
+      return;
+    }
+    Report(owed, reporting);
+  };
+  if (owed.kind() == UnreportedGains::Kind::Points) {
+    BackendMethods::SubmitMultiplayerLeaderboard(
+        report->amount,
+        [confirmed, listeners](const std::vector<engine::StatisticValue>& statistics) {
+          confirmed();
+          for (const auto& listener : *listeners)
+            if (listener) listener(statistics);
+        },
+        failed, report->idempotencyKey);
+    return;
+  }
   BackendMethods::ExecuteCloudScript(
-      "UpdateUserCurrency", UpdateUserCurrencyArgs{std::string(BackendMethods::kStars), report->amount},
-      [this, alive, report = *report](const engine::FunctionResult&) {
-        UnreportedStars::Done(report);
-        if (alive.expired()) return;
-        reportingStars_ = false;
-        ReportStars();
-      },
-      [this, alive, report = *report](const BackendError& error) {
-        // A refusal of the request itself will never pass; anything else may at the next chance.
-        if (error.refusedForGood()) {
-          spdlog::warn("the backend refused a report of {} stars; they are dropped", report.amount);
-          UnreportedStars::Done(report);
-        }
-        if (alive.expired()) return;
-        reportingStars_ = false;
-        if (error.refusedForGood()) ReportStars();
-      },
-      report->idempotencyKey);
+      "UpdateUserCurrency", UpdateUserCurrencyArgs{owed.code(), report->amount},
+      [confirmed](const engine::FunctionResult&) { confirmed(); }, failed, report->idempotencyKey);
+}
+
+void PlayerManager::AddMultiplayerPoints(int points, StatisticsHandler onReported) {
+  if (points <= 0) {
+    if (points == 0 && status == ConnectionStatus::Connected)
+      BackendMethods::SubmitMultiplayerLeaderboard(0, std::move(onReported));
+    return;
+  }
+  UnreportedGains::Points().Add(points);
+  pointsListeners_.push_back(std::move(onReported));
+  ReportPoints();
 }
 
 std::optional<int> PlayerManager::DueDailyReward() const {
@@ -407,7 +448,7 @@ engine::Routine PlayerManager::AutoSaveLoop() {
   for (;;) {
     co_await engine::WaitForSeconds{kAutoSaveSeconds};
     SaveToBackend();
-    ReportStars();  // what a failed report kept
+    ReportAll();  // what a failed report kept
   }
 }
 
@@ -463,7 +504,7 @@ void PlayerManager::AddStars(int addStars) {
   displayStars += addStars;
   // Both written before anything else happens: a gain is owed to the backend until it
   // confirms it, whatever becomes of the fly-in or the connection.
-  UnreportedStars::Add(addStars);
+  UnreportedGains::Stars().Add(addStars);
   PlayerPrefsMethods::PrefSet("displayStars", displayStars);
   if (addStars > 0) {
     landingStars_ += addStars;
@@ -479,12 +520,19 @@ void PlayerManager::AddStars(int addStars) {
 }
 
 void PlayerManager::AddGems(int addGems) {
+  if (addGems == 0) return;
   displayGems += addGems;
+  // Written before it is sent: a gain is owed to the backend until it confirms it.
+  UnreportedGains::Gems().Add(addGems);
+  PlayerPrefsMethods::PrefSet("displayGems", displayGems);
   if (gemText) gemText->text = std::to_string(displayGems);
-  if (addGems > 0 && status == ConnectionStatus::Connected)
-    BackendMethods::ExecuteCloudScript("UpdateUserCurrency",
-                                       UpdateUserCurrencyArgs{std::string(BackendMethods::kGems), addGems},
-                                       [](const engine::FunctionResult&) {});
+  if (addGems > 0) ReportGems();
+}
+
+void PlayerManager::SetBackendGems(int balance) {
+  displayGems = balance + UnreportedGains::Gems().Unreported();
+  PlayerPrefsMethods::PrefSet("displayGems", displayGems);
+  if (gemText) gemText->text = std::to_string(displayGems);
 }
 
 void PlayerManager::ShowStarFlyIn(int amount, std::function<void()> done) {

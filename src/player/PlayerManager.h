@@ -12,9 +12,10 @@
 // the profile only through the operations below.
 //
 // Progress made offline is kept: at the next login each level counter keeps the
-// higher of the local and the backend value. Every change to the star balance is
-// stored locally at once, and every gain stays owed to the backend (UnreportedStars)
-// until a report of it succeeds: after the fly-in, at the next save and at the next
+// higher of the local and the backend value. Every change to the star and gem balances
+// is stored locally at once, and every gain of stars, gems and multiplayer points stays
+// owed to the backend (UnreportedGains) until a report of it succeeds: stars after
+// their fly-in, gems and points at once, and all at the next save and at the next
 // login, each exactly once.
 #pragma once
 
@@ -44,6 +45,7 @@ class BackendError;
 }  // namespace engine
 
 class HatDatabase;
+class UnreportedGains;
 
 class PlayerManager : public engine::Component {
  public:
@@ -113,8 +115,17 @@ class PlayerManager : public engine::Component {
   // header and reported to the backend when the fly-in ends (or kept for a later
   // report), spends are not reported.
   void AddStars(int addStars);
-  // Changes the gem balance and its header; gains are reported while Connected.
+  // Changes the gem balance, its local copy and its header at once; gains are reported
+  // to the backend (or kept for a later report), spends are not reported.
   void AddGems(int addGems);
+  // The backend's gem balance, as a purchase's answer gives it: shown with the gains it
+  // has not confirmed yet.
+  void SetBackendGems(int balance);
+  // Adds multiplayer points to the backend's "MultiplayerPoints"; `onReported` gets the
+  // statistics read back after the report that carries them (never, if the backend
+  // refuses it). No points ask the backend for the total alone.
+  using StatisticsHandler = std::function<void(const std::vector<engine::StatisticValue>&)>;
+  void AddMultiplayerPoints(int points, StatisticsHandler onReported);
   // Raises the mode's counter to `score` when that is higher, and saves.
   void UpdateHighScore(GameMode mode, int score);
   // The star price of a random hat: the backend catalogue's once read at a login, else
@@ -142,7 +153,10 @@ class PlayerManager : public engine::Component {
   int loadGeneration_ = 0;
   bool loading_ = false;
   bool autoSaving_ = false;
-  bool reportingStars_ = false;  // one star report on its way at a time
+  bool reportingStars_ = false;  // one report of each currency on its way at a time
+  bool reportingGems_ = false;
+  bool reportingPoints_ = false;
+  std::vector<StatisticsHandler> pointsListeners_;  // waiting for the next points report
   int randomHatPrice_;
   engine::Tween starCount_;
   // The header shows the balance less the gains still flying in; it only ever moves
@@ -170,8 +184,13 @@ class PlayerManager : public engine::Component {
   void OfflineFallback();
   void Connect(bool online);
   void AfterConnect(bool levelsRaised);
-  // Sends the next report of unreported stars while Connected and none is on its way.
+  // Send the next report of an unreported currency while Connected and none of it is
+  // on its way.
   void ReportStars();
+  void ReportGems();
+  void ReportPoints();
+  void ReportAll();
+  void Report(const UnreportedGains& owed, bool PlayerManager::*reporting);
   void ShowStarFlyIn(int amount, std::function<void()> done);
   // Counts the header up to what has landed; a lower balance (a purchase) shows at once.
   void CountStarsToLanded();

@@ -8,9 +8,9 @@
 // "showHatTutorial" (bool), "preferredRegion" (string), "currentHat" (string),
 // "dailyRewardNum" (int), "lastDailyReward" (string, YYYY-MM-DD), "rocketHat" (bool),
 // "currentLevels" (string, {"values":[...]}), "currentBattleLock" (int),
-// "displayStars" (int), "displayGems" (int); "offlineStars" (UnreportedStars.h), the
-// device identifier's copy "deviceId" (Device.h) and the sound settings "musicOn" and
-// "sfxOn" go to the store directly.
+// "displayStars" (int), "displayGems" (int); "offlineStars", "offlineGems" and
+// "offlinePoints" (UnreportedGains.h), the device identifier's copy "deviceId"
+// (Device.h) and the sound settings "musicOn" and "sfxOn" go to the store directly.
 #pragma once
 
 #include <string_view>

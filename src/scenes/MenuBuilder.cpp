@@ -32,6 +32,7 @@
 #include "scenes/LockBuilder.h"
 #include "scenes/LogoBuilder.h"
 #include "scenes/MenuIcons.h"
+#include "scenes/MultiplayerMenuBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
 
@@ -286,7 +287,11 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   BubbleButton& discord = BuildIconButton(scroll, "Discord Footer", "CHAT", ui::kBottom, {380.f, kFooterY},
                                           kFooterIconSize, chatStyle, Icon(MenuIcon::Chat, kFooterIconSize, chatStyle));
 
+  // Last, so its card covers the rest of the menu.
+  MultiplayerMenu& multiplayer = BuildMultiplayerMenu(scroll, {-370.f, 660.f});
+
   auto& menuUI = menuCanvas.AddComponent<MenuUI>();
+  menuUI.multiplayerMenu = &multiplayer;
   menuUI.buyHatButton = &buyHat;
   menuUI.twitterFooter = &twitter;
   menuUI.discordFooter = &discord;

@@ -116,6 +116,8 @@ MenuInfoBubble& BuildRow(Node& holder, const std::string& name, float y) {
                                 engine::HorizontalAlignment::Left);
   bubble.levelText = &ui::Label(ui::Node(row, "Level", ui::kCentre, {0.f, 0.f}, {720.f, 88.f}), "", 42.f, kInk,
                                 engine::HorizontalAlignment::Right);
+  // Players' names are shown as typed, never as tags.
+  bubble.titleText->richText = false;
   for (engine::Text* t : {bubble.titleText, bubble.levelText}) t->shadow.enabled = true;
   return bubble;
 }

@@ -5,13 +5,17 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/AssetsDir.h"
 #include "app/MasterManager.h"
 #include "app/MenuManager.h"
+#include "app/MenuUI.h"
 #include "hats/HatDatabase.h"
+#include "multiplayer/MultiplayerMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Button.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -24,39 +28,76 @@
 namespace SnapOpen {
 namespace {
 
-TEST(MenuPreviewTest, DISABLED_WritesTheMenu) {
+std::string PreviewDir() {
   const char* dir = std::getenv("SNAPOPEN_PREVIEW_DIR");
-  const std::string out = dir ? dir : "/tmp";
-  MasterManager::ResetFlags();
-  engine::Window window{engine::WindowSettings{"menu", 540, 960, true}};
+  return dir ? dir : "/tmp";
+}
+
+// The menu scene as built for play, drawn into a window of the given size.
+struct MenuPreview {
+  engine::Window window;
   engine::Engine engine;
-  engine.AddService<engine::TweenManager>();
-  engine.AddService<engine::FontLibrary>();
-  engine.AddService<engine::InputRouter>(&window);
-  engine.AddService<engine::Renderer>(window);
   std::shared_ptr<HatDatabase> hats = HatDatabase::Load(AssetsDir());
   MenuManager* menu = nullptr;
   PlayerManager* player = nullptr;
-  engine.scenes().Register(0, "Menu", [&](engine::Scene& scene) {
-    player = &scene.CreateNode("Player Manager").AddComponent<PlayerManager>();
-    player->hats = hats.get();
-    MainMenuParts parts = BuildMainMenu(scene, hats.get());
-    player->starText = &parts.starText;
-    player->gemText = &parts.gemText;
-    menu = &parts.manager;
-  });
-  engine.scenes().LoadSceneAsync(0);
-  engine.Step(1.f / 60.f);
+  MultiplayerMenu* multiplayer = nullptr;
 
-  player->currentLevels.values = {12, 4, 1, 1, 37};
+  MenuPreview(int width, int height) : window(engine::WindowSettings{"menu", width, height, true}) {
+    MasterManager::ResetFlags();
+    engine.AddService<engine::TweenManager>();
+    engine.AddService<engine::FontLibrary>();
+    engine.AddService<engine::InputRouter>(&window);
+    engine.AddService<engine::Renderer>(window);
+    engine.scenes().Register(0, "Menu", [this](engine::Scene& scene) {
+      player = &scene.CreateNode("Player Manager").AddComponent<PlayerManager>();
+      player->hats = hats.get();
+      MainMenuParts parts = BuildMainMenu(scene, hats.get());
+      player->starText = &parts.starText;
+      player->gemText = &parts.gemText;
+      menu = &parts.manager;
+      multiplayer = parts.menuUI.multiplayerMenu;
+    });
+    engine.scenes().LoadSceneAsync(0);
+    engine.Step(1.f / 60.f);
+  }
+  ~MenuPreview() {
+    MasterManager::ResetFlags();
+    PlayerManager::status = ConnectionStatus::Off;
+  }
+};
+
+TEST(MenuPreviewTest, DISABLED_WritesTheMenu) {
+  MenuPreview preview(540, 960);
+  PlayerManager& player = *preview.player;
+  player.currentLevels.values = {12, 4, 1, 1, 37};
   MasterManager::gameMode = GameMode::Classic;
-  player->currentHat = hats->GetHatItem(5).id;
-  player->starText->text = "1250";
-  player->gemText->text = "35";
-  menu->ShowMenu(true);
-  engine.Advance(1.5f);
-  EXPECT_TRUE(window.SavePng(out + "/menu.png"));
-  MasterManager::ResetFlags();
+  player.currentHat = preview.hats->GetHatItem(5).id;
+  player.starText->text = "1250";
+  player.gemText->text = "35";
+  preview.menu->ShowMenu(true);
+  preview.engine.Advance(1.5f);
+  EXPECT_TRUE(preview.window.SavePng(PreviewDir() + "/menu.png"));
+}
+
+TEST(MenuPreviewTest, DISABLED_WritesTheMultiplayerPanel) {
+  for (auto [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    MenuPreview preview(width, height);
+    preview.player->playerName = "ZED";
+    preview.menu->ShowMenu(true);
+    MultiplayerMenu& multiplayer = *preview.multiplayer;
+    const char* names[] = {"ANN", "BOBBY", "CLEO", "DMITRI", "EVA", "FINN", "ZED", "GRETA", "HUGO", "IVY"};
+    for (int i = 0; i < 10; ++i) multiplayer.youLeaderboard.push_back({names[i], 31 + i, 640 - 15 * i, "id"});
+    PlayerManager::status = ConnectionStatus::Connected;
+    multiplayer.Show(true);
+    multiplayer.findMatchButton->interactable = true;
+    multiplayer.UpdateLeaderboard(true);
+    preview.engine.Advance(1.5f);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    EXPECT_TRUE(preview.window.SavePng(PreviewDir() + "/menu-multiplayer-" + size + ".png"));
+    multiplayer.Show(false);
+    preview.engine.Advance(0.2f);
+    EXPECT_TRUE(preview.window.SavePng(PreviewDir() + "/menu-battle-button-" + size + ".png"));
+  }
 }
 
 }  // namespace

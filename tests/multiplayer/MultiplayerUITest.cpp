@@ -3,7 +3,6 @@
 // and the match table.
 #include <gtest/gtest.h>
 
-#include "app/MasterManager.h"
 #include "app/MenuInfoBubble.h"
 #include "lock/Lock.h"
 #include "lock/GameManager.h"
@@ -14,9 +13,8 @@
 #include "platform/backend/AnalyticsUploader.h"
 #include "platform/input/Button.h"
 #include "platform/input/ExpectPressable.h"
-#include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
-#include "player/PlayerFixture.h"
+#include "player/PressFixture.h"
 #include "scenes/GameScene.h"
 #include "scenes/LockBuilder.h"
 #include "services/AdManager.h"
@@ -28,23 +26,13 @@ namespace {
 
 using engine::Button;
 
-class MultiplayerUITest : public PlayerFixture {
+class MultiplayerUITest : public PressFixture {
  protected:
   FakeRewardedVideo videos;
-  engine::InputRouter* input = nullptr;
   MultiplayerUI* results = nullptr;
 
-  void SetUp() override {
-    MasterManager::ResetFlags();
-    PlayerFixture::SetUp();
-  }
-  void TearDown() override {
-    PlayerFixture::TearDown();
-    MasterManager::ResetFlags();
-  }
   void AddServices() override {
-    input = &engine->AddService<engine::InputRouter>();
-    input->SetScreenSize({1080.f, 1920.f});
+    PressFixture::AddServices();
     engine->AddService<engine::AnalyticsUploader>();
   }
   void BuildScene(engine::Scene& scene) override {
@@ -66,7 +54,6 @@ class MultiplayerUITest : public PlayerFixture {
     results = engine->scenes().FindNode("Multiplayer UI")->GetComponent<MultiplayerUI>();
     ASSERT_NE(results, nullptr);
   }
-  void Run(float seconds) { engine->Advance(seconds, kFrame); }
   // The analytics events the backend has received from this player.
   std::vector<server::EventRecord> Events() {
     std::vector<server::EventRecord> events;
@@ -94,14 +81,6 @@ class MultiplayerUITest : public PlayerFixture {
     });
     EXPECT_TRUE(StepUntil([&] { return points.has_value(); }));
     return points.value_or(-1);
-  }
-  void Press(const engine::Node& node) {
-    const auto point = input->ScreenPointOf(*engine, node);
-    ASSERT_TRUE(point) << node.name() << " is not drawn";
-    input->InjectPointerDown(*point);
-    Step();
-    input->InjectPointerUp(*point);
-    Step();
   }
   void ExpectPressable(const Button* b) { testing::ExpectPressable(*engine, *input, b->node()); }
 };
@@ -137,7 +116,7 @@ TEST_F(MultiplayerUITest, AWinShowsItsRowCountsTheGemsUpAndPaysThemOnce) {
             (nlohmann::json{{"position", 1}, {"global_leaderboard_position", 50}, {"reward_lock", 1}, {"goals", 37}}));
 
   // The double video: counted from 20 to 40, and 20 more paid when the count ends.
-  Press(results->doubleButton->node());
+  ASSERT_TRUE(ClickNode(results->doubleButton->node()));
   ASSERT_TRUE(videos.showing);
   EXPECT_EQ(videos.placement, "Double_Multi");
   videos.Finish(true);
@@ -149,7 +128,7 @@ TEST_F(MultiplayerUITest, AWinShowsItsRowCountsTheGemsUpAndPaysThemOnce) {
   EXPECT_EQ(ServerGems(), 40);
 
   // Closed and shown again: nothing more is paid or submitted.
-  Press(results->payoutCloseButton->node());
+  ASSERT_TRUE(ClickNode(results->payoutCloseButton->node()));
   Run(1.f);
   EXPECT_FALSE(results->payoutCanvas->enabled());
   results->InitPayout(1);

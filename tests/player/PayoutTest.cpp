@@ -15,7 +15,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/text/Text.h"
 #include "player/InGameFixture.h"
-#include "player/UnreportedStars.h"
+#include "player/UnreportedGains.h"
 #include "services/AdManager.h"
 
 namespace SnapOpen::testing {
@@ -78,7 +78,7 @@ TEST_F(PayoutTest, DoubleItPaysWhatThePanelShowsAndTheServerAgrees) {
     EXPECT_EQ(engine->scenes().FindNode(engine::RewardedVideoScreen::kNodeName), nullptr);
     EXPECT_EQ(player->displayStars, before + shown);
 
-    ASSERT_TRUE(StepUntil([] { return UnreportedStars::Unreported() == 0; }));
+    ASSERT_TRUE(StepUntil([] { return UnreportedGains::Stars().Unreported() == 0; }));
     EXPECT_EQ(Inventory().currencies.at("SR"), player->displayStars);
     EXPECT_EQ(starText->text, std::to_string(player->displayStars));
     ui.ShowPayout(false);

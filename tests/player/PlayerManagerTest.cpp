@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "lock/LockUtils.h"
-#include "player/UnreportedStars.h"
+#include "player/UnreportedGains.h"
 #include "player/PlayerFixture.h"
 #include "store/Store.h"
 
@@ -221,40 +221,90 @@ TEST_F(PlayerManagerTest, EveryChangeToTheStarsIsStoredAtOnce) {
   EXPECT_EQ(player->displayStars, 29);
 }
 
-TEST_F(PlayerManagerTest, AFailedStarReportIsKeptAndSentAtTheNextChanceExactlyOnce) {
-  ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  player->AddStars(3);
-  EXPECT_EQ(Inventory().currencies.at("SR"), 3);
-  const std::uint16_t address = port;
+TEST_F(PlayerManagerTest, AFailedReportOfStarsGemsOrPointsIsKeptAndSentAtTheNextChanceExactlyOnce) {
+  int reported = 0;  // answers heard by those who added points
+  auto points = [&] {
+    std::optional<int> total;
+    BackendMethods::GetPlayerStatistics([&](const std::vector<engine::StatisticValue>& s) {
+      total = s.empty() ? 0 : s.front().value;
+    });
+    EXPECT_TRUE(StepUntil([&] { return total.has_value(); }));
+    return total.value_or(-1);
+  };
+  struct Gain {
+    const char* name;
+    const UnreportedGains& owed;
+    std::function<void(int)> add;
+    int PlayerManager::*shown;  // the balance the header shows; none for points
+    std::function<int()> onServer;
+  };
+  const Gain gains[] = {
+      {"stars", UnreportedGains::Stars(), [&](int n) { player->AddStars(n); }, &PlayerManager::displayStars,
+       [&] { return Inventory().currencies.at("SR"); }},
+      {"gems", UnreportedGains::Gems(), [&](int n) { player->AddGems(n); }, &PlayerManager::displayGems,
+       [&] { return Inventory().currencies.at("GM"); }},
+      {"points", UnreportedGains::Points(),
+       [&](int n) { player->AddMultiplayerPoints(n, [&](const auto&) { ++reported; }); }, nullptr, points},
+  };
+  for (const Gain& c : gains) {
+    SCOPED_TRACE(c.name);
+    dataDir = dir / c.name;
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    auto shown = [&] { return c.shown ? player->*c.shown : 0; };
+    c.add(3);
+    EXPECT_EQ(c.onServer(), 3);
+    const std::uint16_t address = port;
 
-  // The server dies mid-run: the status stays Connected and every report fails.
-  StopServer();
-  player->AddStars(7);
-  ASSERT_TRUE(StepUntil([&] { return !Errors().empty(); }));
-  player->AddStars(5);
-  Step(30);
-  EXPECT_EQ(UnreportedStars::Unreported(), 12);
-  EXPECT_EQ(player->displayStars, 15);
+    // The server dies mid-run: the status stays Connected and every report fails.
+    StopServer();
+    c.add(7);
+    ASSERT_TRUE(StepUntil([&] { return !Errors().empty(); }));
+    c.add(5);
+    Step(30);
+    EXPECT_EQ(c.owed.Unreported(), 12);
+    if (c.shown) {
+      EXPECT_EQ(shown(), 15);
+    }
 
-  // Back within the run: the next save sends what was kept.
-  StartServer(address);
-  engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);
-  ASSERT_TRUE(StepUntil([] { return UnreportedStars::Unreported() == 0; }));
-  EXPECT_EQ(Inventory().currencies.at("SR"), 15);
+    // Back within the run: the next save sends what was kept.
+    StartServer(address);
+    engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);
+    ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
+    EXPECT_EQ(c.onServer(), 15);
 
-  // Dead again, and back only at the next start.
-  StopServer();
-  player->AddStars(6);
-  Step(30);
-  EXPECT_EQ(UnreportedStars::Unreported(), 6);
-  StartServer(address);
-  ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  EXPECT_EQ(player->displayStars, 21);
-  ASSERT_TRUE(StepUntil([] { return UnreportedStars::Unreported() == 0; }));
-  EXPECT_EQ(Inventory().currencies.at("SR"), 21);
-  ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  EXPECT_EQ(player->displayStars, 21);
-  EXPECT_EQ(Inventory().currencies.at("SR"), 21);
+    // Dead again, and back only at the next start.
+    StopServer();
+    c.add(6);
+    Step(30);
+    EXPECT_EQ(c.owed.Unreported(), 6);
+    StartServer(address);
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    if (c.shown) {
+      EXPECT_EQ(shown(), 21);
+    }
+    ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
+    EXPECT_EQ(c.onServer(), 21);
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    if (c.shown) {
+      EXPECT_EQ(shown(), 21);
+    }
+    EXPECT_EQ(c.onServer(), 21);
+
+    // A report the server refuses as such is dropped with a warning; the next goes on.
+    Prefs().SetString(c.owed.key(), R"({"earned": 4, "report": {"key": "refused", "amount": 999999}})");
+    Launch();
+    player->Initialize();
+    ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
+    EXPECT_EQ(c.onServer(), 25);
+    bool warned = false;
+    for (const auto& message : logSink->last_raw())
+      warned |= message.level == spdlog::level::warn &&
+                std::string_view(message.payload.data(), message.payload.size()).find("dropped") != std::string_view::npos;
+    EXPECT_TRUE(warned);
+  }
+  // Each gain of the first run was heard of once its report went through: 3, then 7
+  // and 5 together; 6 was added in a run that ended before it could be sent.
+  EXPECT_EQ(reported, 3);
 }
 
 TEST_F(PlayerManagerTest, AnExpiredSessionIsRenewedUnseen) {
@@ -269,7 +319,7 @@ TEST_F(PlayerManagerTest, AnExpiredSessionIsRenewedUnseen) {
   player->UpdateHighScore(GameMode::Classic, 4);
   EXPECT_EQ(Inventory().currencies.at("SR"), 6);
   EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[4,1,1,1,1]})");
-  EXPECT_EQ(UnreportedStars::Unreported(), 0);
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 0);
   EXPECT_EQ(Errors().size(), errorsBefore);
   EXPECT_EQ(PlayerManager::status, ConnectionStatus::Connected);
 }
@@ -423,7 +473,7 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
   ASSERT_EQ(Start(), ConnectionStatus::Offline);
   player->UpdateHighScore(GameMode::Shifty, 9);
   player->AddStars(12);
-  EXPECT_EQ(UnreportedStars::Unreported(), 12);
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 12);
 
   StartServer(address);
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
@@ -431,7 +481,7 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
   EXPECT_EQ(player->displayStars, 12);
   EXPECT_EQ(Inventory().currencies.at("SR"), 12);
   EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[3,9,1,1,1]})");
-  EXPECT_EQ(UnreportedStars::Unreported(), 0);
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 0);
 
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
   EXPECT_EQ(player->displayStars, 12);
@@ -440,31 +490,31 @@ TEST_F(PlayerManagerTest, OfflineProgressIsKeptAndItsStarsReportedOnce) {
 
 TEST_F(PlayerManagerTest, AnOfflineStarReportKeepsItsKeyUntilTheBackendHasIt) {
   Launch(false);
-  UnreportedStars::Add(3000);
-  UnreportedStars::Add(4000);
-  UnreportedStars::Add(-50);
-  EXPECT_EQ(UnreportedStars::Unreported(), 7000);
+  UnreportedGains::Stars().Add(3000);
+  UnreportedGains::Stars().Add(4000);
+  UnreportedGains::Stars().Add(-50);
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 7000);
 
-  const auto first = UnreportedStars::Next();
+  const auto first = UnreportedGains::Stars().Next();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->amount, UnreportedStars::kMaxPerReport);
-  EXPECT_EQ(UnreportedStars::Next()->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
-  UnreportedStars::Add(10);
-  EXPECT_EQ(UnreportedStars::Unreported(), 7010);
+  EXPECT_EQ(first->amount, UnreportedGains::Stars().maxPerReport());
+  EXPECT_EQ(UnreportedGains::Stars().Next()->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
+  UnreportedGains::Stars().Add(10);
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 7010);
 
-  UnreportedStars::Done({"some other key", 5000});
-  EXPECT_EQ(UnreportedStars::Unreported(), 7010);
-  UnreportedStars::Done(*first);
-  const auto second = UnreportedStars::Next();
+  UnreportedGains::Stars().Done({"some other key", 5000});
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 7010);
+  UnreportedGains::Stars().Done(*first);
+  const auto second = UnreportedGains::Stars().Next();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->amount, 2010);
   EXPECT_NE(second->idempotencyKey, first->idempotencyKey);
-  UnreportedStars::Done(*second);
-  EXPECT_FALSE(UnreportedStars::Next());
+  UnreportedGains::Stars().Done(*second);
+  EXPECT_FALSE(UnreportedGains::Stars().Next());
 
-  Prefs().SetString(UnreportedStars::kKey, "{not json");
-  EXPECT_EQ(UnreportedStars::Unreported(), 0);
-  EXPECT_FALSE(UnreportedStars::Next());
+  Prefs().SetString(UnreportedGains::Stars().key(), "{not json");
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 0);
+  EXPECT_FALSE(UnreportedGains::Stars().Next());
 }
 
 TEST_F(PlayerManagerTest, TheAutoSaveRunsOnceTheProfileIsConnected) {

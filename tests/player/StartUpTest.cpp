@@ -17,7 +17,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/text/Text.h"
 #include "player/HeldServer.h"
-#include "player/UnreportedStars.h"
+#include "player/UnreportedGains.h"
 #include "player/PlayerFixture.h"
 #include "player/PlayerPrefsMethods.h"
 #include "rewards/CalendarMenu.h"
@@ -141,7 +141,7 @@ TEST_F(StartUpTest, AHungBackendHoldsTheCoverBrieflyThenTheGamePlaysOfflineAndAL
   EXPECT_EQ(player->starText->text, "30");
   ExpectAPlayableGame(game);
   EXPECT_TRUE(StepUntil([&] { return Inventory().currencies.at("SR") == 30; }));
-  EXPECT_EQ(UnreportedStars::Unreported(), 0);
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 0);
   EXPECT_EQ(UserData().at("currentLevels").value, R"({"values":[6,1,1,1,1]})");
   EXPECT_EQ(hung.connections(), 1) << "no second login while the first was still waiting";
 }

@@ -1,5 +1,5 @@
-// The profile against the real backend (PlayerFixture) with what the reward screens
-// stand on: pointer input on a 1080 × 1920 screen, the popup manager with the star
+// The profile against the real backend, pressed by pointer (PressFixture), with what
+// the reward screens stand on: the popup manager with the star
 // fly-in, the daily calendar as the menu scene builds it, and a rewarded-video service
 // whose videos the test finishes or closes.
 #pragma once
@@ -13,7 +13,7 @@
 #include "scenes/HatScreensBuilder.h"
 #include "platform/ads/FakeRewardedVideo.h"
 #include "platform/input/InputRouter.h"
-#include "player/PlayerFixture.h"
+#include "player/PressFixture.h"
 #include "rewards/CalendarMenu.h"
 #include "scenes/MenuPopupsBuilder.h"
 #include "scenes/PopupBuilder.h"
@@ -23,25 +23,12 @@
 
 namespace SnapOpen::testing {
 
-class RewardFixture : public PlayerFixture {
+class RewardFixture : public PressFixture {
  protected:
-  engine::InputRouter* input = nullptr;
   PopupManager* popups = nullptr;
   CalendarMenu* calendar = nullptr;
   FakeRewardedVideo videos;
 
-  void SetUp() override {
-    MasterManager::ResetFlags();
-    PlayerFixture::SetUp();
-  }
-  void TearDown() override {
-    PlayerFixture::TearDown();
-    MasterManager::ResetFlags();
-  }
-  void AddServices() override {
-    input = &engine->AddService<engine::InputRouter>();
-    input->SetScreenSize({1080.f, 1920.f});
-  }
   void BuildScene(engine::Scene& scene) override {
     PopupScene shared = BuildPopups(scene, starText ? &starText->node() : nullptr, nullptr);
     popups = &shared.manager;
@@ -53,20 +40,6 @@ class RewardFixture : public PlayerFixture {
     ads.rewardedVideo = &videos;
   }
 
-  // A press and release on the drawn centre of a node, or of the active node of that name.
-  bool ClickNode(engine::Node& node) {
-    auto point = input->ScreenPointOf(*engine, node);
-    if (!point) return false;
-    input->InjectPointerDown(*point);
-    Step();
-    input->InjectPointerUp(*point);
-    Step();
-    return true;
-  }
-  bool Click(const std::string& name) {
-    engine::Node* node = engine->scenes().FindNode(name);
-    return node && ClickNode(*node);
-  }
   // A warning or error naming `text` was logged.
   bool Logged(const std::string& text) {
     for (const auto& message : logSink->last_raw())
@@ -74,7 +47,6 @@ class RewardFixture : public PlayerFixture {
         return true;
     return false;
   }
-  void Run(float seconds) { engine->Advance(seconds, kFrame); }
 
   // The backend's "SR" balance and its ledger rows for the logged-in player.
   int StarBalance() { return Inventory().currencies[std::string(BackendMethods::kStars)]; }

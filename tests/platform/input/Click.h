@@ -14,16 +14,23 @@
 
 namespace SnapOpen::testing {
 
-inline void ClickNode(engine::Engine& engine, engine::InputRouter& input, const std::string& name,
-                      const std::function<void()>& step) {
-  engine::Node* node = engine.scenes().FindNode(name);
-  ASSERT_NE(node, nullptr) << name;
-  auto point = input.ScreenPointOf(engine, *node);
-  ASSERT_TRUE(point) << name;
+// False, and nothing pressed, when the node is not drawn.
+inline bool TapNode(engine::Engine& engine, engine::InputRouter& input, const engine::Node& node,
+                    const std::function<void()>& step) {
+  auto point = input.ScreenPointOf(engine, node);
+  if (!point) return false;
   input.InjectPointerDown(*point);
   step();
   input.InjectPointerUp(*point);
   step();
+  return true;
+}
+
+inline void ClickNode(engine::Engine& engine, engine::InputRouter& input, const std::string& name,
+                      const std::function<void()>& step) {
+  engine::Node* node = engine.scenes().FindNode(name);
+  ASSERT_NE(node, nullptr) << name;
+  ASSERT_TRUE(TapNode(engine, input, *node, step)) << name;
 }
 
 }  // namespace SnapOpen::testing
