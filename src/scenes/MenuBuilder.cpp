@@ -54,7 +54,7 @@ constexpr float kLockCanvasY = 420.f;
 constexpr float kLockScale = 0.31f;
 constexpr float kIconRowY = 200.f;
 constexpr float kIconSize = 140.f;
-constexpr float kIconSpacing = 230.f;
+constexpr float kIconSpacing = 205.f;
 constexpr float kIconLabelSize = 38.f;
 constexpr float kFooterY = 175.f;
 constexpr float kFooterIconSize = 104.f;
@@ -153,7 +153,7 @@ BubbleButton& BuildIconButton(engine::Node& parent, std::string name, std::strin
   caption.rect.anchorMin = caption.rect.anchorMax = ui::kBottom;
   caption.rect.pivot = {.5f, 1.f};
   caption.rect.anchoredPosition = {0.f, -14.f};
-  caption.rect.sizeDelta = {diameter + 90.f, 52.f};
+  caption.rect.sizeDelta = {diameter + 60.f, 52.f};
   auto& text = *caption.GetComponent<engine::Text>();
   text.fontSize = kIconLabelSize;
   text.characterSpacing = 3.f;
@@ -230,7 +230,7 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   scroll.AddComponent<MenuAnimator>();
   BuildMenuLogo(scroll);
 
-  // Under the lock: the free video, the random hat, the inventory and the pass.
+  // Under the lock: the free video, the random hat, the inventory, the pass and a match.
   engine::Node& row = ui::Node(scroll, "Menu Buttons Row", ui::kCentre, {0.f, kIconRowY}, {1000.f, kIconSize});
   row.AddComponent<ButtonRow>().spacing = kIconSpacing;
   const BubbleStyle videoStyle = BubbleStyle::Orange(), hatStyle = BubbleStyle::Purple();
@@ -253,6 +253,9 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
                                              Icon(MenuIcon::TopHat, kIconSize, hatsStyle));
   BubbleButton& pass = BuildIconButton(row, "Pass Button", "PASS", ui::kCentre, {0.f, 0.f}, kIconSize, passStyle,
                                        Icon(MenuIcon::Crown, kIconSize, passStyle));
+  const BubbleStyle battleStyle = BubbleStyle::Green();
+  BubbleButton& battle = BuildIconButton(row, "Battle Button", "BATTLE", ui::kCentre, {0.f, 0.f}, kIconSize,
+                                         battleStyle, Icon(MenuIcon::Battle, kIconSize, battleStyle));
 
   const std::array<ModeCard, kGameModeCount> cards{{
       {GameMode::Classic, -60.f, 160.f, BubbleStyle::Green()},
@@ -288,7 +291,7 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
                                           kFooterIconSize, chatStyle, Icon(MenuIcon::Chat, kFooterIconSize, chatStyle));
 
   // Last, so its card covers the rest of the menu.
-  MultiplayerMenu& multiplayer = BuildMultiplayerMenu(scroll, {-370.f, 660.f});
+  MultiplayerMenu& multiplayer = BuildMultiplayerMenu(scroll, battle);
 
   auto& menuUI = menuCanvas.AddComponent<MenuUI>();
   menuUI.multiplayerMenu = &multiplayer;

@@ -89,6 +89,14 @@ void BuildMenuIcon(engine::Node& node, MenuIcon icon, float size, Color accent) 
       k.White(k.Poly({{-.2f, -.12f}, {-.27f, -.3f}, {-.02f, -.15f}}), {0.f, 0.f});
       for (float x : {-.17f, 0.f, .17f}) k.Accent(k.Dot(.05f), {x, .05f});
       break;
+    case MenuIcon::Battle:
+      for (glm::vec2 at : {glm::vec2(-.15f, .04f), glm::vec2(.15f, -.04f)}) {
+        k.White(k.Dot(.1f), at + glm::vec2(0.f, .12f));
+        k.Accent(k.Dot(.055f), at + glm::vec2(0.f, .12f));
+        k.White(k.Box({.27f, .22f}, .05f), at + glm::vec2(0.f, -.04f));
+        k.Accent(k.Dot(.03f), at + glm::vec2(0.f, -.03f));
+      }
+      break;
   }
 }
 

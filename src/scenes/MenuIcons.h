@@ -17,6 +17,7 @@ enum class MenuIcon {
   Crown,       // the battle pass
   FollowPlus,  // a person with a plus: follow the developer
   Chat,        // a speech bubble: the players' chat
+  Battle,      // two padlocks side by side: a match against other players
 };
 
 void BuildMenuIcon(engine::Node& node, MenuIcon icon, float size, engine::Color accent);

@@ -55,12 +55,11 @@ MenuInfoBubble& BuildRow(Node& holder) {
 
 }  // namespace
 
-MultiplayerMenu& BuildMultiplayerMenu(Node& menu, glm::vec2 openButtonPosition) {
-  BubbleButton& open = BuildBubbleButton(menu, "Battle Button", "BATTLE", ui::kCentre, openButtonPosition,
-                                         {230.f, 110.f}, BubbleStyle::Green());
-
+MultiplayerMenu& BuildMultiplayerMenu(Node& menu, BubbleButton& open) {
   Node& panel = ui::Fill(menu, "Multiplayer Panel");
-  ui::Panel(ui::Fill(panel, "Veil"), kVeil).raycastTarget = true;
+  auto& veil = ui::Panel(ui::Fill(panel, "Veil"), kVeil);
+  veil.raycastTarget = true;
+  veil.coversWindow = true;
   // Below the header, which stays over the menu.
   Node& card = ui::Node(panel, "Card", ui::kCentre, {0.f, -90.f}, {960.f, 1560.f});
   BuildCardFace(card, 70.f, .4f, 18.f).raycastTarget = true;

@@ -1,9 +1,6 @@
-// The menu's multiplayer panel: a "BATTLE" button on the menu that opens a card over
-// it with the find-match button, the switch between the leaderboard around the player
+// The menu's multiplayer panel: a card, opened by the menu's "BATTLE" button, with the find-match button, the switch between the leaderboard around the player
 // and the top ten, and the rows of the chosen list. Canvas units (1080 × 1920, y up).
 #pragma once
-
-#include <glm/vec2.hpp>
 
 namespace SnapOpen {
 
@@ -11,11 +8,11 @@ namespace engine {
 class Node;
 }
 
+class BubbleButton;
 class MultiplayerMenu;
 
-// Builds under `menu` (the menu's animated root, so it hides with the menu); the
-// button goes at `openButtonPosition` from the centre, the card over everything built
-// before it.
-MultiplayerMenu& BuildMultiplayerMenu(engine::Node& menu, glm::vec2 openButtonPosition);
+// Builds under `menu` (the menu's animated root, so it hides with the menu), the card
+// over everything built before it; `openButton` opens it.
+MultiplayerMenu& BuildMultiplayerMenu(engine::Node& menu, BubbleButton& openButton);
 
 }  // namespace SnapOpen

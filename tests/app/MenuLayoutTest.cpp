@@ -111,7 +111,8 @@ TEST_F(MenuLayoutTest, TheMenusLogoButtonsAndCardsNeverSitOnEachOther) {
     for (const char* name : {"Star Counter", "Gem Counter", "Settings Button", "Menu Logo"})
       parts.emplace_back(name, OnScreen(Find(name), window));
     for (const char* name :
-         {"Daily Reward", "Buy Hat", "Hats Button", "Pass Button", "Twitter Footer", "Discord Footer", "Name Button"})
+         {"Daily Reward", "Buy Hat", "Hats Button", "Pass Button", "Battle Button", "Twitter Footer", "Discord Footer",
+          "Name Button"})
       parts.emplace_back(name, WithLabel(Find(name), window));
     for (const char* mode : {"Classic", "Shifty", "Memory", "Endless", "Sequence"})
       parts.emplace_back(mode, OnScreen(Find(std::string(mode) + " Button"), window));
@@ -127,7 +128,7 @@ TEST_F(MenuLayoutTest, TheRowOfButtonsStaysCentredWhenTheFreeVideoIsUsed) {
   menu->ShowMenu(true);
   const glm::vec2 window{1080.f, 1920.f};
   const std::vector<engine::Node*> row{&menuUI->dailyReward->node(), &menuUI->buyHatButton->node(),
-                                       &Find("Hats Button"), &Find("Pass Button")};
+                                       &Find("Hats Button"), &Find("Pass Button"), &Find("Battle Button")};
   auto centres = [&] {
     std::vector<float> xs;
     for (engine::Node* node : row)
@@ -139,7 +140,7 @@ TEST_F(MenuLayoutTest, TheRowOfButtonsStaysCentredWhenTheFreeVideoIsUsed) {
     menuUI->dailyReward->node().SetActive(videoLeft);
     Step();
     const std::vector<float> xs = centres();
-    ASSERT_EQ(xs.size(), videoLeft ? 4u : 3u);
+    ASSERT_EQ(xs.size(), videoLeft ? 5u : 4u);
     EXPECT_NEAR((xs.front() + xs.back()) / 2.f, window.x / 2.f, 0.5f);
     for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], xs[1] - xs[0], 0.5f);
   }

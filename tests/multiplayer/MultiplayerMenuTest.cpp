@@ -2,6 +2,7 @@
 // player sees them, the switch between them and the find-match button.
 #include <gtest/gtest.h>
 
+#include "app/BubbleButton.h"
 #include "app/MenuInfoBubble.h"
 #include "app/PopupManager.h"
 #include "lock/Theme.h"
@@ -14,6 +15,8 @@
 #include "player/PressFixture.h"
 #include "scenes/LobbyBuilder.h"
 #include "scenes/MultiplayerMenuBuilder.h"
+#include "scenes/PopupBuilder.h"
+#include "scenes/UiBuilder.h"
 #include "store/Store.h"
 #include "store/StoreTransaction.h"
 
@@ -30,7 +33,9 @@ class MultiplayerMenuTest : public PressFixture {
     lobby = &BuildLobbyMenu(scene, popups, Theme::Load(AssetsDir()).LockPalettes());
     engine::Node& canvas = scene.CreateNode("Main Menu Canvas");
     canvas.AddComponent<engine::Canvas>();
-    menu = &BuildMultiplayerMenu(canvas, {-370.f, 660.f});
+    BubbleButton& battle = BuildBubbleButton(canvas, "Battle Button", "BATTLE", ui::kCentre, {0.f, 200.f},
+                                             {230.f, 110.f}, BubbleStyle::Green());
+    menu = &BuildMultiplayerMenu(canvas, battle);
   }
 
   // `count` other players on the board, the best first: P0 with 1000 points, then 10 fewer each.
