@@ -162,7 +162,7 @@ void MultiplayerManager::OnDisconnected(const std::string& cause) {
   status = ConnectionStatus::Offline;
   // One message per outage, not one per attempt.
   if (!outageShown_ && PopupManager::instance)
-    PopupManager::instance->ShowError("The multiplayer service is unreachable (" + cause + ")");
+    PopupManager::instance->ShowError(Failure::MultiplayerUnreachable, cause);
   outageShown_ = true;
   const float delay = static_cast<float>(reconnect_.NextDelay());
   spdlog::debug("room service disconnected ({}); trying again in {:.1f} s", cause, delay);

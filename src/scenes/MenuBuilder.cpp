@@ -33,6 +33,7 @@
 #include "scenes/LogoBuilder.h"
 #include "scenes/MenuIcons.h"
 #include "scenes/MultiplayerMenuBuilder.h"
+#include "scenes/OfflineBadgeBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
 
@@ -221,6 +222,7 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   engine::Text& gemText = Counter(counters, "Gem Counter", kGemCounterLeft, gemIcon, false);
   BubbleButton& settings = BuildBubbleButton(header, "Settings Button", "II", {1.f, .5f}, {-kSettingsSize / 2.f, 0.f},
                                              glm::vec2(kSettingsSize), BubbleStyle::Orange());
+  BuildOfflineBadge(header);
 
   engine::Node& menuCanvas = scene.CreateNode("Main Menu Canvas");
   auto& canvas = menuCanvas.AddComponent<engine::Canvas>();

@@ -88,6 +88,10 @@ TEST_F(MenuTest, ModeButtonsShowTheirCounterAndTheLastPlayedMarker) {
     ASSERT_EQ(view.markerShown, c.expected.markerShown);
     if (view.markerShown) EXPECT_EQ(view.marker, c.expected.marker);
   }
+  // A fresh profile's Endless has no best to show yet.
+  player->currentLevels.values = {1, 1, 1, 1, 1};
+  menu->ShowMenu(true);
+  EXPECT_EQ(View(GameMode::Endless).level, GameModeMenu::kNoBestYet);
 }
 
 TEST_F(MenuTest, SequenceKeepsItsSceneLabelsAndHasNoHandler) {

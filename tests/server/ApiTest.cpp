@@ -111,6 +111,10 @@ TEST_F(ApiTest, DisplayNameIsNullUntilSetAndRejectsBadNames) {
     EXPECT_EQ(p.client.Send("PUT", "/api/v1/profile/display-name", body).status, 400) << body;
   }
   EXPECT_EQ(p.client.Get("/api/v1/profile").Json()["displayName"], "ZOË 42");
+  // The limit the game's name entry stops at.
+  const std::string longest(kMaxDisplayNameLength, 'A');
+  EXPECT_EQ(p.client.Send("PUT", "/api/v1/profile/display-name", json{{"displayName", longest + "A"}}.dump()).status, 400);
+  EXPECT_EQ(p.client.Send("PUT", "/api/v1/profile/display-name", json{{"displayName", longest}}.dump()).status, 200);
 }
 
 TEST_F(ApiTest, UserDataUpdatesMergeAndABadBatchChangesNothing) {
