@@ -192,8 +192,13 @@ TEST_F(StartUpTest, TheOfflineBadgeShowsWhileTheBackendIsOutOfReachAndATapOnItRe
   backend.Refuse();
   Run(backend.port());
   ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Offline && !PlayerManager::instance->loading(); }));
-  Advance(1.f);
+  Advance(3.f);
   ExpectAPlayableGame();
+  // The day's reward, due at every start until collected, stands over the game.
+  if (CalendarMenu* calendar = Popups().calendarMenu; calendar && calendar->isOpen()) {
+    calendar->Close();
+    Advance(.4f);
+  }
   engine::Node& badge = engine->scenes().FindNode("Offline Badge")->GetChild(0);
   const engine::Text& label = *badge.GetComponentInChildren<engine::Text>();
   EXPECT_TRUE(badge.activeInHierarchy());
@@ -206,18 +211,24 @@ TEST_F(StartUpTest, TheOfflineBadgeShowsWhileTheBackendIsOutOfReachAndATapOnItRe
     EXPECT_FALSE(input->ScreenRectOf(*engine, badge)->Contains(*point)) << other;
   }
 
-  backend.Release(port);
+  // After a background attempt, refused too, the next one is a long wait away.
   const int tried = backend.connections();
+  Advance(MasterManager::kFirstRetrySeconds);
+  ASSERT_TRUE(StepUntil([&] { return backend.connections() > tried && !player->loading(); }));
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Offline);
+  backend.Release(port);
   const auto point = input->ScreenPointOf(*engine, badge);
   ASSERT_TRUE(point);
   ASSERT_EQ(input->HandlersAt(*engine, {*point})[0], &badge) << "a press on the badge reaches it";
+  const double tapped = engine->time().unscaledTime;
   input->InjectPointerDown(*point);
   Step();
   input->InjectPointerUp(*point);
   Step();
-  EXPECT_GT(backend.connections(), tried) << "the tap tried at once";
+  EXPECT_TRUE(player->loading()) << "the tap tried at once";
   EXPECT_EQ(label.text, OfflineBadge::kConnectingText);
   ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+  EXPECT_LT(engine->time().unscaledTime - tapped, 2 * MasterManager::kFirstRetrySeconds);
   Step();
   EXPECT_FALSE(badge.activeInHierarchy());
 
