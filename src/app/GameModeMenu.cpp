@@ -39,7 +39,7 @@ void GameModeMenu::UpdateMenuButtons() {
 
     MenuInfoBubble& bubble = *menuInfoBubbles[i];
     bubble.LockLevel(false, i, prev);
-    bubble.UpdateText(std::string(name), LevelLabel(static_cast<GameMode>(i), level), engine::Color{});
+    bubble.UpdateText(ModeLabel(static_cast<GameMode>(i)), LevelLabel(static_cast<GameMode>(i), level), engine::Color{});
     menuButtons[i]->interactable = true;
 
     engine::Node& marker = menuButtons[i]->node().GetChild(1);

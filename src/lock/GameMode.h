@@ -13,7 +13,8 @@ inline constexpr int kGameModeCount = 5;
 
 // "Classic", "Shifty", ...: the names shown to players and sent with analytics events.
 std::string_view GameModeName(GameMode mode);
-// The title a mode is shown under everywhere: "CLASSIC MODE".
+// The name a mode is shown under everywhere: "CLASSIC"; with its word, "CLASSIC MODE".
+std::string ModeLabel(GameMode mode);
 std::string ModeTitle(GameMode mode);
 // Sequence has no rules yet: it cannot be started.
 constexpr bool IsPlayable(GameMode mode) { return mode != GameMode::Sequence; }

@@ -106,7 +106,8 @@ struct ModeCard {
 BubbleButton& BuildModeButton(engine::Node& parent, const ModeCard& card, MenuInfoBubble*& bubble) {
   const std::string name(GameModeName(card.mode));
   const glm::vec2 size{880.f, card.height};
-  BubbleButton& button = BuildBubbleButton(parent, name + " Button", name, ui::kCentre, {0.f, card.y}, size, card.style);
+  BubbleButton& button =
+      BuildBubbleButton(parent, name + " Button", ModeLabel(card.mode), ui::kCentre, {0.f, card.y}, size, card.style);
 
   engine::Node& label = button.node().GetChild(0);
   // Text lays out in its node's own size, so the label gets a fixed one, inset from the ends.

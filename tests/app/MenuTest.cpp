@@ -71,11 +71,11 @@ TEST_F(MenuTest, ModeButtonsShowTheirCounterAndTheLastPlayedMarker) {
     ButtonView expected;
   };
   const Case cases[] = {
-      {"fresh profile", GameMode::Classic, 1, GameMode::Classic, {"Classic", "LEVEL 1", true, "START HERE"}},
-      {"classic played on", GameMode::Classic, 2, GameMode::Classic, {"Classic", "LEVEL 2", true, "LAST PLAYED"}},
-      {"another mode last", GameMode::Shifty, 1, GameMode::Classic, {"Classic", "LEVEL 1", false, "START HERE"}},
-      {"its marker", GameMode::Shifty, 1, GameMode::Shifty, {"Shifty", "LEVEL 4", true, "LAST PLAYED"}},
-      {"endless shows its best", GameMode::Endless, 1, GameMode::Endless, {"Endless", "TOP 37", true, "LAST PLAYED"}},
+      {"fresh profile", GameMode::Classic, 1, GameMode::Classic, {"CLASSIC", "LEVEL 1", true, "START HERE"}},
+      {"classic played on", GameMode::Classic, 2, GameMode::Classic, {"CLASSIC", "LEVEL 2", true, "LAST PLAYED"}},
+      {"another mode last", GameMode::Shifty, 1, GameMode::Classic, {"CLASSIC", "LEVEL 1", false, "START HERE"}},
+      {"its marker", GameMode::Shifty, 1, GameMode::Shifty, {"SHIFTY", "LEVEL 4", true, "LAST PLAYED"}},
+      {"endless shows its best", GameMode::Endless, 1, GameMode::Endless, {"ENDLESS", "TOP 37", true, "LAST PLAYED"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,7 +115,7 @@ TEST_F(MenuTest, UnlockedLabelIsSpacedAndRightAligned) {
 
   MenuInfoBubble& bubble = *modes().menuInfoBubbles[2];
   bubble.LockLevel(true, 2, 1);
-  EXPECT_EQ(bubble.titleText->text, "Memory");
+  EXPECT_EQ(bubble.titleText->text, "MEMORY");
   EXPECT_EQ(bubble.levelText->text, "<size=45>Complete 5 Shifty Levels");
   EXPECT_EQ(bubble.levelText->characterSpacing, 0.f);
   EXPECT_EQ(bubble.levelText->horizontalAlignment, engine::HorizontalAlignment::Center);

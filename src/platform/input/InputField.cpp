@@ -145,7 +145,7 @@ float InputField::CaretX() const {
     placeholder->Rect(min, max);
     const float width = placeholder->preferredWidth();
     const float halfRect = (max.x - min.x) / 2.f;
-    const float gap = caret->rect.sizeDelta.x * 2.f;
+    const float gap = caret->rect.sizeDelta.x * 4.f;
     switch (placeholder->horizontalAlignment) {
       case HorizontalAlignment::Left:
         return -halfRect;  // where its first letter starts
