@@ -246,7 +246,7 @@ ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
   engine::Node& count = ui::Node(card, "Name Counter", ui::kCentre, {280.f, -88.f}, {200.f, 44.f});
   auto& counter = count.AddComponent<CharacterCounter>();
   counter.field = &field;
-  counter.label = &Caption(count, "", 30.f, ink.WithAlpha(.5f), engine::HorizontalAlignment::Right);
+  counter.label = &Caption(count, "", 36.f, ink.WithAlpha(.5f), engine::HorizontalAlignment::Right);
   counter.shaken = &box;
   counter.color = ink.WithAlpha(.5f);
   counter.fullColor = Color::FromHex("#FF5A6E");
