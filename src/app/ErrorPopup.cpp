@@ -5,8 +5,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
-#include "platform/input/InputRouter.h"
 #include "platform/core/Utf8.h"
+#include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/text/Text.h"

@@ -14,7 +14,7 @@ Words WordsFor(Failure failure) {
     case Failure::ServerUnreachable:
       return {"server_unreachable", "Can't reach the game server. Playing offline."};
     case Failure::ServerTrouble:
-      return {"server_trouble", "The game server is having trouble. Playing offline for now."};
+      return {"server_trouble", "The game server is having trouble. Try again later."};
     case Failure::NameNotSaved:
       return {"name_not_saved", "Couldn't save your name. Try again when you're online."};
     case Failure::NameRefused:

@@ -39,7 +39,8 @@ void GameModeMenu::UpdateMenuButtons() {
 
     MenuInfoBubble& bubble = *menuInfoBubbles[i];
     bubble.LockLevel(false, i, prev);
-    bubble.UpdateText(ModeLabel(static_cast<GameMode>(i)), LevelLabel(static_cast<GameMode>(i), level), engine::Color{});
+    const auto mode = static_cast<GameMode>(i);
+    bubble.UpdateText(ModeLabel(mode), LevelLabel(mode, level), engine::Color{});
     menuButtons[i]->interactable = true;
 
     engine::Node& marker = menuButtons[i]->node().GetChild(1);

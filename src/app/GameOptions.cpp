@@ -54,7 +54,8 @@ std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, i
     }
     if (*modeOpt) {
       o.mode = ParseGameMode(mode);
-      if (!o.mode) throw CLI::ValidationError("--mode", "unknown mode \"" + mode + "\" (Classic, Shifty, Memory, Endless)");
+      if (!o.mode)
+        throw CLI::ValidationError("--mode", "unknown mode \"" + mode + "\" (Classic, Shifty, Memory, Endless)");
       if (!IsPlayable(*o.mode))
         throw CLI::ValidationError("--mode", std::string(GameModeName(*o.mode)) +
                                                  " cannot be played yet (Classic, Shifty, Memory, Endless)");

@@ -61,10 +61,10 @@ void MasterManager::Start() {
 }
 
 std::optional<GameMode> MasterManager::ModeToResume(int lastPlayed) {
-  if (lastPlayed >= 0 && lastPlayed < kGameModeCount && !IsPlayable(static_cast<GameMode>(lastPlayed)))
-    return std::nullopt;
   if (lastPlayed < 0 || lastPlayed >= kGameModeCount) return GameMode::Classic;
-  return static_cast<GameMode>(lastPlayed);
+  const auto mode = static_cast<GameMode>(lastPlayed);
+  if (!IsPlayable(mode)) return std::nullopt;
+  return mode;
 }
 
 namespace {

@@ -125,14 +125,16 @@ void BackendMethods::GetPlayerInventory(Handler<engine::Inventory> onResult, Fai
 }
 
 void BackendMethods::PurchaseItem(int price, Handler<engine::PurchaseResult> onResult, Failed onFailed) {
-  WithClient("PurchaseItem", ShowThen(Failure::HatNotBought, std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::HatNotBought, std::move(onFailed));
+  WithClient("PurchaseItem", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.Purchase(std::string(kRandomHat), price, std::string(kStars),
                     RequireWonHat("PurchaseItem", std::move(onResult), onError), onError);
   });
 }
 
 void BackendMethods::WinRandomHat(Handler<engine::PurchaseResult> onResult, Failed onFailed) {
-  WithClient("WinRandomHat", ShowThen(Failure::PrizeNotOpened, std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::PrizeNotOpened, std::move(onFailed));
+  WithClient("WinRandomHat", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.WinPrize(std::string(kRandomHat), RequireWonHat("WinRandomHat", std::move(onResult), onError), onError);
   });
 }
@@ -179,7 +181,8 @@ void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<en
 void BackendMethods::RunFunction(const std::string& name, const nlohmann::json& arguments,
                                  Handler<engine::FunctionResult> onResult, Failed onFailed,
                                  std::string idempotencyKey) {
-  WithClient("ExecuteCloudScript", ShowThen(FunctionFailure(name), std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(FunctionFailure(name), std::move(onFailed));
+  WithClient("ExecuteCloudScript", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.RunFunction(name, arguments, std::move(onResult), onError, std::move(idempotencyKey));
   });
 }
@@ -195,26 +198,30 @@ void BackendMethods::SubmitMultiplayerLeaderboard(int payout, Handler<std::vecto
 }
 
 void BackendMethods::GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult, Failed onFailed) {
-  WithClient("GetPlayerStatistics", ShowThen(Failure::LeaderboardUnavailable, std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::LeaderboardUnavailable, std::move(onFailed));
+  WithClient("GetPlayerStatistics", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.GetStatistics({std::string(kMultiplayerPoints)}, std::move(onResult), onError);
   });
 }
 
 void BackendMethods::GetLeaderboard(Handler<std::vector<engine::LeaderboardEntry>> onResult) {
-  WithClient("GetLeaderboard", ShowThen(Failure::LeaderboardUnavailable, {}), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::LeaderboardUnavailable, {});
+  WithClient("GetLeaderboard", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.GetLeaderboard(std::string(kMultiplayerPoints), 0, kLeaderboardSize, std::move(onResult), onError);
   });
 }
 
 void BackendMethods::GetLeaderboardAroundPlayer(Handler<std::vector<engine::LeaderboardEntry>> onResult) {
-  WithClient("GetLeaderboardAroundPlayer", ShowThen(Failure::LeaderboardUnavailable, {}), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::LeaderboardUnavailable, {});
+  WithClient("GetLeaderboardAroundPlayer", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.GetLeaderboardAroundPlayer(std::string(kMultiplayerPoints), kLeaderboardSize, std::move(onResult), onError);
   });
 }
 
 void BackendMethods::UpdateUserData(const std::map<std::string, std::string>& data, Handler<engine::UserData> onResult,
                                     Failed onFailed) {
-  WithClient("UpdateUserData", ShowThen(Failure::ProgressNotSaved, std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::ProgressNotSaved, std::move(onFailed));
+  WithClient("UpdateUserData", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     std::map<std::string, std::optional<std::string>> changes(data.begin(), data.end());
     client.UpdateUserData(changes, std::move(onResult), onError);
   });
@@ -222,7 +229,8 @@ void BackendMethods::UpdateUserData(const std::map<std::string, std::string>& da
 
 void BackendMethods::UpdateDisplayName(const std::string& displayName, Handler<engine::PlayerProfile> onResult,
                                        Failed onFailed) {
-  WithClient("UpdateDisplayName", ShowThen(Failure::NameNotSaved, std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::NameNotSaved, std::move(onFailed));
+  WithClient("UpdateDisplayName", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.SetDisplayName(displayName, std::move(onResult), onError);
   });
 }

@@ -99,7 +99,8 @@ const StatField kStatFields[] = {
 };
 
 void ShowProblem(const std::string& request, const std::string& code, const std::string& message) {
-  BackendMethods::ShowError(Failure::ServerTrouble, BackendError(BackendError::Kind::MalformedAnswer, request, code, message));
+  BackendMethods::ShowError(Failure::ServerTrouble,
+                            BackendError(BackendError::Kind::MalformedAnswer, request, code, message));
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ TEST_F(MasterManagerTest, AStartWithANumberThatNamesNoPlayableModeIsIgnored) {
   for (int mode : {-1, 5, 42, static_cast<int>(GameMode::Sequence)}) master->StartGame(mode, false);
   EXPECT_FALSE(MasterManager::changingScenes);
   Advance(2.f);
-  EXPECT_EQ(PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>(), lastPlayed) << "Sequence never becomes lastPlayed";
+  EXPECT_EQ(PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>(), lastPlayed)
+      << "Sequence never becomes lastPlayed";
   master->StartGame(static_cast<int>(GameMode::Shifty), false);
   Advance(2.f);
   ASSERT_NE(GameManager::instance, nullptr);

@@ -191,7 +191,8 @@ TEST_F(StartUpTest, TheOfflineBadgeShowsWhileTheBackendIsOutOfReachAndATapOnItRe
   HeldServer backend;
   backend.Refuse();
   Run(backend.port());
-  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Offline && !PlayerManager::instance->loading(); }));
+  ASSERT_TRUE(StepUntil(
+      [] { return PlayerManager::status == ConnectionStatus::Offline && !PlayerManager::instance->loading(); }));
   Advance(3.f);
   ExpectAPlayableGame();
   // The day's reward, due at every start until collected, stands over the game.
