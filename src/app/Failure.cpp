@@ -22,13 +22,9 @@ Words WordsFor(Failure failure) {
     case Failure::ProgressNotSaved:
       return {"progress_not_saved", "Couldn't save your progress online. It's kept on this device."};
     case Failure::HatNotBought:
-      return {"hat_not_bought", "Couldn't buy the hat. Nothing was spent; try again when you're online."};
-    case Failure::NotEnoughStars:
-      return {"not_enough_stars", "Not enough stars yet."};
-    case Failure::NotEnoughGems:
-      return {"not_enough_gems", "Not enough gems yet."};
+      return {"hat_not_bought", "Couldn't buy the hat. Nothing was spent; try again later."};
     case Failure::PrizeNotOpened:
-      return {"prize_not_opened", "Couldn't open your prize. Try again when you're online."};
+      return {"prize_not_opened", "Couldn't open your prize hat. Try again later."};
     case Failure::LeaderboardUnavailable:
       return {"leaderboard_unavailable", "Couldn't load the leaderboard. Try again later."};
     case Failure::MultiplayerUnreachable:

@@ -11,6 +11,7 @@
 #include "app/MenuInfoBubble.h"
 #include "app/MenuManager.h"
 #include "app/MenuUI.h"
+#include "app/PlayerNameLabel.h"
 #include "platform/core/Node.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/text/Text.h"
@@ -226,4 +227,13 @@ TEST_F(MenuTest, AFailedPurchaseTakesNoStarsAndAllowsAnotherTry) {
 }
 
 }  // namespace
+// The name button shows a name as typed, and never the word held for one offline.
+TEST(PlayerNameLabelTest, ShowsTheNameOrAsksForOne) {
+  const std::string offline = PlayerManager::kOfflineName, empty, named = "<b>ACE</b>";
+  EXPECT_EQ(PlayerNameLabel::Caption(nullptr), PlayerNameLabel::kNoName);
+  EXPECT_EQ(PlayerNameLabel::Caption(&empty), PlayerNameLabel::kNoName);
+  EXPECT_EQ(PlayerNameLabel::Caption(&offline), PlayerNameLabel::kNoName);
+  EXPECT_EQ(PlayerNameLabel::Caption(&named), named);
+}
+
 }  // namespace SnapOpen
