@@ -29,6 +29,10 @@ Words WordsFor(Failure failure) {
       return {"leaderboard_unavailable", "Couldn't load the leaderboard. Try again later."};
     case Failure::MultiplayerUnreachable:
       return {"multiplayer_unreachable", "Can't reach multiplayer right now. Single player still works."};
+    case Failure::MatchAlreadyOpen:
+      return {"match_already_open", "A match under your name is already open. Try again in a moment."};
+    case Failure::MatchNotSetUp:
+      return {"match_not_set_up", "The match could not be set up. Please try again."};
     case Failure::VideoUnavailable:
       return {"video_unavailable", "The video couldn't play. Try again later."};
     case Failure::ShareFailed:

@@ -18,6 +18,8 @@ enum class Failure {
   PrizeNotOpened,          // a won hat could not be opened
   LeaderboardUnavailable,
   MultiplayerUnreachable,  // the room service cannot be reached
+  MatchAlreadyOpen,        // a room under the player's name is still open
+  MatchNotSetUp,           // the room service would not make the match's room
   VideoUnavailable,        // a rewarded video could not be shown
   ShareFailed,
   LinkNotOpened,           // no browser took a link

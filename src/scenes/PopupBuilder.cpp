@@ -220,7 +220,7 @@ ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
   engine::Node& heading = ui::Node(card, "Heading", ui::kTop, {0.f, -95.f}, {700.f, 90.f});
   Caption(heading, "YOUR NAME", 64.f, Color::FromHex("#7A4CF0")).characterSpacing = 6.f;
   engine::Node& hint = ui::Node(card, "Hint", ui::kTop, {0.f, -165.f}, {760.f, 50.f});
-  Caption(hint, "The name your lock goes by", 34.f, ink.WithAlpha(.7f));
+  Caption(hint, "Shown to other players in a match", 34.f, ink.WithAlpha(.7f));
 
   engine::Node& box = ui::Node(card, "Name Field", ui::kCentre, {0.f, 10.f}, {760.f, 130.f});
   auto& rim = box.AddComponent<ShadowEffect>();

@@ -13,6 +13,7 @@ constexpr Failure kEvery[] = {
     Failure::ServerUnreachable, Failure::ServerTrouble,       Failure::NameNotSaved,
     Failure::NameRefused,       Failure::ProgressNotSaved,    Failure::HatNotBought,
     Failure::PrizeNotOpened,    Failure::LeaderboardUnavailable, Failure::MultiplayerUnreachable,
+    Failure::MatchAlreadyOpen,  Failure::MatchNotSetUp,
     Failure::VideoUnavailable,  Failure::ShareFailed,         Failure::LinkNotOpened,
     Failure::SaveRestored,      Failure::SaveLost,            Failure::TutorialMissing,
 };
