@@ -13,7 +13,7 @@ using engine::Color;
 using Shape = engine::ShapeRenderer;
 
 OfflineBadge& BuildOfflineBadge(engine::Node& header) {
-  constexpr glm::vec2 kSize{108.f, 100.f};
+  constexpr glm::vec2 kSize{92.f, 96.f};
   const Color white{1.f, 1.f, 1.f, 1.f};
   const Color face = Color::FromHex("#E8455F");
   // The header keeps its left end, before the counters, for it.
@@ -25,15 +25,15 @@ OfflineBadge& BuildOfflineBadge(engine::Node& header) {
   pill.raycastTarget = true;
 
   // A signal of three bands, struck through, over the word.
-  engine::Node& icon = ui::Node(badge, "Icon", ui::kCentre, {0.f, 16.f}, {56.f, 56.f});
-  ui::Shape(icon, Shape::Arc{26.f, 6.f, 45.f, 90.f, true}, white, {0.f, -12.f});
-  ui::Shape(icon, Shape::Arc{15.f, 6.f, 45.f, 90.f, true}, white, {0.f, -12.f});
+  engine::Node& icon = ui::Node(badge, "Icon", ui::kCentre, {0.f, 14.f}, {56.f, 56.f});
+  ui::Shape(icon, Shape::Arc{23.f, 5.5f, 45.f, 90.f, true}, white, {0.f, -12.f});
+  ui::Shape(icon, Shape::Arc{13.f, 5.5f, 45.f, 90.f, true}, white, {0.f, -12.f});
   ui::Shape(icon, Shape::Circle{4.5f}, white, {0.f, -12.f});
-  ui::Shape(icon, Shape::Capsule{{-20.f, -22.f}, {20.f, 22.f}, 10.f}, face);
-  ui::Shape(icon, Shape::Capsule{{-20.f, -22.f}, {20.f, 22.f}, 5.f}, white);
+  ui::Shape(icon, Shape::Capsule{{-17.f, -19.f}, {17.f, 19.f}, 10.f}, face);
+  ui::Shape(icon, Shape::Capsule{{-17.f, -19.f}, {17.f, 19.f}, 5.f}, white);
 
-  engine::Node& word = ui::Node(badge, "Label", ui::kBottom, {0.f, 20.f}, {98.f, 30.f});
-  auto& label = ui::Label(word, OfflineBadge::kOfflineText, 22.f, white);
+  engine::Node& word = ui::Node(badge, "Label", ui::kBottom, {0.f, 18.f}, {84.f, 28.f});
+  auto& label = ui::Label(word, OfflineBadge::kOfflineText, 20.f, white);
   label.size.reset();
   label.autoSize = true;
   label.minFontSize = 14.f;

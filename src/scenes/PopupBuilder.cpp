@@ -198,8 +198,12 @@ ErrorPopup& BuildErrorPopup(engine::Scene& scene) {
   popup.group = &group;
   popup.errorText = &text;
   popup.card = &card;
-  // Below the header, else above the bottom row of buttons, else at the very top.
-  popup.places = {{ui::kTop, {0.f, -400.f}}, {ui::kBottom, {0.f, 330.f}}, {ui::kTop, {0.f, -160.f}}};
+  // Below the header, else lower down over the menu's lock, else above the bottom row of
+  // buttons, else at the very top.
+  popup.places = {{ui::kTop, {0.f, -400.f}},
+                  {ui::kTop, {0.f, -525.f}},
+                  {ui::kBottom, {0.f, 330.f}},
+                  {ui::kTop, {0.f, -160.f}}};
   popup.canvas->SetEnabled(false);
   return popup;
 }
