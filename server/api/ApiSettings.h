@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/backend/DisplayNameRule.h"
+
 namespace SnapOpen::server {
 
 struct ApiSettings {
@@ -27,7 +29,7 @@ struct ApiSettings {
 
   std::size_t maxUserDataKeys = 100;
   std::size_t maxUserDataValueBytes = 16 * 1024;
-  std::size_t maxDisplayNameLength = 24;  // characters
+  std::size_t maxDisplayNameLength = kMaxDisplayNameLength;  // characters; the game's name entry stops there
   std::size_t maxEventsPerCall = 50;
   std::size_t maxEventParams = 16;
   std::size_t maxEventParamsBytes = 1024;  // the params object as JSON text

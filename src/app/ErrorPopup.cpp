@@ -1,9 +1,12 @@
 #include "app/ErrorPopup.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Utf8.h"
+#include "platform/input/InputRouter.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/text/Text.h"
@@ -25,6 +28,7 @@ std::string Shorten(const std::string& text, std::size_t maxLength) {
 
 void ErrorPopup::Open() {
   if (canvas) canvas->SetEnabled(true);
+  PlaceClearOfControls();
   if (!group) return;
   engine::Tweens::Kill(*group);
   group->alpha = 0.f;
@@ -38,6 +42,43 @@ void ErrorPopup::Close() {
   }
   engine::Tweens::Kill(*group);
   engine::Tweens::Fade(*group, 0.f, kFadeSeconds).SetUpdate(true).OnComplete([this] { DisableGroup(); });
+}
+
+void ErrorPopup::PutCardAt(const Place& place) {
+  card->rect.anchorMin = card->rect.anchorMax = place.anchor;
+  card->rect.anchoredPosition = place.position;
+}
+
+void ErrorPopup::PlaceClearOfControls() {
+  if (!card || places.empty() || !engine::Engine::exists()) return;
+  engine::Engine& engine = engine::Engine::current();
+  const auto* input = engine.FindService<engine::InputRouter>();
+  if (!input) return;
+  std::size_t best = 0;
+  std::size_t fewest = std::numeric_limits<std::size_t>::max();
+  for (std::size_t i = 0; i < places.size() && fewest > 0; ++i) {
+    PutCardAt(places[i]);
+    const std::optional<engine::Rect> box = input->ScreenRectOf(engine, *card);
+    if (!box) return;
+    std::vector<glm::vec2> points;
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 5; ++column)
+        points.push_back(box->min + box->size() * glm::vec2(.05f + .225f * static_cast<float>(column),
+                                                             .1f + .4f * static_cast<float>(row)));
+    const auto handlers = input->HandlersAt(engine, points);
+    const auto covered = static_cast<std::size_t>(std::count_if(
+        handlers.begin(), handlers.end(), [this](engine::Node* n) { return n && !n->IsChildOf(node()); }));
+    if (covered < fewest) best = i, fewest = covered;
+  }
+  PutCardAt(places[best]);
+}
+
+void ErrorPopup::Update(float) {
+  if (!current_ || !canvas || !canvas->enabled()) return;
+  const double now = engine::Engine::current().time().unscaledTime;
+  if (now < nextPlaceCheck_) return;
+  nextPlaceCheck_ = now + kPlaceCheckSeconds;
+  PlaceClearOfControls();
 }
 
 void ErrorPopup::ShowError(const std::string& error) {

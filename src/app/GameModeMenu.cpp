@@ -13,23 +13,25 @@
 
 namespace SnapOpen {
 
-namespace {
-constexpr int kSequence = static_cast<int>(GameMode::Sequence);
-}
-
 void GameModeMenu::Awake() {
   for (int i = 0; i < static_cast<int>(menuButtons.size()); ++i) {
-    if (i == kSequence) continue;
+    if (!IsPlayable(static_cast<GameMode>(i))) continue;
     menuButtons[i]->onClick.AddListener([i] {
       if (MasterManager::instance) MasterManager::instance->StartGame(i, false);
     });
   }
 }
 
+std::string GameModeMenu::LevelLabel(GameMode mode, int level) {
+  if (mode != GameMode::Endless) return fmt::format("LEVEL {}", level);
+  // A best of 1 is where every profile starts: there is no best until a run beats it.
+  return level > 1 ? fmt::format("TOP {}", level) : std::string(kNoBestYet);
+}
+
 void GameModeMenu::UpdateMenuButtons() {
   int prev = static_cast<int>(GameMode::Classic);
   for (int i = 0; i < static_cast<int>(menuButtons.size()); ++i) {
-    if (i == kSequence) continue;
+    if (!IsPlayable(static_cast<GameMode>(i))) continue;
     const int level = PlayerManager::instance ? PlayerManager::instance->currentLevels.values[i] : 1;
     const std::string_view name = GameModeName(static_cast<GameMode>(i));
     spdlog::debug("???: {}", name);
@@ -37,8 +39,8 @@ void GameModeMenu::UpdateMenuButtons() {
 
     MenuInfoBubble& bubble = *menuInfoBubbles[i];
     bubble.LockLevel(false, i, prev);
-    const char* counter = i == static_cast<int>(GameMode::Endless) ? "TOP" : "LEVEL";
-    bubble.UpdateText(std::string(name), fmt::format("{0} {1}", counter, level), engine::Color{});
+    const auto mode = static_cast<GameMode>(i);
+    bubble.UpdateText(ModeLabel(mode), LevelLabel(mode, level), engine::Color{});
     menuButtons[i]->interactable = true;
 
     engine::Node& marker = menuButtons[i]->node().GetChild(1);

@@ -31,7 +31,7 @@ std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, i
   app.add_option("--quick-match", o.quickMatch,
                  "join a quick match once online; as its master, start it with this many players")
       ->check(CLI::Range(1, 60));
-  auto* modeOpt = app.add_option("--mode", mode, "Classic, Shifty, Memory, Sequence or Endless");
+  auto* modeOpt = app.add_option("--mode", mode, "Classic, Shifty, Memory or Endless");
   auto* levelOpt = app.add_option("--level", level, "level to start at")->check(CLI::Range(1L, 100000L));
   auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator");
   std::string today;
@@ -54,7 +54,11 @@ std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, i
     }
     if (*modeOpt) {
       o.mode = ParseGameMode(mode);
-      if (!o.mode) throw CLI::ValidationError("--mode", "unknown mode \"" + mode + "\" (Classic, Shifty, Memory, Sequence, Endless)");
+      if (!o.mode)
+        throw CLI::ValidationError("--mode", "unknown mode \"" + mode + "\" (Classic, Shifty, Memory, Endless)");
+      if (!IsPlayable(*o.mode))
+        throw CLI::ValidationError("--mode", std::string(GameModeName(*o.mode)) +
+                                                 " cannot be played yet (Classic, Shifty, Memory, Endless)");
     }
     if (*levelOpt) o.level = static_cast<int>(level);
     if (*seedOpt) o.seed = seed;

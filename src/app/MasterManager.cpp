@@ -61,9 +61,10 @@ void MasterManager::Start() {
 }
 
 std::optional<GameMode> MasterManager::ModeToResume(int lastPlayed) {
-  if (lastPlayed == static_cast<int>(GameMode::Sequence)) return std::nullopt;
   if (lastPlayed < 0 || lastPlayed >= kGameModeCount) return GameMode::Classic;
-  return static_cast<GameMode>(lastPlayed);
+  const auto mode = static_cast<GameMode>(lastPlayed);
+  if (!IsPlayable(mode)) return std::nullopt;
+  return mode;
 }
 
 namespace {
@@ -73,11 +74,9 @@ void TellOfADamagedSave() {
   const auto* prefs = engine::Engine::current().FindService<engine::Prefs>();
   if (!prefs || !PopupManager::instance) return;
   if (prefs->recovery() == engine::PrefsRecovery::FromBackup)
-    PopupManager::instance->ShowError("Your saved game was damaged; it has been restored from its last good copy.");
+    PopupManager::instance->ShowError(Failure::SaveRestored, "the save was restored from its backup");
   else if (prefs->recovery() == engine::PrefsRecovery::Lost)
-    PopupManager::instance->ShowError(
-        "Your saved game was damaged and could not be restored; progress kept online comes back when the game "
-        "connects.");
+    PopupManager::instance->ShowError(Failure::SaveLost, "the save and its backup were unreadable");
 }
 
 }  // namespace
@@ -151,15 +150,31 @@ void MasterManager::OpenOnTheMenu() {
   if (PopupManager::instance) PopupManager::instance->ShowTransition(false, nullptr, "");
 }
 
+namespace {
+
+// The room service, once the backend is back, unless it is connected already.
+void ConnectRooms() {
+  MultiplayerManager* rooms = MultiplayerManager::instance;
+  if (rooms && rooms->status != ConnectionStatus::Connected) rooms->ConnectToMaster();
+}
+
+}  // namespace
+
 engine::Routine MasterManager::KeepConnecting() {
-  for (float wait = kFirstRetrySeconds;; wait = std::min(wait * 2.f, kLongestRetrySeconds)) {
+  float wait = kFirstRetrySeconds;
+  for (;;) {
     co_await engine::WaitUntil([] { return !PlayerManager::instance || !PlayerManager::instance->loading(); });
     if (!PlayerManager::instance) co_return;
     if (PlayerManager::status == ConnectionStatus::Connected) {
-      if (MultiplayerManager::instance) MultiplayerManager::instance->ConnectToMaster();
-      co_return;
+      ConnectRooms();
+      // Lost again later, it starts over with short waits.
+      co_await engine::WaitUntil(
+          [] { return !PlayerManager::instance || PlayerManager::status == ConnectionStatus::Offline; });
+      wait = kFirstRetrySeconds;
+      continue;
     }
     co_await engine::WaitForSecondsRealtime{wait};
+    wait = std::min(wait * 2.f, kLongestRetrySeconds);
     if (PlayerManager::instance) PlayerManager::instance->TryConnect();
   }
 }
@@ -170,20 +185,23 @@ void MasterManager::OnApplicationFocus(bool hasFocus) {
 
 void MasterManager::RetryConnection() { StartRoutine(Reconnect()); }
 
+// The profile in play stays while the login runs, so nothing offered offline vanishes
+// meanwhile; a retry asked for while one runs joins it.
 engine::Routine MasterManager::Reconnect() {
-  PlayerManager::status = ConnectionStatus::Off;
-  PlayerManager::instance->Initialize();
-  co_await engine::WaitUntil([] { return Settled(PlayerManager::status); });
-  if (PlayerManager::status == ConnectionStatus::Connected && MultiplayerManager::instance) {
-    MultiplayerManager::instance->ConnectToMaster();
-    co_await engine::WaitUntil([] { return !MultiplayerManager::instance || Settled(MultiplayerManager::instance->status); });
-  }
+  if (!PlayerManager::instance) co_return;
+  PlayerManager::instance->TryConnect();
+  co_await engine::WaitUntil([] { return !PlayerManager::instance || !PlayerManager::instance->loading(); });
+  if (PlayerManager::status == ConnectionStatus::Connected) ConnectRooms();
 }
 
 void MasterManager::StartGame(int mode, bool multiplayer) {
   if (changingScenes) return;
   if (mode < 0 || mode >= kGameModeCount) {
     spdlog::warn("not starting a game: {} is no mode", mode);
+    return;
+  }
+  if (!IsPlayable(static_cast<GameMode>(mode))) {
+    spdlog::warn("not starting a game: {} cannot be played yet", GameModeName(static_cast<GameMode>(mode)));
     return;
   }
   // Set here, not in the routine's first step, so a second call this frame is ignored too.
@@ -199,7 +217,7 @@ engine::Routine MasterManager::StartGameRoutine(GameMode mode, bool multiplayer)
   spdlog::debug("I AM STARTING A GAME");
   isMultiplayer = multiplayer;
   if (PopupManager::instance)
-    PopupManager::instance->ShowTransition(true, nullptr, std::string(GameModeName(mode)) + " MODE");
+    PopupManager::instance->ShowTransition(true, nullptr, ModeTitle(mode));
   if (MenuManager* menu = MenuManager::instance) {
     menu->ShowMenu(false);
     menu->SetHeader(false, multiplayer);

@@ -15,7 +15,7 @@ void MenuInfoBubble::UpdateText(const std::string& title, const std::string& lev
 }
 
 void MenuInfoBubble::LockLevel(bool locked, int mode, int prevMode) {
-  titleText->text = GameModeName(static_cast<GameMode>(mode));
+  titleText->text = ModeLabel(static_cast<GameMode>(mode));
   levelText->characterSpacing = locked ? 0.f : 10.f;
   levelText->horizontalAlignment =
       locked ? engine::HorizontalAlignment::Center : engine::HorizontalAlignment::Right;

@@ -5,12 +5,12 @@
 #include <spdlog/spdlog.h>
 
 #include "app/GameModeMenu.h"
+#include "app/LinkOpener.h"
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
 #include "multiplayer/MultiplayerMenu.h"
 #include "platform/ads/RewardedVideo.h"
 #include "platform/backend/BackendError.h"
-#include "platform/core/Device.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "player/PlayerManager.h"
@@ -21,8 +21,8 @@ namespace SnapOpen {
 
 void MenuUI::Initialize() {
   isBuyingHat = false;
-  if (twitterFooter) twitterFooter->onClick.AddListener([this] { engine::Device::OpenUrl(twitterUrl); });
-  if (discordFooter) discordFooter->onClick.AddListener([this] { engine::Device::OpenUrl(discordUrl); });
+  if (twitterFooter) twitterFooter->onClick.AddListener([this] { LinkOpener::Open(twitterUrl); });
+  if (discordFooter) discordFooter->onClick.AddListener([this] { LinkOpener::Open(discordUrl); });
   if (multiplayerMenu) multiplayerMenu->Initialize();
   if (buyHatButton) buyHatButton->onClick.AddListener(this, &MenuUI::BuyHat);
   if (dailyReward) {

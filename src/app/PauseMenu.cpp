@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/LinkOpener.h"
 #include "app/MasterManager.h"
 #include "lock/GameManager.h"
-#include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
@@ -35,8 +35,8 @@ void Swing(engine::Node& node, float z) {
 
 void PauseMenu::Init() {
   if (menuButton) menuButton->onClick.AddListener(this, &PauseMenu::BackToMenu);
-  if (twitterButton) twitterButton->onClick.AddListener([this] { engine::Device::OpenUrl(twitterUrl); });
-  if (discordButton) discordButton->onClick.AddListener([this] { engine::Device::OpenUrl(discordUrl); });
+  if (twitterButton) twitterButton->onClick.AddListener([this] { LinkOpener::Open(twitterUrl); });
+  if (discordButton) discordButton->onClick.AddListener([this] { LinkOpener::Open(discordUrl); });
   if (soundToggle) soundToggle->onValueChanged.AddListener(this, &PauseMenu::ToggleSound);
   if (nextLevelButton) nextLevelButton->onClick.AddListener([this] { ChangeLevel(true); });
   if (backLevelButton) backLevelButton->onClick.AddListener([this] { ChangeLevel(false); });

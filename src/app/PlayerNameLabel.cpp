@@ -6,7 +6,9 @@
 namespace SnapOpen {
 
 std::string_view PlayerNameLabel::Caption(const std::string* name) {
-  return name && !name->empty() ? std::string_view(*name) : std::string_view(kNoName);
+  // Offline the name is not known, and the word held for it is not for players.
+  const bool known = name && !name->empty() && *name != PlayerManager::kOfflineName;
+  return known ? std::string_view(*name) : std::string_view(kNoName);
 }
 
 void PlayerNameLabel::Awake() {

@@ -1,5 +1,6 @@
 // Shows the player's display name on a label, literally (names are never read as tags),
-// and keeps it current as the profile's answer arrives; "SET NAME" while there is none.
+// and keeps it current as the profile's answer arrives; "SET NAME" while there is none
+// or it is not known (offline).
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ class PlayerNameLabel : public engine::Component {
 
   engine::Text* label = nullptr;
 
-  // What the label reads for a profile name (none or empty: kNoName).
+  // What the label reads for a profile name (none, empty or the offline one: kNoName).
   static std::string_view Caption(const std::string* name);
 
  protected:

@@ -38,9 +38,12 @@ void PopupManager::Initialize() {
   if (lobbyMenu) lobbyMenu->Initialize();
 }
 
-void PopupManager::ShowError(const std::string& error) {
-  spdlog::warn("{}", error);
-  if (errorPopup) errorPopup->Enqueue(error);
+void PopupManager::ShowError(Failure failure, std::string_view detail) {
+  if (detail.empty())
+    spdlog::warn("{}", FailureName(failure));
+  else
+    spdlog::warn("{}: {}", FailureName(failure), detail);
+  if (errorPopup) errorPopup->Enqueue(std::string(FailureSentence(failure)));
 }
 
 void PopupManager::ShowPause() {

@@ -1,6 +1,6 @@
 // The menu scene's one owner of the popups and of the full-screen scene-change cover.
-// Every error text of the game ends here (ShowError) and is shown through the error
-// popup, one at a time, without stopping play.
+// Every failure the game reports ends here (ShowError): its details go to the log and
+// its sentence for the player to the error popup, one at a time, without stopping play.
 //
 // ShowTransition covers (show = true) or uncovers the screen: the cover's material
 // property "_Alpha" runs from 0 to 0.5 or from 0.5 to 1 over 0.5 s. The transition
@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "app/Failure.h"
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
 #include "platform/tween/Tween.h"
@@ -62,8 +64,9 @@ class PopupManager : public engine::Component {
 
   // The menu's one-time set-up: builds the lobby's bubbles and wires it to the rooms.
   void Initialize();
-  // Every failure the game reports: logged, and shown in the error popup.
-  void ShowError(const std::string& error);
+  // Every failure the game reports: `detail` (what went wrong, for developers) is
+  // logged, and the failure's sentence shown in the error popup.
+  void ShowError(Failure failure, std::string_view detail = {});
   void ShowPause();
   void ShowCalendar();
   void ShowNameMenu();

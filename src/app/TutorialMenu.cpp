@@ -31,7 +31,8 @@ void TutorialMenu::Awake() {
 }
 
 void TutorialMenu::Start() {
-  if (!loadError.empty() && PopupManager::instance) PopupManager::instance->ShowError(loadError);
+  if (!loadError.empty() && PopupManager::instance)
+    PopupManager::instance->ShowError(Failure::TutorialMissing, loadError);
 }
 
 void TutorialMenu::WireActions(std::vector<TutorialScreen>& tour) {

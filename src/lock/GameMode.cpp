@@ -14,6 +14,14 @@ std::string_view GameModeName(GameMode mode) {
   return i < kNames.size() ? kNames[i] : std::string_view("Unknown");
 }
 
+std::string ModeLabel(GameMode mode) {
+  std::string label(GameModeName(mode));
+  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return label;
+}
+
+std::string ModeTitle(GameMode mode) { return ModeLabel(mode) + " MODE"; }
+
 std::optional<GameMode> ParseGameMode(std::string_view name) {
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     std::string_view n = kNames[i];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace SnapOpen {
@@ -12,6 +13,11 @@ inline constexpr int kGameModeCount = 5;
 
 // "Classic", "Shifty", ...: the names shown to players and sent with analytics events.
 std::string_view GameModeName(GameMode mode);
+// The name a mode is shown under everywhere: "CLASSIC"; with its word, "CLASSIC MODE".
+std::string ModeLabel(GameMode mode);
+std::string ModeTitle(GameMode mode);
+// Sequence has no rules yet: it cannot be started.
+constexpr bool IsPlayable(GameMode mode) { return mode != GameMode::Sequence; }
 // Case-insensitive; nullopt for an unknown name.
 std::optional<GameMode> ParseGameMode(std::string_view name);
 

@@ -92,12 +92,27 @@ void InGameUI::TransitionBackground(int num) {
   currentGradient = levelGradients[band];
 }
 
+std::string InGameUI::LevelText(GameMode gameMode, int count) {
+  const char* counted = gameMode == GameMode::Endless ? "SCORE " : "LEVEL ";
+  return ModeTitle(gameMode) + "\n<size=150%>" + counted + std::to_string(count);
+}
+
 void InGameUI::UpdateLevelText(GameMode gameMode, int levelNum) {
   if (!modeLevelText) return;
-  modeLevelText->text = std::string(GameModeName(gameMode)) + " mode\n<size=150%>level " + std::to_string(levelNum);
+  // Endless counts the run, not the best that levelNum holds there.
+  const Lock* lock = GameManager::instance ? GameManager::instance->playerLock : nullptr;
+  if (gameMode == GameMode::Endless) levelNum = lock ? lock->faceNumber() : 0;
+  std::string text = LevelText(gameMode, levelNum);
+  if (modeLevelText->text != text) modeLevelText->text = std::move(text);
+}
+
+void InGameUI::FollowEndlessCount() {
+  const GameManager* game = GameManager::instance;
+  if (game && game->gameMode == GameMode::Endless && !game->isMultiplayer) UpdateLevelText(GameMode::Endless, 0);
 }
 
 void InGameUI::Update(float deltaTime) {
+  FollowEndlessCount();
   // The offer waits while a panel holds the game (a video, the pause menu).
   if (offerLeft_ > 0.f && !engine::Engine::current().modalPanels().any()) {
     offerLeft_ = std::max(offerLeft_ - deltaTime, 0.f);

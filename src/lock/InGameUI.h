@@ -79,7 +79,10 @@ class InGameUI : public engine::Component {
 
   void Initialize(GameMode gameMode, bool isMultiplayer);
   void TransitionBackground(int num);
+  // The title: the mode, and the level, or in Endless the run's count as the lock's
+  // face shows it (which the title follows by itself).
   void UpdateLevelText(GameMode gameMode, int levelNum);
+  static std::string LevelText(GameMode gameMode, int count);
   void ShowLose(bool show);
   void ShowContinue(bool show);
   // The offer runs out: CONTINUE and "no thanks" fold away, retry and menu come.
@@ -117,6 +120,7 @@ class InGameUI : public engine::Component {
   // Buys a random hat; `charged` takes the price off the shown balance.
   void PurchaseHat(bool charged);
   engine::Tween CountPayout(float from, float to);
+  void FollowEndlessCount();
   void OnDoublePressed();
   // After a payment: the double comes (back) unless its placement is capped.
   void OfferDouble();

@@ -63,6 +63,7 @@ bool Lock::StarsShown() const { return GameManager::instance && !GameManager::in
 int Lock::FaceNumberAtRest() const { return gameMode == GameMode::Endless ? 0 : currentLevel; }
 
 void Lock::ShowFace(int number) {
+  faceNumber_ = number;
   if (animator) animator->UpdateFaceText(number);
 }
 

@@ -61,6 +61,8 @@ class Lock : public engine::Component {
   void CheckGoal();
   virtual void OnMiss();
   virtual void EndRound(bool winRound);
+  // The number on the lock's face: taps to go, or in Endless the run's count.
+  int faceNumber() const { return faceNumber_; }
 
  protected:
   void Awake() override;
@@ -91,6 +93,7 @@ class Lock : public engine::Component {
   bool HeldByPanel();
 
   Goal drawnGoal_{0.f, false};
+  int faceNumber_ = 0;
   int drawnIndex_ = -1;  // the tap `drawnGoal_` is for; −1: none drawn this run
   bool heldByPanel_ = false;
 };

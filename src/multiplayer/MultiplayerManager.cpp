@@ -134,10 +134,10 @@ void MultiplayerManager::PublishLobbyEnd(double roomTime) {
   client->SetRoomProperties({{kLobbyEndKey, roomTime}}, {}, {}, {{kLobbyEndKey, nullptr}});
 }
 
-std::string MultiplayerManager::CreateRoomFailedText(const std::string& code) {
-  if (code == "room_exists") return "A match under your name is already open. Try again in a moment.";
-  if (code == "not_connected") return "You are not connected to the multiplayer service.";
-  return "The match could not be set up. Please try again.";
+Failure MultiplayerManager::CreateRoomFailure(const std::string& code) {
+  if (code == "room_exists") return Failure::MatchAlreadyOpen;
+  if (code == "not_connected") return Failure::MultiplayerUnreachable;
+  return Failure::MatchNotSetUp;
 }
 
 void MultiplayerManager::UpdateNetworkPlayerName(const std::string& myName) {
@@ -162,7 +162,7 @@ void MultiplayerManager::OnDisconnected(const std::string& cause) {
   status = ConnectionStatus::Offline;
   // One message per outage, not one per attempt.
   if (!outageShown_ && PopupManager::instance)
-    PopupManager::instance->ShowError("The multiplayer service is unreachable (" + cause + ")");
+    PopupManager::instance->ShowError(Failure::MultiplayerUnreachable, cause);
   outageShown_ = true;
   const float delay = static_cast<float>(reconnect_.NextDelay());
   spdlog::debug("room service disconnected ({}); trying again in {:.1f} s", cause, delay);
@@ -196,8 +196,11 @@ void MultiplayerManager::OnPlayerLeftRoom(const engine::RoomPlayer& player) {
 void MultiplayerManager::OnJoinRandomFailed(const std::string&, const std::string&) { CreateRoom(); }
 
 void MultiplayerManager::OnCreateRoomFailed(const std::string& code, const std::string& message) {
-  spdlog::warn("creating the room {} failed: {} ({})", roomName, code, message);
-  if (PopupManager::instance) PopupManager::instance->ShowError(CreateRoomFailedText(code));
+  const std::string detail = "creating the room " + roomName + " failed: " + code + " (" + message + ")";
+  if (PopupManager::instance)
+    PopupManager::instance->ShowError(CreateRoomFailure(code), detail);
+  else
+    spdlog::warn("{}", detail);
   onCreateRoomFailed.Invoke();
 }
 

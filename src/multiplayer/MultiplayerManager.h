@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Failure.h"
 #include "lock/GameEvents.h"
 #include "multiplayer/MultiplayerInfo.h"
 #include "platform/rooms/ReconnectPolicy.h"
@@ -63,8 +64,8 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   std::optional<double> LobbyEnd() const;
   // Set once per room: a later call leaves the first end in place.
   void PublishLobbyEnd(double roomTime);
-  // The short sentence a player sees when the service refuses to make a room.
-  static std::string CreateRoomFailedText(const std::string& code);
+  // What the player is told when the service refuses to make a room.
+  static Failure CreateRoomFailure(const std::string& code);
 
   void UpdateNetworkPlayerName(const std::string& myName);
   void UpdateNetworkPlayerHat(const std::string& myHat);

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/PopupManager.h"
+#include "player/PlayerManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
@@ -39,12 +40,20 @@ void WithClient(const char* what, ErrorHandler onError, Send send) {
   send(*client, std::move(onError));
 }
 
-// The error path of every request but the login: shown, then the caller moves on.
-ErrorHandler ShowThen(BackendMethods::Failed onFailed) {
-  return [onFailed = std::move(onFailed)](const BackendError& error) {
-    BackendMethods::ShowError(error);
+// The error path of every request but the login: shown as what failed for the player
+// (`doing`), then the caller moves on.
+ErrorHandler ShowThen(Failure doing, BackendMethods::Failed onFailed) {
+  return [doing, onFailed = std::move(onFailed)](const BackendError& error) {
+    BackendMethods::ShowError(doing, error);
     if (onFailed) onFailed(error);
   };
+}
+
+// What a failed server function meant for the player.
+Failure FunctionFailure(const std::string& name) {
+  if (name == "BuyGemHat") return Failure::HatNotBought;
+  if (name == "UpdateStatistic") return Failure::LeaderboardUnavailable;
+  return Failure::ServerTrouble;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char at) {
@@ -96,34 +105,36 @@ void BackendMethods::LoginToBackend(Handler<engine::LoginResult> onLogin, Failed
 }
 
 void BackendMethods::GetTitleData(Handler<engine::TitleData> onResult, Failed onFailed) {
-  WithClient("GetTitleData", ShowThen(std::move(onFailed)),
+  WithClient("GetTitleData", ShowThen(Failure::ServerTrouble, std::move(onFailed)),
              [&](BackendClient& client, ErrorHandler onError) { client.GetTitleData(std::move(onResult), onError); });
 }
 
 void BackendMethods::GetPlayerProfile(Handler<engine::PlayerProfile> onResult, Failed onFailed) {
-  WithClient("GetPlayerProfile", ShowThen(std::move(onFailed)),
+  WithClient("GetPlayerProfile", ShowThen(Failure::ServerTrouble, std::move(onFailed)),
              [&](BackendClient& client, ErrorHandler onError) { client.GetProfile(std::move(onResult), onError); });
 }
 
 void BackendMethods::GetPlayerData(Handler<engine::UserData> onResult, Failed onFailed) {
-  WithClient("GetPlayerData", ShowThen(std::move(onFailed)),
+  WithClient("GetPlayerData", ShowThen(Failure::ServerTrouble, std::move(onFailed)),
              [&](BackendClient& client, ErrorHandler onError) { client.GetUserData(std::move(onResult), onError); });
 }
 
 void BackendMethods::GetPlayerInventory(Handler<engine::Inventory> onResult, Failed onFailed) {
-  WithClient("GetPlayerInventory", ShowThen(std::move(onFailed)),
+  WithClient("GetPlayerInventory", ShowThen(Failure::ServerTrouble, std::move(onFailed)),
              [&](BackendClient& client, ErrorHandler onError) { client.GetInventory(std::move(onResult), onError); });
 }
 
 void BackendMethods::PurchaseItem(int price, Handler<engine::PurchaseResult> onResult, Failed onFailed) {
-  WithClient("PurchaseItem", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::HatNotBought, std::move(onFailed));
+  WithClient("PurchaseItem", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.Purchase(std::string(kRandomHat), price, std::string(kStars),
                     RequireWonHat("PurchaseItem", std::move(onResult), onError), onError);
   });
 }
 
 void BackendMethods::WinRandomHat(Handler<engine::PurchaseResult> onResult, Failed onFailed) {
-  WithClient("WinRandomHat", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::PrizeNotOpened, std::move(onFailed));
+  WithClient("WinRandomHat", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.WinPrize(std::string(kRandomHat), RequireWonHat("WinRandomHat", std::move(onResult), onError), onError);
   });
 }
@@ -159,7 +170,7 @@ void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<en
     return !digits.empty() && ec == std::errc{} && end == digits.data() + digits.size();
   }();
   if (!tier)
-    return FailLater(ShowThen(std::move(onFailed)),
+    return FailLater(ShowThen(Failure::HatNotBought, std::move(onFailed)),
                      BackendError(BackendError::Kind::BadRequest, "UnlockGemHat", "not_a_tier",
                                   "\"" + std::string(itemId) +
                                       "\" is not a battle-pass tier id (name_hat_level); nothing was bought"));
@@ -170,7 +181,8 @@ void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<en
 void BackendMethods::RunFunction(const std::string& name, const nlohmann::json& arguments,
                                  Handler<engine::FunctionResult> onResult, Failed onFailed,
                                  std::string idempotencyKey) {
-  WithClient("ExecuteCloudScript", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(FunctionFailure(name), std::move(onFailed));
+  WithClient("ExecuteCloudScript", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.RunFunction(name, arguments, std::move(onResult), onError, std::move(idempotencyKey));
   });
 }
@@ -186,26 +198,30 @@ void BackendMethods::SubmitMultiplayerLeaderboard(int payout, Handler<std::vecto
 }
 
 void BackendMethods::GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult, Failed onFailed) {
-  WithClient("GetPlayerStatistics", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::LeaderboardUnavailable, std::move(onFailed));
+  WithClient("GetPlayerStatistics", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.GetStatistics({std::string(kMultiplayerPoints)}, std::move(onResult), onError);
   });
 }
 
 void BackendMethods::GetLeaderboard(Handler<std::vector<engine::LeaderboardEntry>> onResult) {
-  WithClient("GetLeaderboard", ShowThen({}), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::LeaderboardUnavailable, {});
+  WithClient("GetLeaderboard", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.GetLeaderboard(std::string(kMultiplayerPoints), 0, kLeaderboardSize, std::move(onResult), onError);
   });
 }
 
 void BackendMethods::GetLeaderboardAroundPlayer(Handler<std::vector<engine::LeaderboardEntry>> onResult) {
-  WithClient("GetLeaderboardAroundPlayer", ShowThen({}), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::LeaderboardUnavailable, {});
+  WithClient("GetLeaderboardAroundPlayer", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.GetLeaderboardAroundPlayer(std::string(kMultiplayerPoints), kLeaderboardSize, std::move(onResult), onError);
   });
 }
 
 void BackendMethods::UpdateUserData(const std::map<std::string, std::string>& data, Handler<engine::UserData> onResult,
                                     Failed onFailed) {
-  WithClient("UpdateUserData", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::ProgressNotSaved, std::move(onFailed));
+  WithClient("UpdateUserData", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     std::map<std::string, std::optional<std::string>> changes(data.begin(), data.end());
     client.UpdateUserData(changes, std::move(onResult), onError);
   });
@@ -213,14 +229,37 @@ void BackendMethods::UpdateUserData(const std::map<std::string, std::string>& da
 
 void BackendMethods::UpdateDisplayName(const std::string& displayName, Handler<engine::PlayerProfile> onResult,
                                        Failed onFailed) {
-  WithClient("UpdateDisplayName", ShowThen(std::move(onFailed)), [&](BackendClient& client, ErrorHandler onError) {
+  ErrorHandler shown = ShowThen(Failure::NameNotSaved, std::move(onFailed));
+  WithClient("UpdateDisplayName", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.SetDisplayName(displayName, std::move(onResult), onError);
   });
 }
 
-void BackendMethods::ShowError(const BackendError& error) {
+Failure BackendMethods::FailureOf(Failure doing, const BackendError& error) {
+  using Kind = BackendError::Kind;
+  const bool unreachable = error.kind() == Kind::Offline || error.kind() == Kind::NotLoggedIn ||
+                           error.kind() == Kind::Refused || error.kind() == Kind::TimedOut ||
+                           error.kind() == Kind::TornAnswer;
+  if (unreachable) return doing == Failure::ServerTrouble ? Failure::ServerUnreachable : doing;
+  if (doing == Failure::NameNotSaved && error.refusedForGood()) return Failure::NameRefused;
+  return doing;
+}
+
+namespace {
+
+// Nothing answers, or the answer never came whole.
+bool LostTheBackend(const BackendError& error) {
+  using Kind = BackendError::Kind;
+  return error.kind() == Kind::Refused || error.kind() == Kind::TimedOut || error.kind() == Kind::TornAnswer;
+}
+
+}  // namespace
+
+void BackendMethods::ShowError(Failure doing, const BackendError& error) {
+  // The backend stopped answering in play: the game is offline until a login succeeds.
+  if (LostTheBackend(error) && PlayerManager::instance) PlayerManager::instance->ConnectionLost();
   if (PopupManager::instance) {
-    PopupManager::instance->ShowError(error.Report());
+    PopupManager::instance->ShowError(FailureOf(doing, error), error.Report());
   } else {
     spdlog::error("{}", error.Report());
   }

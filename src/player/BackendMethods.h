@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Failure.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/BackendRecords.h"
 
@@ -92,8 +93,13 @@ class BackendMethods {
   static void UpdateDisplayName(const std::string& displayName, Handler<engine::PlayerProfile> onResult,
                                 Failed onFailed = {});
 
-  // Shows the full text of a failure to the player.
-  static void ShowError(const engine::BackendError& error);
+  // Shows a failed request to the player as what failed for them (`doing`), and its
+  // full report in the log. A backend that stopped answering takes the game offline.
+  static void ShowError(Failure doing, const engine::BackendError& error);
+  // What the player is told when a request made for `doing` fails with `error`: a
+  // background request that cannot reach the backend says so; a name the backend
+  // refuses says that.
+  static Failure FailureOf(Failure doing, const engine::BackendError& error);
 
  private:
   static void RunFunction(const std::string& name, const nlohmann::json& arguments,

@@ -99,7 +99,8 @@ const StatField kStatFields[] = {
 };
 
 void ShowProblem(const std::string& request, const std::string& code, const std::string& message) {
-  BackendMethods::ShowError(BackendError(BackendError::Kind::MalformedAnswer, request, code, message));
+  BackendMethods::ShowError(Failure::ServerTrouble,
+                            BackendError(BackendError::Kind::MalformedAnswer, request, code, message));
 }
 
 }  // namespace
@@ -139,6 +140,12 @@ void PlayerManager::PlayOffline() {
 void PlayerManager::TryConnect() {
   if (status != ConnectionStatus::Offline || loading_) return;
   LogIn(++loadGeneration_);
+}
+
+void PlayerManager::ConnectionLost() {
+  if (status != ConnectionStatus::Connected) return;
+  spdlog::info("the backend stopped answering; playing offline");
+  status = ConnectionStatus::Offline;
 }
 
 void PlayerManager::LogIn(int generation) {
@@ -322,7 +329,7 @@ void PlayerManager::OfflineFallback() {
   currentBattleLock = PlayerPrefsMethods::PrefsGet("currentBattleLock", 0).Get<int>();
   displayStars = PlayerPrefsMethods::PrefsGet("displayStars", 0).Get<int>();
   displayGems = PlayerPrefsMethods::PrefsGet("displayGems", 0).Get<int>();
-  playerName = "offline";
+  playerName = kOfflineName;
   Connect(false);
 }
 

@@ -67,7 +67,9 @@ class PlayerManager : public engine::Component {
   std::string currentHat = "classic_hat";
   int displayStars = 0;
   int displayGems = 0;
-  std::optional<std::string> playerName;  // none for a new account; "offline" offline
+  // The name held while the backend is out of reach; never shown.
+  static constexpr const char* kOfflineName = "offline";
+  std::optional<std::string> playerName;  // none for a new account; kOfflineName offline
   // One counter per GameMode, by its number; Endless holds the best score.
   SerializableArray<int> currentLevels{{1, 1, 1, 1, 1}};
   int currentBattleLock = 0;
@@ -91,6 +93,9 @@ class PlayerManager : public engine::Component {
   // While Offline and nothing loads: a new login and load in the background, with the
   // status left Offline until it has succeeded.
   void TryConnect();
+  // The backend stopped answering while Connected: Offline from now on, with the
+  // profile in play kept, until a login (TryConnect) succeeds.
+  void ConnectionLost();
   // A login or load is under way.
   bool loading() const { return loading_; }
   // The daily-reward check: announces the next reward once it is due (once per local

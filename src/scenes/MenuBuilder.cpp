@@ -33,6 +33,7 @@
 #include "scenes/LogoBuilder.h"
 #include "scenes/MenuIcons.h"
 #include "scenes/MultiplayerMenuBuilder.h"
+#include "scenes/OfflineBadgeBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
 
@@ -105,7 +106,8 @@ struct ModeCard {
 BubbleButton& BuildModeButton(engine::Node& parent, const ModeCard& card, MenuInfoBubble*& bubble) {
   const std::string name(GameModeName(card.mode));
   const glm::vec2 size{880.f, card.height};
-  BubbleButton& button = BuildBubbleButton(parent, name + " Button", name, ui::kCentre, {0.f, card.y}, size, card.style);
+  BubbleButton& button =
+      BuildBubbleButton(parent, name + " Button", ModeLabel(card.mode), ui::kCentre, {0.f, card.y}, size, card.style);
 
   engine::Node& label = button.node().GetChild(0);
   // Text lays out in its node's own size, so the label gets a fixed one, inset from the ends.
@@ -221,6 +223,7 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   engine::Text& gemText = Counter(counters, "Gem Counter", kGemCounterLeft, gemIcon, false);
   BubbleButton& settings = BuildBubbleButton(header, "Settings Button", "II", {1.f, .5f}, {-kSettingsSize / 2.f, 0.f},
                                              glm::vec2(kSettingsSize), BubbleStyle::Orange());
+  BuildOfflineBadge(header);
 
   engine::Node& menuCanvas = scene.CreateNode("Main Menu Canvas");
   auto& canvas = menuCanvas.AddComponent<engine::Canvas>();

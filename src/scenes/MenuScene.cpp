@@ -4,6 +4,7 @@
 #include "app/AssetsDir.h"
 #include "app/BubbleButton.h"
 #include "app/GameSettings.h"
+#include "app/LinkOpener.h"
 #include "app/MenuUI.h"
 #include "app/MasterManager.h"
 #include "app/PopupManager.h"
@@ -40,6 +41,7 @@ void BuildMenuScene(engine::Scene& scene, MenuSceneSettings settings) {
   master.startLevel = settings.startLevel;
   auto& player = managers.CreateChild("Player Manager").AddComponent<PlayerManager>();
   managers.CreateChild("Multiplayer Manager").AddComponent<MultiplayerManager>();
+  managers.CreateChild("Link Opener").AddComponent<LinkOpener>();
   player.hats = settings.hats.get();
   MainMenuParts menu = BuildMainMenu(scene, settings.hats.get());
   player.starText = &menu.starText;

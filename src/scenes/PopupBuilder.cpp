@@ -4,6 +4,7 @@
 #include "app/BubbleImage.h"
 #include "app/ButtonParticle.h"
 #include "app/CurrencyAnimation.h"
+#include "app/CharacterCounter.h"
 #include "app/ErrorPopup.h"
 #include "app/GradientEffect.h"
 #include "app/PopupManager.h"
@@ -11,6 +12,7 @@
 #include "app/ShadowEffect.h"
 #include "app/TransitionCover.h"
 #include "app/WarpTextParent.h"
+#include "platform/backend/DisplayNameRule.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputField.h"
@@ -195,12 +197,18 @@ ErrorPopup& BuildErrorPopup(engine::Scene& scene) {
   popup.canvas = root.GetComponent<engine::Canvas>();
   popup.group = &group;
   popup.errorText = &text;
+  popup.card = &card;
+  // Below the header, else lower down over the menu's lock, else above the bottom row of
+  // buttons, else at the very top.
+  popup.places = {{ui::kTop, {0.f, -400.f}},
+                  {ui::kTop, {0.f, -525.f}},
+                  {ui::kBottom, {0.f, 330.f}},
+                  {ui::kTop, {0.f, -160.f}}};
   popup.canvas->SetEnabled(false);
   return popup;
 }
 
 ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
-  constexpr std::size_t kNameLength = 16;
   const Color ink = Color::FromHex("#43386B");
   engine::Node& root = CanvasNode(scene, "Profile Canvas", kPopupCanvasOrder);
   engine::Node& holder = ui::Fill(root, "Profile Menu");
@@ -216,7 +224,7 @@ ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
   engine::Node& heading = ui::Node(card, "Heading", ui::kTop, {0.f, -95.f}, {700.f, 90.f});
   Caption(heading, "YOUR NAME", 64.f, Color::FromHex("#7A4CF0")).characterSpacing = 6.f;
   engine::Node& hint = ui::Node(card, "Hint", ui::kTop, {0.f, -165.f}, {760.f, 50.f});
-  Caption(hint, "Shown to the players you battle", 34.f, ink.WithAlpha(.7f));
+  Caption(hint, "Shown to other players in a match", 34.f, ink.WithAlpha(.7f));
 
   engine::Node& box = ui::Node(card, "Name Field", ui::kCentre, {0.f, 10.f}, {760.f, 130.f});
   auto& rim = box.AddComponent<ShadowEffect>();
@@ -237,7 +245,15 @@ ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
   field.textComponent = &typedText;
   field.placeholder = placeholderNode.GetComponent<engine::Text>();
   field.caret = &caret;
-  field.characterLimit = kNameLength;
+  field.characterLimit = kMaxDisplayNameLength;
+
+  engine::Node& count = ui::Node(card, "Name Counter", ui::kCentre, {280.f, -88.f}, {200.f, 44.f});
+  auto& counter = count.AddComponent<CharacterCounter>();
+  counter.field = &field;
+  counter.label = &Caption(count, "", 36.f, ink.WithAlpha(.5f), engine::HorizontalAlignment::Right);
+  counter.shaken = &box;
+  counter.color = ink.WithAlpha(.5f);
+  counter.fullColor = Color::FromHex("#FF5A6E");
 
   engine::Node& error = ui::Node(card, "Name Error", ui::kCentre, {0.f, -95.f}, {760.f, 50.f});
   auto& errorText = Caption(error, "", 32.f, Color::FromHex("#FF5A6E"));

@@ -113,7 +113,7 @@ void AdManager::RestoreMixer() {
 
 void AdManager::ShowError(const std::string& text) {
   if (PopupManager::instance) {
-    PopupManager::instance->ShowError(text);
+    PopupManager::instance->ShowError(Failure::VideoUnavailable, text);
   } else {
     spdlog::error("{}", text);
   }

@@ -149,12 +149,14 @@ void SocialManager::PostToFacebook(const std::string& imageUri) {
 engine::Routine SocialManager::PostRoutine(std::string url) {
   co_await engine::WaitForSeconds(1.f);
   if (!CopyToPictures()) co_return;
-  if (!openUrl || !openUrl(url)) Fail("The share page could not be opened in the browser.");
+  if (!openUrl || !openUrl(url)) Fail("the share page could not be opened in the browser", Failure::LinkNotOpened);
 }
 
-void SocialManager::Fail(const std::string& message) {
-  spdlog::warn("share failed: {}", message);
-  if (PopupManager::instance) PopupManager::instance->ShowError(message);
+void SocialManager::Fail(const std::string& message, Failure failure) {
+  if (PopupManager::instance)
+    PopupManager::instance->ShowError(failure, message);
+  else
+    spdlog::warn("share failed: {}", message);
 }
 
 }  // namespace SnapOpen

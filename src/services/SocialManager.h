@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Failure.h"
 #include "lock/GameMode.h"
 #include "lock/Theme.h"
 #include "platform/core/Component.h"
@@ -80,7 +81,7 @@ class SocialManager : public engine::Component {
   engine::Routine PostRoutine(std::string url);
   // Copies the picture beside the player's other pictures.
   bool CopyToPictures();
-  void Fail(const std::string& message);
+  void Fail(const std::string& message, Failure failure = Failure::ShareFailed);
 };
 
 }  // namespace SnapOpen

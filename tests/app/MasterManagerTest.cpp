@@ -161,13 +161,17 @@ TEST_F(MasterManagerTest, ARunThatStartsNoGameOpensOnTheMenu) {
   EXPECT_EQ(GameManager::instance->gameMode, GameMode::Memory);
 }
 
-TEST_F(MasterManagerTest, AStartWithANumberThatNamesNoModeIsIgnored) {
+TEST_F(MasterManagerTest, AStartWithANumberThatNamesNoPlayableModeIsIgnored) {
   Launch([] { PlayerPrefsMethods::PrefSet("showIntro", false); });
   Advance(3.f);
   master->BackToMenu(false);
   Advance(2.f);
-  for (int mode : {-1, 5, 42}) master->StartGame(mode, false);
+  const int lastPlayed = PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>();
+  for (int mode : {-1, 5, 42, static_cast<int>(GameMode::Sequence)}) master->StartGame(mode, false);
   EXPECT_FALSE(MasterManager::changingScenes);
+  Advance(2.f);
+  EXPECT_EQ(PlayerPrefsMethods::PrefsGet("lastPlayed", 0).Get<int>(), lastPlayed)
+      << "Sequence never becomes lastPlayed";
   master->StartGame(static_cast<int>(GameMode::Shifty), false);
   Advance(2.f);
   ASSERT_NE(GameManager::instance, nullptr);

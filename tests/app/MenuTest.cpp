@@ -11,6 +11,7 @@
 #include "app/MenuInfoBubble.h"
 #include "app/MenuManager.h"
 #include "app/MenuUI.h"
+#include "app/PlayerNameLabel.h"
 #include "platform/core/Node.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/text/Text.h"
@@ -71,11 +72,11 @@ TEST_F(MenuTest, ModeButtonsShowTheirCounterAndTheLastPlayedMarker) {
     ButtonView expected;
   };
   const Case cases[] = {
-      {"fresh profile", GameMode::Classic, 1, GameMode::Classic, {"Classic", "LEVEL 1", true, "START HERE"}},
-      {"classic played on", GameMode::Classic, 2, GameMode::Classic, {"Classic", "LEVEL 2", true, "LAST PLAYED"}},
-      {"another mode last", GameMode::Shifty, 1, GameMode::Classic, {"Classic", "LEVEL 1", false, "START HERE"}},
-      {"its marker", GameMode::Shifty, 1, GameMode::Shifty, {"Shifty", "LEVEL 4", true, "LAST PLAYED"}},
-      {"endless shows its best", GameMode::Endless, 1, GameMode::Endless, {"Endless", "TOP 37", true, "LAST PLAYED"}},
+      {"fresh profile", GameMode::Classic, 1, GameMode::Classic, {"CLASSIC", "LEVEL 1", true, "START HERE"}},
+      {"classic played on", GameMode::Classic, 2, GameMode::Classic, {"CLASSIC", "LEVEL 2", true, "LAST PLAYED"}},
+      {"another mode last", GameMode::Shifty, 1, GameMode::Classic, {"CLASSIC", "LEVEL 1", false, "START HERE"}},
+      {"its marker", GameMode::Shifty, 1, GameMode::Shifty, {"SHIFTY", "LEVEL 4", true, "LAST PLAYED"}},
+      {"endless shows its best", GameMode::Endless, 1, GameMode::Endless, {"ENDLESS", "TOP 37", true, "LAST PLAYED"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,6 +89,10 @@ TEST_F(MenuTest, ModeButtonsShowTheirCounterAndTheLastPlayedMarker) {
     ASSERT_EQ(view.markerShown, c.expected.markerShown);
     if (view.markerShown) EXPECT_EQ(view.marker, c.expected.marker);
   }
+  // A fresh profile's Endless has no best to show yet.
+  player->currentLevels.values = {1, 1, 1, 1, 1};
+  menu->ShowMenu(true);
+  EXPECT_EQ(View(GameMode::Endless).level, GameModeMenu::kNoBestYet);
 }
 
 TEST_F(MenuTest, SequenceKeepsItsSceneLabelsAndHasNoHandler) {
@@ -111,7 +116,7 @@ TEST_F(MenuTest, UnlockedLabelIsSpacedAndRightAligned) {
 
   MenuInfoBubble& bubble = *modes().menuInfoBubbles[2];
   bubble.LockLevel(true, 2, 1);
-  EXPECT_EQ(bubble.titleText->text, "Memory");
+  EXPECT_EQ(bubble.titleText->text, "MEMORY");
   EXPECT_EQ(bubble.levelText->text, "<size=45>Complete 5 Shifty Levels");
   EXPECT_EQ(bubble.levelText->characterSpacing, 0.f);
   EXPECT_EQ(bubble.levelText->horizontalAlignment, engine::HorizontalAlignment::Center);
@@ -222,4 +227,13 @@ TEST_F(MenuTest, AFailedPurchaseTakesNoStarsAndAllowsAnotherTry) {
 }
 
 }  // namespace
+// The name button shows a name as typed, and never the word held for one offline.
+TEST(PlayerNameLabelTest, ShowsTheNameOrAsksForOne) {
+  const std::string offline = PlayerManager::kOfflineName, empty, named = "<b>ACE</b>";
+  EXPECT_EQ(PlayerNameLabel::Caption(nullptr), PlayerNameLabel::kNoName);
+  EXPECT_EQ(PlayerNameLabel::Caption(&empty), PlayerNameLabel::kNoName);
+  EXPECT_EQ(PlayerNameLabel::Caption(&offline), PlayerNameLabel::kNoName);
+  EXPECT_EQ(PlayerNameLabel::Caption(&named), named);
+}
+
 }  // namespace SnapOpen

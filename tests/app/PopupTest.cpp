@@ -130,7 +130,7 @@ TEST_F(PopupTest, AnOpenPopupHoldsTheGameUntilItClosesAndTheErrorPopupNever) {
   plain->DisableGroup();
   EXPECT_FALSE(modals.any());
 
-  manager->ShowError("Can't reach the game server.");
+  manager->ShowError(Failure::ServerUnreachable);
   Run(.5f);
   ASSERT_TRUE(manager->errorPopup->isOpen());
   EXPECT_FALSE(modals.any());

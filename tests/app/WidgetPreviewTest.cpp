@@ -115,7 +115,7 @@ TEST_F(WidgetPreviewTest, DISABLED_WritesEveryWidget) {
   Shoot("widgets-stars");
   engine.Advance(2.f);
 
-  manager->ShowError("Could not reach the game server: connection refused (127.0.0.1:8080). Playing offline.");
+  manager->ShowError(Failure::ServerUnreachable, "connection refused (127.0.0.1:8080)");
   engine.Advance(.5f);
   Shoot("widgets-error");
   engine.Advance(10.f);

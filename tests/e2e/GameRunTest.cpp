@@ -173,7 +173,7 @@ TEST_F(GameRunTest, WithoutGlPicturesComeFromSoftwareAndTheLogSaysWhy) {
 }
 
 TEST_F(GameRunTest, EveryModePlaysUnattended) {
-  for (const char* mode : {"Shifty", "Memory", "Sequence", "Endless"}) {
+  for (const char* mode : {"Shifty", "Memory", "Endless"}) {
     ProcessResult run =
         Game(std::string("--autoplay --log-level debug --mode ") + mode + " --level 2 --frames 1500 --seed 9");
     EXPECT_EQ(run.status, 0) << mode << "\n" << run.output;
@@ -274,6 +274,7 @@ TEST_F(GameRunTest, BadArgumentsAndFailedStepsExitWithAMessage) {
     std::string message;
   } cases[] = {
       {"--mode Bogus", "unknown mode"},
+      {"--mode sequence", "Sequence cannot be played yet"},
       {"--level 0", "--level"},
       {"--size 10x", "--size"},
       {"--input /nonexistent/script", "--input"},

@@ -191,7 +191,8 @@ TEST_F(BattlePassTest, ARefusedPurchaseTakesNothingAndShowsTheError) {
   ASSERT_TRUE(Answered());
   Run(0.2f);
   ASSERT_TRUE(errors->current());
-  EXPECT_NE(errors->current()->find("price_mismatch"), std::string::npos) << *errors->current();
+  EXPECT_EQ(*errors->current(), FailureSentence(Failure::HatNotBought));
+  EXPECT_TRUE(Logged("price_mismatch"));
   EXPECT_EQ(player->displayGems, kGems);
   EXPECT_EQ(ServerGems(), kGems);
   EXPECT_TRUE(buy->isOpen());
@@ -210,7 +211,8 @@ TEST_F(BattlePassTest, ATierBoughtAgainAfterALostAnswerIsChargedOnce) {
   ASSERT_TRUE(Answered());
   Run(0.2f);
   ASSERT_TRUE(errors->current());
-  EXPECT_NE(errors->current()->find("BuyGemHat"), std::string::npos) << *errors->current();
+  EXPECT_EQ(*errors->current(), FailureSentence(Failure::HatNotBought));
+  EXPECT_TRUE(Logged("BuyGemHat"));
   EXPECT_EQ(player->displayGems, kGems);
   EXPECT_EQ(buy->PurchaseKey(), key);
   StartServer(port);

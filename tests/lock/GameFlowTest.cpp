@@ -189,6 +189,24 @@ TEST_F(GameFlowTest, EndlessBestBeatenRaisesTheCounterWithoutReward) {
   EXPECT_EQ(ui->starProgress->progressText->text, progress);
 }
 
+// The title counts the run's opened goals, never the stored best it starts from.
+TEST_F(GameFlowTest, EndlessTitleCountsTheRunFromNothing) {
+  Start(GameMode::Endless, 20);
+  EXPECT_EQ(ui->modeLevelText->text, "ENDLESS MODE\n<size=150%>SCORE 0");
+  TouchLock();
+  TapInWindow();
+  Step();
+  TapInWindow();
+  Step();
+  EXPECT_EQ(ui->modeLevelText->text, "ENDLESS MODE\n<size=150%>SCORE 2");
+  lock->OnMiss();
+  Step();
+  EXPECT_EQ(ui->modeLevelText->text, "ENDLESS MODE\n<size=150%>SCORE 2") << "the lost run's count stays on show";
+  game->TryRestart();
+  Step();
+  EXPECT_EQ(ui->modeLevelText->text, "ENDLESS MODE\n<size=150%>SCORE 0");
+}
+
 TEST_F(GameFlowTest, NextLevelGoalsAreGeneratedWithFiveSpare) {
   Start(GameMode::Classic, 12);
   LockUtils::goalPositions.fill(Goal(9999.f, false));
@@ -558,7 +576,8 @@ TEST_F(GameFlowTest, TheLoseVeilCoversTheWholeWindow) {
 
 TEST_F(GameFlowTest, LevelTitleAndBands) {
   ui->UpdateLevelText(GameMode::Memory, 12);
-  EXPECT_EQ(ui->modeLevelText->text, "Memory mode\n<size=150%>level 12");
+  EXPECT_EQ(ui->modeLevelText->text, ModeTitle(GameMode::Memory) + "\n<size=150%>LEVEL 12");
+  EXPECT_EQ(ModeTitle(GameMode::Memory), "MEMORY MODE");
   const int bands = static_cast<int>(ui->levelGradients.size());
   EXPECT_EQ(InGameUI::BandOf(9, bands), 0);
   EXPECT_EQ(InGameUI::BandOf(10, bands), 1);

@@ -351,7 +351,7 @@ TEST_F(LobbyTest, ARoomThatCannotBeMadeShowsWhyAndClosesTheLobby) {
   Ready();
   popups->ShowLobby();
   ASSERT_TRUE(Until([&] { return !lobby->shown() && popups->errorPopup->current(); }));
-  EXPECT_EQ(*popups->errorPopup->current(), MultiplayerManager::CreateRoomFailedText("room_exists"));
+  EXPECT_EQ(*popups->errorPopup->current(), FailureSentence(Failure::MatchAlreadyOpen));
   EXPECT_GE(Warnings("room_exists"), 1u);  // the detail goes to the log
   EXPECT_FALSE(lobby->counting());
   Run(3.f);

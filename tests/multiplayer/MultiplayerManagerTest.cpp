@@ -195,7 +195,7 @@ TEST_F(MultiplayerManagerTest, AnOutageIsShownOnceAndTheConnectionComesBack) {
   ASSERT_TRUE(Until([&] { return std::chrono::steady_clock::now() > failing; }));
   StartServer(at);
   ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Connected; }));
-  EXPECT_EQ(Warnings("multiplayer service is unreachable"), 1u);
+  EXPECT_EQ(Warnings(std::string(FailureName(Failure::MultiplayerUnreachable))), 1u);
 }
 
 TEST(MultiplayerInfoTest, GetPayoutTakesTheRowOfThePlacingElseTheLast) {

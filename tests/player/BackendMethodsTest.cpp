@@ -149,4 +149,30 @@ TEST_F(BackendMethodsTest, WithoutABackendEveryRequestFailsOnALaterFrame) {
 }
 
 }  // namespace
+// What the player reads follows what failed for them and why, never the request.
+TEST(BackendFailureTest, TheWordsFollowWhatFailedAndWhy) {
+  using Kind = engine::BackendError::Kind;
+  const struct {
+    const char* what;
+    Failure doing;
+    Kind kind;
+    int status;
+    Failure told;
+  } cases[] = {
+      {"a load that finds nobody", Failure::ServerTrouble, Kind::Refused, 0, Failure::ServerUnreachable},
+      {"a load that times out", Failure::ServerTrouble, Kind::TimedOut, 0, Failure::ServerUnreachable},
+      {"a load cut off", Failure::ServerTrouble, Kind::TornAnswer, 0, Failure::ServerUnreachable},
+      {"a load answered wrongly", Failure::ServerTrouble, Kind::MalformedAnswer, 0, Failure::ServerTrouble},
+      {"a name sent to nobody", Failure::NameNotSaved, Kind::Refused, 0, Failure::NameNotSaved},
+      {"a name the backend refuses", Failure::NameNotSaved, Kind::Server, 400, Failure::NameRefused},
+      {"a name the backend fails on", Failure::NameNotSaved, Kind::Server, 503, Failure::NameNotSaved},
+      {"a purchase refused", Failure::HatNotBought, Kind::Server, 422, Failure::HatNotBought},
+      {"a purchase with no backend", Failure::HatNotBought, Kind::Offline, 0, Failure::HatNotBought},
+  };
+  for (const auto& c : cases) {
+    const engine::BackendError error(c.kind, "PUT /api/v1/profile/display-name", "code", "message", c.status);
+    EXPECT_EQ(BackendMethods::FailureOf(c.doing, error), c.told) << c.what;
+  }
+}
+
 }  // namespace SnapOpen::testing

@@ -6,9 +6,12 @@
 #include "app/ErrorPopup.h"
 #include "app/PopupManager.h"
 #include "app/ProfileMenu.h"
+#include "platform/backend/DisplayNameRule.h"
+#include "platform/core/Node.h"
 #include "platform/input/InputField.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/text/FontLibrary.h"
+#include "platform/render/text/Text.h"
 #include "player/PlayerFixture.h"
 #include "scenes/PopupBuilder.h"
 
@@ -68,7 +71,8 @@ TEST_F(NameEntryTest, AnEmptyNameIsSentAndTheBackendsRefusalShows) {
   Step();
   input->InjectKey("Enter");
   Step();
-  EXPECT_NE(ShownError().find("must not be empty"), std::string::npos);
+  EXPECT_EQ(ShownError(), FailureSentence(Failure::NameRefused));
+  EXPECT_TRUE(Logged("must not be empty"));
   EXPECT_FALSE(player->playerName.has_value());
   Step(30);
   EXPECT_FALSE(Menu().isOpen());
@@ -81,11 +85,42 @@ TEST_F(NameEntryTest, AStoppedServerShowsInTheErrorPopupAndTheGameGoesOn) {
   Step();
   input->InjectText("ace");
   input->InjectKey("Enter");
-  const std::string error = ShownError();
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ShownError(), FailureSentence(Failure::NameNotSaved));
+  EXPECT_TRUE(Logged("127.0.0.1")) << "the full report goes to the log";
   EXPECT_FALSE(player->playerName.has_value());
   // The popup takes no presses and goes by itself.
   Step(60 * static_cast<int>(ErrorPopup::kMaxShowSeconds + 2.f));
+  EXPECT_FALSE(ErrorCard().current().has_value());
+}
+
+// The entry stops where the backend's rule does, and says so: the counter reads full
+// and the field shakes; the name at the limit is one the backend takes.
+TEST_F(NameEntryTest, AtTheLimitTheFieldSaysSoAndTheBackendTakesWhatItHolds) {
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  popups->ShowNameMenu();
+  Step();
+  engine::Text& counter = *engine->scenes().FindNode("Name Counter")->GetComponent<engine::Text>();
+  engine::Node& box = *engine->scenes().FindNode("Name Field");
+  EXPECT_EQ(counter.text, "0/" + std::to_string(kMaxDisplayNameLength));
+
+  input->InjectText(std::string(kMaxDisplayNameLength - 1, 'a'));
+  Step();
+  EXPECT_EQ(counter.text, std::to_string(kMaxDisplayNameLength - 1) + "/" + std::to_string(kMaxDisplayNameLength));
+  EXPECT_EQ(box.localPosition.x, 0.f);
+  const engine::Color notFull = counter.color;
+
+  input->InjectText("bcd");  // one fits
+  Step(3);
+  EXPECT_EQ(Menu().inputField->text(), std::string(kMaxDisplayNameLength - 1, 'a') + "b");
+  EXPECT_EQ(counter.text, std::to_string(kMaxDisplayNameLength) + "/" + std::to_string(kMaxDisplayNameLength));
+  EXPECT_NE(counter.color, notFull);
+  EXPECT_NE(box.localPosition.x, 0.f) << "the field shakes";
+  Step(60);
+  EXPECT_EQ(box.localPosition.x, 0.f) << "and comes to rest where it was";
+
+  input->InjectKey("Enter");
+  ASSERT_TRUE(StepUntil([&] { return player->playerName.has_value(); }));
+  EXPECT_EQ(player->playerName->size(), kMaxDisplayNameLength);
   EXPECT_FALSE(ErrorCard().current().has_value());
 }
 

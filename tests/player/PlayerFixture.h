@@ -168,6 +168,13 @@ class PlayerFixture : public ::testing::Test {
       if (message.level == spdlog::level::err) errors.emplace_back(message.payload.data(), message.payload.size());
     return errors;
   }
+  // A line of the log at any kept level holds `part`.
+  bool Logged(std::string_view part) {
+    for (const auto& message : logSink->last_raw())
+      if (std::string_view(message.payload.data(), message.payload.size()).find(part) != std::string_view::npos)
+        return true;
+    return false;
+  }
   std::vector<std::string> HatIds() const {
     std::vector<std::string> ids;
     for (const HatItem* hat : player->unlockedHats) ids.push_back(hat->id);

@@ -255,20 +255,22 @@ TEST_F(PlayerManagerTest, AFailedReportOfStarsGemsOrPointsIsKeptAndSentAtTheNext
     EXPECT_EQ(c.onServer(), 3);
     const std::uint16_t address = port;
 
-    // The server dies mid-run: the status stays Connected and every report fails.
+    // The server dies mid-run: the first failed report takes the game offline, and
+    // what is owed is kept.
     StopServer();
     c.add(7);
-    ASSERT_TRUE(StepUntil([&] { return !Errors().empty(); }));
+    ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Offline; }));
     c.add(5);
-    Step(30);
+    engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);  // a save offline sends nothing
     EXPECT_EQ(c.owed.Unreported(), 12);
     if (c.shown) {
       EXPECT_EQ(shown(), 15);
     }
 
-    // Back within the run: the next save sends what was kept.
+    // Back within the run: the next login sends what was kept.
     StartServer(address);
-    engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);
+    player->TryConnect();
+    ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
     ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
     EXPECT_EQ(c.onServer(), 15);
 

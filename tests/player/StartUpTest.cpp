@@ -7,6 +7,7 @@
 #include "app/ErrorPopup.h"
 #include "app/IntroAnimation.h"
 #include "app/MasterManager.h"
+#include "app/OfflineBadge.h"
 #include "app/PopupManager.h"
 #include "app/WarpTextParent.h"
 #include "lock/GameManager.h"
@@ -182,6 +183,71 @@ TEST_F(StartUpTest, OfflineItKeepsTryingInTheBackgroundUntilTheBackendIsBack) {
   EXPECT_TRUE(StepUntil([&] { return Inventory().currencies.at("SR") == 26; }));
 }
 
+// The header's badge: there while the backend is out of reach, at start or later; a
+// tap on it tries at once, without waiting for the next background attempt, and it is
+// gone once a login succeeds.
+TEST_F(StartUpTest, TheOfflineBadgeShowsWhileTheBackendIsOutOfReachAndATapOnItRetries) {
+  PlayOnline();
+  HeldServer backend;
+  backend.Refuse();
+  Run(backend.port());
+  ASSERT_TRUE(StepUntil(
+      [] { return PlayerManager::status == ConnectionStatus::Offline && !PlayerManager::instance->loading(); }));
+  Advance(3.f);
+  ExpectAPlayableGame();
+  // The day's reward, due at every start until collected, stands over the game.
+  if (CalendarMenu* calendar = Popups().calendarMenu; calendar && calendar->isOpen()) {
+    calendar->Close();
+    Advance(.4f);
+  }
+  engine::Node& badge = engine->scenes().FindNode("Offline Badge")->GetChild(0);
+  const engine::Text& label = *badge.GetComponentInChildren<engine::Text>();
+  EXPECT_TRUE(badge.activeInHierarchy());
+  EXPECT_EQ(label.text, OfflineBadge::kOfflineText);
+  EXPECT_NE(player->playerName, std::nullopt);
+  // The header's other controls stay clear of it.
+  for (const char* other : {"Star Counter", "Gem Counter", "Settings Button"}) {
+    const auto point = input->ScreenPointOf(*engine, *engine->scenes().FindNode(other));
+    ASSERT_TRUE(point) << other;
+    EXPECT_FALSE(input->ScreenRectOf(*engine, badge)->Contains(*point)) << other;
+  }
+
+  // After a background attempt, refused too, the next one is a long wait away.
+  const int tried = backend.connections();
+  Advance(MasterManager::kFirstRetrySeconds);
+  ASSERT_TRUE(StepUntil([&] { return backend.connections() > tried && !player->loading(); }));
+  EXPECT_EQ(PlayerManager::status, ConnectionStatus::Offline);
+  backend.Release(port);
+  const auto point = input->ScreenPointOf(*engine, badge);
+  ASSERT_TRUE(point);
+  ASSERT_EQ(input->HandlersAt(*engine, {*point})[0], &badge) << "a press on the badge reaches it";
+  const double tapped = engine->time().unscaledTime;
+  input->InjectPointerDown(*point);
+  Step();
+  input->InjectPointerUp(*point);
+  Step();
+  EXPECT_TRUE(player->loading()) << "the tap tried at once";
+  EXPECT_EQ(label.text, OfflineBadge::kConnectingText);
+  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+  EXPECT_LT(engine->time().unscaledTime - tapped, 2 * MasterManager::kFirstRetrySeconds);
+  Step();
+  EXPECT_FALSE(badge.activeInHierarchy());
+
+  // Lost in play: the first request that finds nobody brings the badge back, and the
+  // background attempts take it away again once the backend is back.
+  const std::uint16_t address = port;
+  StopServer();
+  player->UpdateHighScore(GameMode::Classic, 9);  // a save that cannot reach the backend
+  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Offline; }));
+  Step();
+  EXPECT_TRUE(badge.activeInHierarchy());
+  StartServer(address);
+  Advance(MasterManager::kFirstRetrySeconds + 1.f);
+  ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
+  Step();
+  EXPECT_FALSE(badge.activeInHierarchy());
+}
+
 TEST_F(StartUpTest, AReachableBackendConnectsWithoutWaitingOnTheCover) {
   Run(port);
   for (int frame = 0; frame < 10 && !player->loading(); ++frame) Step();
@@ -214,7 +280,7 @@ TEST_F(StartUpTest, ADamagedSaveStartsFromItsLastGoodCopyAndSaysSoOnce) {
   Run(std::nullopt);
   Advance(.5f);
   ASSERT_TRUE(Popups().errorPopup->current());
-  EXPECT_NE(Popups().errorPopup->current()->find("restored"), std::string::npos) << *Popups().errorPopup->current();
+  EXPECT_EQ(*Popups().errorPopup->current(), FailureSentence(Failure::SaveRestored));
   Advance(2.5f);
   ExpectAPlayableGame();
   EXPECT_EQ(GameManager::instance->currentLevel, 5);

@@ -111,6 +111,13 @@ TEST_F(ApiTest, DisplayNameIsNullUntilSetAndRejectsBadNames) {
     EXPECT_EQ(p.client.Send("PUT", "/api/v1/profile/display-name", body).status, 400) << body;
   }
   EXPECT_EQ(p.client.Get("/api/v1/profile").Json()["displayName"], "ZOË 42");
+  // The limit the game's name entry stops at.
+  auto setName = [&](const std::string& name) {
+    return p.client.Send("PUT", "/api/v1/profile/display-name", json{{"displayName", name}}.dump()).status;
+  };
+  const std::string longest(kMaxDisplayNameLength, 'A');
+  EXPECT_EQ(setName(longest + "A"), 400);
+  EXPECT_EQ(setName(longest), 200);
 }
 
 TEST_F(ApiTest, UserDataUpdatesMergeAndABadBatchChangesNothing) {

@@ -171,7 +171,7 @@ TEST_F(ShareTest, AShareThatCannotBeSavedOrOpenedSaysSo) {
   Finish();
   EXPECT_TRUE(opened.empty());
   ASSERT_TRUE(errors->canvas->enabled());
-  EXPECT_NE(errors->errorText->text.find("could not be saved"), std::string::npos) << errors->errorText->text;
+  EXPECT_EQ(errors->errorText->text, FailureSentence(Failure::ShareFailed));
 
   fs::remove(dir / "data");
   browserWorks = false;
@@ -179,7 +179,7 @@ TEST_F(ShareTest, AShareThatCannotBeSavedOrOpenedSaysSo) {
   social->ShareMedia(true, 7, GameMode::Memory, *lock->animator, {});
   Finish();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_NE(errors->errorText->text.find("could not be opened"), std::string::npos) << errors->errorText->text;
+  EXPECT_EQ(errors->errorText->text, FailureSentence(Failure::LinkNotOpened));
 }
 
 TEST(ShareTextsTest, PlacingsAndLevelsReadAsThePlayerSaysThem) {

@@ -156,7 +156,7 @@ PromoClip::PromoClip(Node& parent) {
 
   title_ = &Child(parent, "Title", {0.f, 700.f});
   Label(*title_, "SnapOpen 2", 150.f, {1000.f, 190.f}, kWhite).shadow.enabled = true;
-  Label(Child(*title_, "Tagline", {0.f, -115.f}), "One tap. Five modes.", 52.f, {1000.f, 80.f},
+  Label(Child(*title_, "Tagline", {0.f, -115.f}), "One tap. Four modes.", 52.f, {1000.f, 80.f},
         Color::FromBytes(214, 204, 255));
 
   lock_ = &Child(parent, "Promo Lock", kLockPosition);

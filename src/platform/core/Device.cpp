@@ -109,9 +109,29 @@ std::string Device::UniqueIdentifier(const std::filesystem::path& dataDir, Prefs
 }
 
 bool Device::OpenUrl(std::string_view url) {
+  const std::optional<int> pid = StartOpeningUrl(url);
+  if (pid) ReapInBackground(*pid);
+  return pid.has_value();
+}
+
+std::optional<int> Device::HelperExit(int pid) {
+  int status = 0;
+  const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+  if (ended == 0) return std::nullopt;
+  if (ended < 0) return -1;  // not ours to wait for: it cannot be said to have worked
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+void Device::ReapInBackground(int pid) {
+  // So the game never waits for the browser.
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+}
+
+std::optional<int> Device::StartOpeningUrl(std::string_view url) {
   if (!IsWebLink(url)) {
     spdlog::warn("not opening \"{}\": only http and https links open in the browser", url);
-    return false;
+    return std::nullopt;
   }
   std::string program = "xdg-open";
   std::string link(url);
@@ -125,11 +145,9 @@ bool Device::OpenUrl(std::string_view url) {
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
     spdlog::error("could not start xdg-open: {}", std::strerror(err));
-    return false;
+    return std::nullopt;
   }
-  // Reap the helper in the background so that the game never waits for the browser.
-  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-  return true;
+  return static_cast<int>(pid);
 }
 
 std::optional<std::filesystem::path> Device::PicturesDir() {

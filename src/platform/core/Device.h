@@ -28,6 +28,14 @@ class Device {
   // Opens an http or https link in the system browser without waiting for it. Returns
   // false for any other link or when the browser could not be started.
   static bool OpenUrl(std::string_view url);
+  // The system's link opener started on an http or https link and not waited for: its
+  // process id; none for any other link or when it could not be started.
+  static std::optional<int> StartOpeningUrl(std::string_view url);
+  // How a helper that StartOpeningUrl started ended (its exit status, 0 for success),
+  // once it has; none while it runs. It is reaped then.
+  static std::optional<int> HelperExit(int pid);
+  // A helper still running is reaped by a thread of its own when it ends.
+  static void ReapInBackground(int pid);
 
   // The user's pictures folder as `xdg-user-dir PICTURES` names it, when that is an
   // existing folder other than the home folder (what the tool answers when none is set).

@@ -35,6 +35,14 @@ std::string Clean(std::string_view utf8, std::size_t limit) {
   return out;
 }
 
+// Characters of text already cleaned.
+std::size_t CodePoints(std::string_view utf8) {
+  std::size_t count = 0;
+  for (char c : utf8)
+    if (!IsUtf8Continuation(c)) ++count;
+  return count;
+}
+
 }  // namespace
 
 void InputField::SetText(std::string value) {
@@ -67,7 +75,15 @@ void InputField::Unfocus() {
   ShowCaret();
 }
 
-void InputField::TypeText(std::string_view utf8) { SetText(text_ + std::string(utf8)); }
+std::size_t InputField::length() const { return CodePoints(text_); }
+
+void InputField::TypeText(std::string_view utf8) {
+  const std::string typed = Clean(utf8, 0);
+  if (typed.empty()) return;
+  const bool cut = characterLimit != 0 && length() + CodePoints(typed) > characterLimit;
+  SetText(text_ + typed);
+  if (cut) onLimitReached.Invoke();
+}
 
 void InputField::PressEditKey(EditKey key) {
   switch (key) {
@@ -121,8 +137,25 @@ void InputField::ShowCaret() {
   if (caret->activeSelf() && textComponent) caret->rect.anchoredPosition.x = CaretX();
 }
 
-// Where the drawn text ends, from the centre of the text's rectangle.
+// Where the drawn text ends, from the centre of the text's rectangle; with no text,
+// where the placeholder begins, so the caret never runs through its words.
 float InputField::CaretX() const {
+  if (text_.empty() && placeholder && placeholder->enabled() && placeholder->preferredWidth() > 0.f) {
+    glm::vec2 min, max;
+    placeholder->Rect(min, max);
+    const float width = placeholder->preferredWidth();
+    const float halfRect = (max.x - min.x) / 2.f;
+    const float gap = caret->rect.sizeDelta.x * 4.f;
+    switch (placeholder->horizontalAlignment) {
+      case HorizontalAlignment::Left:
+        return -halfRect;  // where its first letter starts
+      case HorizontalAlignment::Center:
+        return -width / 2.f - gap;
+      case HorizontalAlignment::Right:
+        break;
+    }
+    return halfRect - width - gap;
+  }
   glm::vec2 min, max;
   textComponent->Rect(min, max);
   const float width = textComponent->preferredWidth();

@@ -28,12 +28,18 @@ class InputField : public Component, public IPointerHandler {
 
   Text* textComponent = nullptr;  // shows the text; its richText is switched off
   Text* placeholder = nullptr;    // optional: shown while the text is empty
-  Node* caret = nullptr;          // optional: a child of textComponent's node, moved to the text's end
+  // optional: a child of textComponent's node, moved to the text's end (before the
+  // placeholder while that shows)
+  Node* caret = nullptr;
   std::size_t characterLimit = 0;  // in characters (code points); 0: no limit
+  // The text's length in characters.
+  std::size_t length() const;
   bool interactable = true;
 
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onSubmit;
+  // Typing met characterLimit: some typed characters were not taken.
+  Event<> onLimitReached;
 
   const std::string& text() const { return text_; }
   // Cleaned like typed text and cut to characterLimit; raises onValueChanged when
@@ -46,7 +52,7 @@ class InputField : public Component, public IPointerHandler {
   void Unfocus();
 
   // Called by the router while focused. Invalid UTF-8 and control characters are
-  // dropped; what would pass characterLimit is cut off.
+  // dropped; what would pass characterLimit is cut off, and onLimitReached raised.
   void TypeText(std::string_view utf8);
   void PressEditKey(EditKey key);
 

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <limits>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -30,6 +32,19 @@ bool HasLiveHandler(const Node& node) {
 Node* HandlerNode(Node& node) {
   for (Node* n = &node; n; n = n->parent())
     if (HasLiveHandler(*n)) return n;
+  return nullptr;
+}
+
+// The graphic drawn last at `screen` that takes presses.
+Graphic* TopHit(const std::vector<DrawItem>& items, glm::vec2 screen, glm::vec2 screenSize) {
+  // Screen canvases are drawn only inside their letterboxed rectangle, and pressed so.
+  const bool offCanvas = !Canvas::Viewport(screenSize).Contains(screen);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->raycastable || !it->graphic->raycastTarget) continue;
+    if (offCanvas && it->onScreenCanvas && !it->graphic->CoversOutput()) continue;
+    std::optional<glm::vec2> local = DrawOrder::ScreenToLocal(it->frame.toScreen, screen);
+    if (local && it->graphic->Raycast(*local)) return it->graphic;
+  }
   return nullptr;
 }
 
@@ -217,16 +232,7 @@ void InputRouter::BeforeUpdate(Engine& engine) {
 }
 
 Graphic* InputRouter::Raycast(Engine& engine, glm::vec2 screen) const {
-  auto items = DrawOrder::Collect(engine.scenes(), screenSize());
-  // Screen canvases are drawn only inside their letterboxed rectangle, and pressed so.
-  const bool offCanvas = !Canvas::Viewport(screenSize()).Contains(screen);
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (!it->raycastable || !it->graphic->raycastTarget) continue;
-    if (offCanvas && it->onScreenCanvas && !it->graphic->CoversOutput()) continue;
-    std::optional<glm::vec2> local = DrawOrder::ScreenToLocal(it->frame.toScreen, screen);
-    if (local && it->graphic->Raycast(*local)) return it->graphic;
-  }
-  return nullptr;
+  return TopHit(DrawOrder::Collect(engine.scenes(), screenSize()), screen, screenSize());
 }
 
 std::optional<glm::vec2> InputRouter::ScreenPointOf(Engine& engine, const Node& node) const {
@@ -239,6 +245,30 @@ std::optional<glm::vec2> InputRouter::ScreenPointOf(Engine& engine, const Node& 
     centre = bounds.center();
   }
   return glm::vec2(frame->toScreen * glm::vec4(centre, 0.f, 1.f));
+}
+
+std::vector<Node*> InputRouter::HandlersAt(Engine& engine, const std::vector<glm::vec2>& points) const {
+  auto items = DrawOrder::Collect(engine.scenes(), screenSize());
+  std::vector<Node*> handlers;
+  handlers.reserve(points.size());
+  for (glm::vec2 point : points) {
+    Graphic* hit = TopHit(items, point, screenSize());
+    handlers.push_back(hit ? HandlerNode(hit->node()) : nullptr);
+  }
+  return handlers;
+}
+
+std::optional<Rect> InputRouter::ScreenRectOf(Engine& engine, const Node& node) const {
+  std::optional<NodeFrame> frame = DrawOrder::FrameOf(node, engine.scenes(), screenSize());
+  if (!frame) return std::nullopt;
+  const Rect& r = frame->rect;
+  Rect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+  for (glm::vec2 corner : {r.min, r.max, glm::vec2(r.min.x, r.max.y), glm::vec2(r.max.x, r.min.y)}) {
+    const glm::vec2 p(frame->toScreen * glm::vec4(corner, 0.f, 1.f));
+    box.min = glm::min(box.min, p);
+    box.max = glm::max(box.max, p);
+  }
+  return box;
 }
 
 void InputRouter::Down(Engine& engine, const PointerEvent& event) {

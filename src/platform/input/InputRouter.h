@@ -32,6 +32,7 @@
 #include "platform/core/EngineService.h"
 #include "platform/core/Event.h"
 #include "platform/input/IPointerHandler.h"
+#include "platform/render/Rect.h"
 
 struct _SDL_GameController;
 union SDL_Event;
@@ -92,6 +93,11 @@ class InputRouter : public EngineService {
   // Where on screen to press to hit a node: the centre of its first graphic's bounds
   // (of its rectangle for a user-interface node); none when it is not drawn.
   std::optional<glm::vec2> ScreenPointOf(Engine& engine, const Node& node) const;
+  // The nodes whose pointer handlers presses at `points` (screen pixels) would reach
+  // now, null where none would; one look at the scenes serves every point.
+  std::vector<Node*> HandlersAt(Engine& engine, const std::vector<glm::vec2>& points) const;
+  // The screen box around a node's rectangle; none when it is not drawn.
+  std::optional<Rect> ScreenRectOf(Engine& engine, const Node& node) const;
 
  private:
   friend class InputField;  // moves the focus through SetFocusedField

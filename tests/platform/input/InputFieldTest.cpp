@@ -112,33 +112,43 @@ TEST_F(InputFieldTest, AClickFocusesAndTypedTextShowsAsItStands) {
   EXPECT_EQ(changes, (Strings{"<b>Ann</b>", "<b>Ann</b> & <color=red>Bo"}));
 }
 
-TEST_F(InputFieldTest, TypingKeepsValidPrintableCharactersUpToTheLimit) {
+TEST_F(InputFieldTest, TypingKeepsValidPrintableCharactersUpToTheLimitAndSaysWhenItCuts) {
   struct Case {
     const char* name;
     std::size_t limit;
     const char* before;
     const char* typed;
     const char* after;
+    bool cut;
   } cases[] = {
-      {"control characters", 0, "", "a\tb\nc\rd\x7f" "e\x01", "abcde"},
-      {"a C1 control (next line)", 0, "", "x\xC2\x85y", "xy"},
-      {"a sequence cut short", 0, "", "A\xC3" "B", "AB"},
-      {"bad lead, overlong and stray bytes", 0, "", "\xFF\xC0\xAF" "ok\x80", "ok"},
-      {"a surrogate", 0, "x", "\xED\xA0\x80", "x"},
-      {"past U+10FFFF", 0, "x", "\xF4\x90\x80\x80", "x"},
-      {"the limit counts characters", 2, "", "ÄÖÜ", "ÄÖ"},
-      {"the limit counts what is there", 3, "ab", "😀c", "ab😀"},
-      {"at the limit", 2, "ab", "c", "ab"},
+      {"control characters", 0, "", "a\tb\nc\rd\x7f" "e\x01", "abcde", false},
+      {"a C1 control (next line)", 0, "", "x\xC2\x85y", "xy", false},
+      {"a sequence cut short", 0, "", "A\xC3" "B", "AB", false},
+      {"bad lead, overlong and stray bytes", 0, "", "\xFF\xC0\xAF" "ok\x80", "ok", false},
+      {"a surrogate", 0, "x", "\xED\xA0\x80", "x", false},
+      {"past U+10FFFF", 0, "x", "\xF4\x90\x80\x80", "x", false},
+      {"the limit counts characters", 2, "", "ÄÖÜ", "ÄÖ", true},
+      {"the limit counts what is there", 3, "ab", "😀c", "ab😀", true},
+      {"filling it exactly", 3, "ab", "😀", "ab😀", false},
+      {"at the limit", 2, "ab", "c", "ab", true},
+      {"a control character at the limit", 2, "ab", "\x01", "ab", false},
   };
+  int cuts = 0;
+  field.onLimitReached.AddListener([&] { ++cuts; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     field.characterLimit = c.limit;
     field.SetText(c.before);
     changes.clear();
+    cuts = 0;
     field.TypeText(c.typed);
     EXPECT_EQ(field.text(), c.after);
     EXPECT_EQ(changes.size(), std::string(c.before) == c.after ? 0u : 1u);
+    EXPECT_EQ(cuts, c.cut ? 1 : 0);
   }
+  field.characterLimit = 0;
+  field.SetText("ÄÖ😀");
+  EXPECT_EQ(field.length(), 3u);  // characters, not bytes
 }
 
 TEST_F(InputFieldTest, BackspaceRemovesWholeCharacters) {
@@ -255,6 +265,11 @@ TEST_F(InputFieldTest, TheCaretBlinksOnRealTimeWhileFocused) {
 TEST_F(InputFieldTest, TheCaretSitsAtTheEndOfTheText) {
   Tap(kField);
   EXPECT_FLOAT_EQ(caret.rect.anchoredPosition.x, -200.f);  // empty: the left edge
+  // Before a centred placeholder's words, never through them.
+  placeholder.text = "tap to type";
+  placeholder.horizontalAlignment = HorizontalAlignment::Center;
+  Frame();
+  EXPECT_LT(caret.rect.anchoredPosition.x + caret.rect.sizeDelta.x, -placeholder.preferredWidth() / 2.f);
   Type("ab");
   const struct {
     HorizontalAlignment alignment;
