@@ -299,6 +299,8 @@ TEST_F(GameRunTest, AFirstLaunchRunsTheIntroTheTapTutorialTheFirstGameAndTheTour
                            "Classic mode, level 1", "Classic level 1 lost", "tutorial started: Intro",
                            "tutorial completed: Intro", "tutorial started: HatMenu"})
     EXPECT_EQ(Count(first.output, line), 1) << line << "\n" << first.output;
+  // Every step of the tour points at a control the player can see.
+  EXPECT_EQ(Count(first.output, "skipped"), 0) << first.output;
 
   const fs::path quit = dir / "quit.txt";
   std::ofstream(quit) << "4.0 quit\n";
