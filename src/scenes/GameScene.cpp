@@ -14,6 +14,7 @@
 #include "lock/BuyHatPrompt.h"
 #include "scenes/HatScreensBuilder.h"
 #include "scenes/LockBuilder.h"
+#include "scenes/MatchBuilder.h"
 #include "scenes/MultiplayerUIBuilder.h"
 #include "scenes/RewardEventBuilder.h"
 
@@ -24,7 +25,7 @@ using engine::Color;
 void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   engine::Node& cameraNode = scene.CreateNode("Lock Camera");
   auto& camera = cameraNode.AddComponent<engine::Camera>();
-  camera.orthographicSize = 0.38f;
+  camera.orthographicSize = GameManager::kOrthographicSize;
   camera.backgroundColor = Color::FromHex("#241B4A");
 
   // Below the centre: the hat and the pop need room above, the title above them.
@@ -50,6 +51,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   game.hats = settings.hats.get();
   game.gameUI = &screens.ui;
   game.buyHatPopUp = &screens.buyHatPopUp;
+  game.multiplayerMatch = &BuildMatch(scene, lock, screens.ui, settings.hats.get());
   HatRevealParts reveal = BuildHatReveal(scene, false, lock.animator);
   reveal.popUp.buyHatPopUp = &screens.buyHatPopUp.node();
   screens.ui.popUpLock = &reveal.popUp.node();
