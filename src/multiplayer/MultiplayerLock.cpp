@@ -54,6 +54,7 @@ void MultiplayerLock::EndRound(bool winRound) {
   Tweens::LocalMoveX(lockBody, node().GetSiblingIndex() <= 1 ? -1000.f : 1000.f, 2.f).SetEase(Ease::OutQuad);
 
   engine::Node& label = node().GetChild(kPlacingChild);
+  label.SetActive(true);
   label.localScale = glm::vec3(0.f);
   Tweens::Scale(label, 1.1f, 0.15f).SetEase(Ease::OutBack).SetDelay(0.2f);
   Tweens::Scale(label, 1.f, 0.15f).SetDelay(0.35f);

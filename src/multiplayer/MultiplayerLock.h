@@ -5,7 +5,7 @@
 // off the screen and leaves its placing behind.
 //
 // The root's children the match addresses: 0 the body (flies in, bobs, flies out),
-// 5 the name plate, 6 the placing label.
+// 5 the name plate, 6 the placing label (inactive until the lock is out).
 #pragma once
 
 #include <string>

@@ -35,9 +35,9 @@ constexpr float kNamePlateY = -100.f;
 constexpr float kPlacingY = -160.f;
 
 // Rows above and below the player's lock: four on top, five beneath.
-constexpr float kTopRowY = 540.f;
+constexpr float kTopRowY = 610.f;
 constexpr float kTopRowPitch = 250.f;
-constexpr float kBottomRowY = -710.f;
+constexpr float kBottomRowY = -670.f;
 constexpr float kBottomRowPitch = 212.f;
 
 // A row stays centred on its holder however many opponents it holds.
@@ -103,6 +103,7 @@ MultiplayerLock& BuildOpponentLock(Node& holder) {
 
   Node& placing = WorldLabelNode(root, "Placing", {0.f, kPlacingY}, {196.f, 120.f});
   placing.localScale = glm::vec3(0.f);
+  placing.SetActive(false);  // until the lock is out
   auto& placingText = ui::Label(placing, "", 110.f, kWhite);
   placingText.shadow.enabled = true;
   placingText.sortingOrder = 22;
@@ -128,11 +129,12 @@ MultiplayerMatch& BuildMatch(engine::Scene& scene, Lock& playerLock, InGameUI& u
   canvas.SetEnabled(false);
   ui.multiplayerCanvas = &canvas;
 
-  Node& count = ui::Node(canvasNode, "Countdown Text", ui::kCentre, {0.f, 245.f}, {600.f, 240.f});
-  auto& countText = ui::Label(count, "", 220.f, kWhite);
+  // Between the top row and the player's shackle.
+  Node& count = ui::Node(canvasNode, "Countdown Text", ui::kCentre, {0.f, 350.f}, {600.f, 190.f});
+  auto& countText = ui::Label(count, "", 170.f, kWhite);
   countText.shadow.enabled = true;
-  Node& left = ui::Node(canvasNode, "Players Left Text", ui::kTop, {0.f, -150.f}, {500.f, 200.f});
-  auto& leftText = ui::Label(left, "", 150.f, kWhite);
+  Node& left = ui::Node(canvasNode, "Players Left Text", ui::kTop, {0.f, -105.f}, {500.f, 170.f});
+  auto& leftText = ui::Label(left, "", 130.f, kWhite);
   leftText.shadow.enabled = true;
 
   Node& controller = scene.CreateNode("Multiplayer Match");

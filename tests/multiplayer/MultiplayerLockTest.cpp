@@ -97,6 +97,17 @@ TEST_F(MultiplayerLockTest, TheMissChanceIsTheCurveAtTheShareOfAHundredTaps) {
   for (int taps = 1; taps <= 100; ++taps) EXPECT_GE(lock.MissChance(taps), lock.MissChance(taps - 1)) << taps;
 }
 
+TEST_F(MultiplayerLockTest, ComputersOnTheirCurveRaceForAWhileAndThenGoOut) {
+  int frames = 0;
+  auto inPlay = [&] { return std::count_if(locks.begin(), locks.end(), [](auto* l) { return l->isPlaying; }); };
+  for (; inPlay() > 0 && frames < 60 * 600; ++frames) {
+    Step();
+    if (frames == 60 * 5) EXPECT_EQ(inPlay(), 3) << "out within the first seconds";
+  }
+  EXPECT_EQ(inPlay(), 0);
+  for (MultiplayerLock* lock : locks) EXPECT_GE(lock->currentCorrectTaps, 5);
+}
+
 TEST(PlacingTextTest, SuffixesAreTheFourPlainOnes) {
   const std::pair<int, const char*> cases[] = {{-1, ""}, {0, ""},    {1, "st"},  {2, "nd"},  {3, "rd"},
                                                {4, "th"}, {10, "th"}, {11, "th"}, {21, "th"}, {22, "th"}};

@@ -49,6 +49,7 @@ class MultiplayerMatchTest : public RoomFixture {
     engine->scenes().Register(1, "Game", [settings](engine::Scene& scene) { BuildGameScene(scene, settings); });
     engine->scenes().LoadSceneAsync(1, engine::LoadSceneMode::Additive);
     Step(2);
+    MasterManager::isMultiplayer = true;  // as the game's start sets it
     game = GameManager::instance;
     ASSERT_TRUE(game && game->multiplayerMatch);
     match = game->multiplayerMatch;
