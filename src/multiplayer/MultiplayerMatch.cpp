@@ -14,6 +14,7 @@
 #include "lock/InGameUI.h"
 #include "multiplayer/MultiplayerLock.h"
 #include "multiplayer/MultiplayerManager.h"
+#include "multiplayer/MultiplayerUI.h"
 #include "multiplayer/PlacingText.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
@@ -280,11 +281,13 @@ void MultiplayerMatch::CheckEnd() {
   SlowDownBackground();
   placing = playersLeft + 1;
   spdlog::info("match lost, placing {}", placing);
+  if (ui) ui->InitPayout(placing);
 }
 
 void MultiplayerMatch::DelayedPlayerWinPanel() {
   placing = 1;
   spdlog::info("match won, placing 1");
+  if (ui) ui->InitPayout(1);
 }
 
 }  // namespace SnapOpen

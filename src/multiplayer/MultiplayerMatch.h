@@ -30,6 +30,7 @@ struct RoomPlayer;
 class HatDatabase;
 class Lock;
 class MultiplayerLock;
+class MultiplayerUI;
 
 using Callback = std::function<void()>;
 
@@ -55,6 +56,7 @@ class MultiplayerMatch : public engine::NetworkedView {
   std::vector<engine::RoomPlayer> playerList;
   engine::Text* countdownText = nullptr;
   engine::Text* playersLeftText = nullptr;
+  MultiplayerUI* ui = nullptr;
   int playersLeft = 0;
   bool playerLost = false;
   bool tempDidWin = false;

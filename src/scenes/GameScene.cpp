@@ -2,6 +2,7 @@
 
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
+#include "multiplayer/MultiplayerMatch.h"
 #include "platform/core/Scene.h"
 #include "lock/ExtraEffectsCanvas.h"
 #include "platform/render/Camera.h"
@@ -51,11 +52,12 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   game.hats = settings.hats.get();
   game.gameUI = &screens.ui;
   game.buyHatPopUp = &screens.buyHatPopUp;
-  game.multiplayerMatch = &BuildMatch(scene, lock, screens.ui, settings.hats.get());
+  MultiplayerMatch& match = BuildMatch(scene, lock, screens.ui, settings.hats.get());
+  game.multiplayerMatch = &match;
   HatRevealParts reveal = BuildHatReveal(scene, false, lock.animator);
   reveal.popUp.buyHatPopUp = &screens.buyHatPopUp.node();
   screens.ui.popUpLock = &reveal.popUp.node();
-  BuildMultiplayerUI(scene);
+  match.ui = &BuildMultiplayerUI(scene);
 }
 
 }  // namespace SnapOpen

@@ -15,6 +15,8 @@
 #include "lock/Theme.h"
 #include "multiplayer/MultiplayerLock.h"
 #include "multiplayer/MultiplayerMatch.h"
+#include "multiplayer/MultiplayerUI.h"
+#include "platform/render/Canvas.h"
 #include "multiplayer/PlacingText.h"
 #include "multiplayer/RoomFixture.h"
 #include "platform/core/Random.h"
@@ -270,6 +272,10 @@ TEST_F(MultiplayerMatchTest, TheFirstOutOfTenIsPlacedTenth) {
   game->playerLock->CheckGoal();
   EXPECT_EQ(match->placing, 10);
   EXPECT_EQ(MasterManager::currentMultiplayersActive, 9);
+  ASSERT_TRUE(match->ui);
+  EXPECT_EQ(match->ui->position, 10);
+  EXPECT_TRUE(match->ui->pointsSubmitted());
+  EXPECT_TRUE(match->ui->payoutCanvas->enabled());
 }
 
 TEST_F(MultiplayerMatchTest, TheLastLockInPlayWinsAndIsPaidFirstAfterThreeSeconds) {
@@ -289,8 +295,11 @@ TEST_F(MultiplayerMatchTest, TheLastLockInPlayWinsAndIsPaidFirstAfterThreeSecond
   EXPECT_EQ(match->placing, 0);
   Step(170);
   EXPECT_EQ(match->placing, 0);
+  EXPECT_FALSE(match->ui->pointsSubmitted());
   Step(15);
   EXPECT_EQ(match->placing, 1);
+  EXPECT_EQ(match->ui->position, 1);
+  EXPECT_TRUE(match->ui->pointsSubmitted());
   EXPECT_FALSE(match->playerLost);
   // The win is reported as the player's end, once.
   ASSERT_TRUE(Until([&] { return !LosesSeenBy(guest).empty(); }));
