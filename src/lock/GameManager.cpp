@@ -112,6 +112,8 @@ void GameManager::StartPlayer() {
 }
 
 void GameManager::TryStart() {
+  // A match starts the player's lock itself; once it has ended it stays out.
+  if (isMultiplayer) return;
   if (playerLock) playerLock->StartGame();
 }
 

@@ -262,7 +262,7 @@ void MultiplayerMatch::CheckEnd() {
     const auto opponents = currentPlayers;
     for (const auto& [key, lock] : opponents)
       if (lock->isPlaying) Eliminate(key, *lock);
-    if (playerLock && playerLock->isPlaying) {
+    if (playerLock && playerLock->isPlaying && !playerLost) {
       SlowDownBackground();
       UpdatePositionText();
       tempDidWin = true;

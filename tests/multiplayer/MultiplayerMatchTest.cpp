@@ -276,6 +276,9 @@ TEST_F(MultiplayerMatchTest, TheFirstOutOfTenIsPlacedTenth) {
   EXPECT_EQ(match->ui->position, 10);
   EXPECT_TRUE(match->ui->pointsSubmitted());
   EXPECT_TRUE(match->ui->payoutCanvas->enabled());
+  game->playerLock->CheckGoal();  // a lock out of the match stays out
+  Step();
+  EXPECT_FALSE(game->playerLock->isPlaying);
 }
 
 TEST_F(MultiplayerMatchTest, TheLastLockInPlayWinsAndIsPaidFirstAfterThreeSeconds) {
