@@ -8,11 +8,9 @@
 
 #ifdef SNAPOPEN_SERVER_BINARY
 
-#include <array>
 #include <chrono>
 #include <deque>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,7 +24,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "app/ServerApp.h"
+#include "e2e/Backend.h"
 
 extern char** environ;
 
@@ -72,25 +70,17 @@ struct Player {
 class MatchRunTest : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("snapopen-e2e-match-" + std::to_string(::getpid()));
-  SnapOpen::server::ServerApp server;
-  std::uint16_t port = 0;
-  std::string db;
+  SnapOpen::testing::Backend backend;
   std::deque<Player> players;  // stable references as players are added
 
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    db = "sqlite:" + (dir / "store.db").string();
-    SnapOpen::server::ServerConfig config;
-    config.listen = "127.0.0.1:0";
-    config.db = db;
-    config.api.ratePerTicket = config.api.ratePerAddress = 0;
-    config.shutdownGraceSeconds = 1;
-    port = server.Start(config);
+    backend.Start(dir);
   }
   void TearDown() override {
     for (Player& p : players) Stop(p);
-    server.Stop();
+    backend.Stop();
     fs::remove_all(dir);
   }
 
@@ -100,7 +90,7 @@ class MatchRunTest : public ::testing::Test {
     p.data = dir / role;
     p.log = dir / (role + ".log");
     std::vector<std::string> args = {SNAPOPEN_BINARY, "--headless", "--size", "108x192", "--backend",
-                                     "http://127.0.0.1:" + std::to_string(port), "--data-dir", p.data.string(),
+                                     backend.url(), "--data-dir", p.data.string(),
                                      "--mode", "Classic", "--quick-match", "3"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -129,15 +119,7 @@ class MatchRunTest : public ::testing::Test {
     }
     return true;
   }
-  std::string Admin(const std::string& args) {
-    std::string output;
-    FILE* pipe = ::popen((std::string(SNAPOPEN_SERVER_BINARY) + " admin --db " + db + " " + args + " 2>&1").c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    ::pclose(pipe);
-    return output;
-  }
+  std::string Admin(const std::string& args) const { return backend.Admin(args).output; }
   std::string Report() const {
     std::string all;
     for (const Player& p : players) all += "--- " + p.role + "\n" + p.Output();
