@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/MasterManager.h"
+#include "app/PopupManager.h"
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
 #include "lock/LockUtils.h"
@@ -22,11 +23,27 @@ namespace SnapOpen::testing {
 
 class MatchFixture : public RoomFixture {
  protected:
+  void BuildScene(engine::Scene& scene) override {
+    scene.CreateNode("Popup Manager").AddComponent<PopupManager>();
+    manager = &scene.CreateNode("Multiplayer Manager").AddComponent<MultiplayerManager>();
+  }
   void TearDown() override {
     MasterManager::ResetFlags();
     RoomFixture::TearDown();
   }
 
+  // Our quick match (made on the first call), and another player in it.
+  std::unique_ptr<Peer> RoomWithGuest(const std::string& device) {
+    if (!Rooms().inRoom()) {
+      manager->JoinRoom();
+      EXPECT_TRUE(Until([&] { return Rooms().inRoom(); }));
+    }
+    auto guest = NewPeer(device);
+    const int before = Rooms().currentRoom()->playerCount();
+    guest->rooms->JoinRoom(manager->roomName);
+    EXPECT_TRUE(Until([&] { return guest->rooms->inRoom() && Rooms().currentRoom()->playerCount() == before + 1; }));
+    return guest;
+  }
   // The room, with `guests` other players, started by us as its master.
   void Room(int guests) {
     Online("ZED");
