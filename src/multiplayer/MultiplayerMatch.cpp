@@ -133,6 +133,8 @@ void MultiplayerMatch::InitializeMultiplayer(GameMode gameMode) {
     } else {
       HatItem& hat = engine::Random::Range(0.f, 1.f) < 0.35f ? hats->GetRandom() : hats->GetClassic();
       lock.Initialize(gameMode, 0, &hat);
+      // Rooms of more than 60 places run out of names: they start again rather than fail.
+      if (names.empty()) names = ComputerNames();
       const int pick = engine::Random::Range(0, static_cast<int>(names.size()));
       const std::string name = names.at(static_cast<std::size_t>(pick));
       names.erase(names.begin() + pick);
