@@ -176,7 +176,10 @@ void MultiplayerMatch::Countdown(Callback action, float startTime) {
 }
 
 engine::Routine MultiplayerMatch::CountdownRoutine(Callback action, float startTime) {
-  auto left = [this, startTime] { return kCountdownSeconds - (static_cast<float>(Now()) - startTime); };
+  auto left = [this, startTime] {
+    countdownEndedAt_ = Now();
+    return kCountdownSeconds - (static_cast<float>(countdownEndedAt_) - startTime);
+  };
   float remaining = left();
   while (remaining >= 0.f) {
     remaining = left();
@@ -200,7 +203,9 @@ void MultiplayerMatch::StartMultiplayer() {
   if (countdownText) Tweens::Fade(*countdownText, 0.f, 0.3f).SetDelay(0.7f);
   started_ = true;
   for (auto& [key, lock] : currentPlayers) lock->StartGame();
-  spdlog::info("match starts at {:.4f} on the room clock", Now());
+  // A frame after the count went below zero on this screen: the two readings show how
+  // far apart any two screens can start.
+  spdlog::info("match starts at {:.4f} on the room clock, the count below zero at {:.4f}", Now(), countdownEndedAt_);
   onMultiplayerStart.Invoke();
   for (int key : std::exchange(leftBeforeStart_, {})) PlayerLose(key);
   SpeedUpBackground(playersLeft);

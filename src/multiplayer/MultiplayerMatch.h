@@ -90,6 +90,7 @@ class MultiplayerMatch : public engine::NetworkedView {
 
   bool loseSent_ = false;
   bool started_ = false;
+  double countdownEndedAt_ = 0.0;  // the clock when the count went below zero
   // Players who left during the countdown: out as soon as the race starts.
   std::vector<int> leftBeforeStart_;
 };

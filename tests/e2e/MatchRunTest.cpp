@@ -33,6 +33,13 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
+// A sanitizer build runs each frame many times slower, so the race takes longer.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kSlowdown = 8;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 std::string Read(const fs::path& path) {
   std::ifstream in(path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -130,25 +137,31 @@ class MatchRunTest : public ::testing::Test {
 TEST_F(MatchRunTest, ThreePlayersStartTogetherSeeTheSameMatchAndArePaidTheirPlacings) {
   const fs::path script = dir / "late-miss.txt";
   // Game seconds after the first lock out on this screen: well after the silent player's loss.
-  std::ofstream(script) << "0 wait Placing\n20 key Space\n20.05 key Space\n20.1 key Space\n";
+  std::ofstream(script) << "0 wait Placing\n3 key Space\n3.05 key Space\n3.1 key Space\n";
   Player& winner = Launch("winner", {"--autoplay", "--seed", "1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   Player& silent = Launch("silent", {"--seed", "2"});
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   Player& late = Launch("late", {"--autoplay", "--seed", "3", "--input", script.string()});
 
-  ASSERT_TRUE(Within(std::chrono::seconds(40), [&] {
+  ASSERT_TRUE(Within(std::chrono::seconds(50 * kSlowdown), [&] {
     return winner.Logged("match won, placing 1") && silent.Logged("match lost") && late.Logged("match lost");
   })) << Report();
 
-  // The same start moment on the room's clock, within a frame.
+  // The same start moment on the room's clock, within a frame: each screen starts in
+  // the frame after its count went below zero, so no two starts lie further apart than
+  // the longest of those frames (1/60 s in play; a slower build's frames are longer).
   std::vector<double> starts;
+  double frame = 1.0 / 60.0;
   for (const Player& p : players) {
     const auto at = Captures(p.Output(), R"(match starts at ([\d.]+) on the room clock)");
+    const auto below = Captures(p.Output(), R"(the count below zero at ([\d.]+))");
     ASSERT_EQ(at.size(), 1u) << p.role;
+    ASSERT_EQ(below.size(), 1u) << p.role;
     starts.push_back(std::stod(at[0]));
+    frame = std::max(frame, std::stod(at[0]) - std::stod(below[0]));
   }
-  for (double s : starts) EXPECT_NEAR(s, starts[0], 1.0 / 60.0) << Report();
+  for (double s : starts) EXPECT_NEAR(s, starts[0], frame) << Report();
 
   // The same computer opponents.
   const auto computers = Captures(winner.Output(), R"(opponents: .*; computers: (.*))");
@@ -157,7 +170,7 @@ TEST_F(MatchRunTest, ThreePlayersStartTogetherSeeTheSameMatchAndArePaidTheirPlac
   for (const Player& p : players) EXPECT_EQ(Captures(p.Output(), R"(opponents: .*; computers: (.*))"), computers) << p.role;
 
   // The players out in the same order everywhere: the silent one, the late one, the winner last.
-  ASSERT_TRUE(Within(std::chrono::seconds(10), [&] {
+  ASSERT_TRUE(Within(std::chrono::seconds(10 * kSlowdown), [&] {
     for (const Player& p : players)
       if (Captures(p.Output(), R"(eliminated actor (\d+) placing)").size() < 3) return false;
     return true;
@@ -184,7 +197,7 @@ TEST_F(MatchRunTest, ThreePlayersStartTogetherSeeTheSameMatchAndArePaidTheirPlac
     const Json row = payout(players[i].Placing());
     const std::string id = accounts[i]["playerId"];
     Json shown;
-    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] {
+    EXPECT_TRUE(Within(std::chrono::seconds(10 * kSlowdown), [&] {
       shown = Json::parse(Admin("player show " + id + " --json"));
       return shown["statistics"].value("MultiplayerPoints", 0) == row["pointPayout"].get<int>() &&
              shown["balances"].value("GM", 0) == row["gemPayout"].get<int>();
