@@ -1,6 +1,7 @@
 // The game's frame costs: headless frames of the whole game with autoplay (nothing
 // drawn but the last frame), a drawn 540 × 960 game frame through GL and through the
-// software renderer (p50 and p99), and the time from start to the first drawn frame.
+// software renderer (p50 and p99), a frame of a running ten-lock match (p50 and p99),
+// and the time from start to the first drawn frame.
 //   build/release/bench/bench_game
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,9 @@
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
+#include "lock/LockUtils.h"
+#include "multiplayer/MultiplayerLock.h"
+#include "multiplayer/MultiplayerMatch.h"
 #include "lock/Theme.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -152,6 +156,45 @@ void BM_DrawnGameFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(game.renderer->lastFrame().triangleCount());
 }
 BENCHMARK(BM_DrawnGameFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One frame of a running ten-lock match, without drawing: the player's lock and nine
+// computer opponents in play (kept in: they never miss here), the match background and
+// its particles; update, tweens, particles and the draw list, p50 and p99.
+void BM_MatchFrame(benchmark::State& state) {
+  Game game(false);
+  game.engine.Step(kFrame);
+  MasterManager::isMultiplayer = true;
+  GameManager& manager = *GameManager::instance;
+  MultiplayerMatch& match = *manager.multiplayerMatch;
+  double now = 0.0;
+  match.clock = [&now] { return now; };
+  manager.InitializeGame(GameMode::Endless, true, false);
+  for (auto& [key, lock] : match.currentPlayers) static_cast<MultiplayerLock*>(lock)->animationCurve = {};
+  game.engine.Advance(3.f);  // the opponents fly in
+  now = 10.5;
+  game.engine.Step(kFrame);
+  game.engine.Step(kFrame);
+  if (!manager.playerLock->isPlaying) throw std::runtime_error("the match did not start");
+  engine::DrawList list;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    Lock& lock = *manager.playerLock;
+    if (lock.isPlaying && LockUtils::IsCorrectTap(lock.dialAngle, lock.goalAngle)) lock.CheckGoal();
+    game.engine.Step(kFrame);
+    engine::Renderer::BuildDrawList(game.engine, 540, 960, list);
+    benchmark::DoNotOptimize(list.triangleCount());
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  int playing = manager.playerLock->isPlaying ? 1 : 0;
+  for (auto& [key, lock] : match.currentPlayers) playing += lock->isPlaying ? 1 : 0;
+  state.counters["p50_ms"] = Percentile(ms, 0.5);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["locks_in_play"] = playing;
+  state.counters["triangles"] = static_cast<double>(list.triangleCount());
+  MasterManager::ResetFlags();
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Engine, window, services, the game scene and its first drawn frame. Arg 0: GL; 1: software.
 void BM_StartupToFirstFrame(benchmark::State& state) {

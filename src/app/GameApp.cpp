@@ -44,6 +44,8 @@ constexpr float kHeadlessFrame = 1.f / 60.f;
 void ConfigureLogging(const std::string& level) {
   spdlog::set_pattern("%^%l%$ %v");
   spdlog::set_level(spdlog::level::from_str(level));
+  // Every line at once: a reader following the log (or a run that is killed) misses none.
+  spdlog::flush_on(spdlog::level::trace);
 }
 
 std::uint32_t SeedFromClock() {

@@ -224,6 +224,8 @@ engine::Routine MasterManager::StartGameRoutine(GameMode mode, bool multiplayer)
   }
   co_await engine::WaitForSeconds(1.f);
   auto& scenes = engine::Engine::current().scenes();
+  // A match can begin while a game runs (a quick match joined from play): it replaces it.
+  if (scenes.GetSceneByBuildIndex(kGameSceneIndex)) co_await engine::WaitFor(scenes.UnloadSceneAsync(kGameSceneIndex));
   co_await engine::WaitFor(scenes.LoadSceneAsync(kGameSceneIndex, engine::LoadSceneMode::Additive));
   if (engine::Scene* game = scenes.GetSceneByBuildIndex(kGameSceneIndex)) scenes.SetActiveScene(*game);
   inGame = true;

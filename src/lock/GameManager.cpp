@@ -10,6 +10,8 @@
 #include "lock/Lock.h"
 #include "lock/LockUtils.h"
 #include "lock/ProgressBar.h"
+#include "multiplayer/MultiplayerManager.h"
+#include "multiplayer/MultiplayerMatch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/haptics/Haptics.h"
@@ -71,7 +73,7 @@ void GameManager::InitializeGame(GameMode mode, bool multiplayer, bool ignorePro
   MasterManager::gameMode = mode;
   gameMode = mode;
   isMultiplayer = multiplayer;
-  if (lockCam) lockCam->orthographicSize = multiplayer ? 0.44f : 0.38f;
+  if (lockCam) lockCam->orthographicSize = multiplayer ? kMultiplayerOrthographicSize : kOrthographicSize;
   if (!ignoreProgress && PlayerManager::instance) currentLevel = ProfileCounter(mode);
   if (gameUI && gameUI->starProgress) gameUI->starProgress->UpdateProgressBar(currentLevel);
   LockUtils::GenerateGoals(mode == GameMode::Endless ? 999 : currentLevel, false, 0);
@@ -89,6 +91,12 @@ void GameManager::InitializeGame(GameMode mode, bool multiplayer, bool ignorePro
     gameUI->UpdateLevelText(mode, currentLevel);
   }
   spdlog::info("{} mode, level {}", GameModeName(mode), currentLevel);
+  if (multiplayer && multiplayerMatch) {
+    // Listening first: a client that sets up after the start moment starts at once.
+    multiplayerMatch->onMultiplayerStart.RemoveListener(this, &GameManager::StartPlayer);
+    multiplayerMatch->onMultiplayerStart.AddListener(this, &GameManager::StartPlayer);
+    multiplayerMatch->InitializeMultiplayer(mode);
+  }
 }
 
 void GameManager::InitializeGame() { InitializeGame(gameMode, isMultiplayer, true); }
@@ -104,6 +112,8 @@ void GameManager::StartPlayer() {
 }
 
 void GameManager::TryStart() {
+  // A match starts the player's lock itself; once it has ended it stays out.
+  if (isMultiplayer) return;
   if (playerLock) playerLock->StartGame();
 }
 
@@ -128,7 +138,11 @@ void GameManager::TapGoal(bool isStar) {
 }
 
 void GameManager::EndRound(bool winRound, int tapNum) {
-  if (isMultiplayer) return;  // the match takes a round's end from here
+  if (isMultiplayer) {
+    if (multiplayerMatch && MultiplayerManager::instance)
+      multiplayerMatch->SendPlayerLose(MultiplayerManager::instance->playerId);
+    return;
+  }
   if (winRound) {
     if (SoundManager::instance) SoundManager::instance->PlaySound("win2", 0, 1.f, false, 1.f);
     if (GradientBackground::instance) GradientBackground::instance->WinSlowDownParticle();

@@ -18,15 +18,20 @@ class BuyHatPrompt;
 class HatDatabase;
 class InGameUI;
 class Lock;
+class MultiplayerMatch;
 
 class GameManager : public engine::Component {
  public:
   static inline GameManager* instance = nullptr;
   // Start direction of the next level's goals, drawn by LockUtils::GenerateGoals.
   static inline bool startCounterClockwise = false;
+  // Half the visible height in world units: a match shows more around the lock.
+  static constexpr float kOrthographicSize = 0.38f;
+  static constexpr float kMultiplayerOrthographicSize = 0.44f;
 
   Lock* playerLock = nullptr;
   InGameUI* gameUI = nullptr;
+  MultiplayerMatch* multiplayerMatch = nullptr;
   HatDatabase* hats = nullptr;
   engine::Camera* lockCam = nullptr;
   BuyHatPrompt* buyHatPopUp = nullptr;

@@ -52,6 +52,8 @@ void SetAnimatorSpeed(Node& model, float speed) {
 
 }  // namespace
 
+void NineLockRewardManager::OnDestroy() { MasterManager::isInRewardPanel = false; }
+
 void NineLockRewardManager::Awake() {
   for (engine::Button* button : lockButtons) {
     if (!button) continue;

@@ -85,6 +85,8 @@ class NineLockRewardManager : public engine::Component {
 
  protected:
   void Awake() override;
+  // The event goes with its scene: a game started later is not held as if it were open.
+  void OnDestroy() override;
 
  private:
   std::vector<engine::Node*> opened_;  // the locks opened in this event

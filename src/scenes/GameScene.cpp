@@ -2,6 +2,7 @@
 
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
+#include "multiplayer/MultiplayerMatch.h"
 #include "platform/core/Scene.h"
 #include "lock/ExtraEffectsCanvas.h"
 #include "platform/render/Camera.h"
@@ -14,6 +15,7 @@
 #include "lock/BuyHatPrompt.h"
 #include "scenes/HatScreensBuilder.h"
 #include "scenes/LockBuilder.h"
+#include "scenes/MatchBuilder.h"
 #include "scenes/MultiplayerUIBuilder.h"
 #include "scenes/RewardEventBuilder.h"
 
@@ -24,7 +26,7 @@ using engine::Color;
 void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   engine::Node& cameraNode = scene.CreateNode("Lock Camera");
   auto& camera = cameraNode.AddComponent<engine::Camera>();
-  camera.orthographicSize = 0.38f;
+  camera.orthographicSize = GameManager::kOrthographicSize;
   camera.backgroundColor = Color::FromHex("#241B4A");
 
   // Below the centre: the hat and the pop need room above, the title above them.
@@ -50,10 +52,12 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSettings& settings) {
   game.hats = settings.hats.get();
   game.gameUI = &screens.ui;
   game.buyHatPopUp = &screens.buyHatPopUp;
+  MultiplayerMatch& match = BuildMatch(scene, lock, screens.ui, settings.hats.get());
+  game.multiplayerMatch = &match;
   HatRevealParts reveal = BuildHatReveal(scene, false, lock.animator);
   reveal.popUp.buyHatPopUp = &screens.buyHatPopUp.node();
   screens.ui.popUpLock = &reveal.popUp.node();
-  BuildMultiplayerUI(scene);
+  match.ui = &BuildMultiplayerUI(scene);
 }
 
 }  // namespace SnapOpen

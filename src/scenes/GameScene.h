@@ -1,5 +1,5 @@
-// The game scene (build index 1): camera, background, the player's lock ("Local Lock")
-// and the game controller.
+// The game scene (build index 1): camera, background, the player's lock ("Local Lock"),
+// the match around it and the game controller.
 #pragma once
 
 #include <memory>

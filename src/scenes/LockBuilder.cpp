@@ -157,7 +157,7 @@ Lock& BuildLock(Node& parent, const LockBuildOptions& options) {
   animator.starGetParticle = &AddStarBurst(root);
   animator.popParticle = &AddPopBurst(root);
 
-  auto& lock = root.AddComponent<Lock>();
+  Lock& lock = options.makeLock ? options.makeLock(root) : root.AddComponent<Lock>();
   lock.dialRotator = &dial;
   lock.goalRotator = &goal;
   lock.goalVisual = &marker;

@@ -2,6 +2,7 @@
 // animator moves and tints, and the press area that feeds taps.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace SnapOpen {
@@ -19,6 +20,8 @@ struct LockBuildOptions {
   std::string name = "Lock";
   bool pressable = true;     // a press area over the lock, and Space/Enter/gamepad A
   bool acceptsKeys = true;
+  // Adds the lock's component to its root; a plain Lock when unset.
+  std::function<Lock&(engine::Node& root)> makeLock;
 };
 
 // Creates the lock under `parent` (its first child is the animated body) and returns it.

@@ -5,68 +5,40 @@
 
 #ifdef SNAPOPEN_SERVER_BINARY
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
-#include "app/ServerApp.h"
+#include "e2e/Backend.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-  int status = -1;
-  std::string output;
-};
-
-// Arguments are fixed test strings and temporary paths without quotes.
-ProcessResult RunCommand(const std::string& command) {
-  ProcessResult run;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+using SnapOpen::testing::ProcessResult;
 
 class BattlePassRunTest : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("snapopen-e2e-pass-" + std::to_string(::getpid()));
-  SnapOpen::server::ServerApp server;
-  std::uint16_t port = 0;
-  std::string db;
+  SnapOpen::testing::Backend backend;
 
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    db = "sqlite:" + (dir / "store.db").string();
-    SnapOpen::server::ServerConfig config;
-    config.listen = "127.0.0.1:0";
-    config.db = db;
-    config.api.ratePerTicket = config.api.ratePerAddress = 0;
-    config.shutdownGraceSeconds = 1;
-    port = server.Start(config);
+    backend.Start(dir);
   }
   void TearDown() override {
-    server.Stop();
+    backend.Stop();
     fs::remove_all(dir);
   }
 
   ProcessResult Game(const fs::path& script) {
-    return RunCommand(std::string(SNAPOPEN_BINARY) + " --headless --size 108x192 --backend http://127.0.0.1:" +
-               std::to_string(port) + " --data-dir '" + (dir / "game").string() +
+    return SnapOpen::testing::RunCommand(std::string(SNAPOPEN_BINARY) + " --headless --size 108x192 --backend " +
+               backend.url() + " --data-dir '" + (dir / "game").string() +
                "' --mode Classic --level 5 --seed 3 --input '" + script.string() + "'");
   }
-  ProcessResult Admin(const std::string& args) {
-    return RunCommand(std::string(SNAPOPEN_SERVER_BINARY) + " admin --db " + db + " " + args);
-  }
+  ProcessResult Admin(const std::string& args) { return backend.Admin(args); }
 };
 
 TEST_F(BattlePassRunTest, AScriptBuysATierWithGrantedGemsRevealsAndEquipsIt) {

@@ -22,6 +22,12 @@ namespace SnapOpen::testing {
 // Another player's device: its own backend login and room client, pumped by the test.
 struct Peer : engine::RoomCallbacks {
   using Json = nlohmann::json;
+  struct Call {
+    int view = 0;
+    std::string name;
+    Json args;
+    int sender = 0;
+  };
 
   Peer(std::uint16_t port, const std::string& device) {
     engine::BackendSettings settings;
@@ -41,6 +47,10 @@ struct Peer : engine::RoomCallbacks {
   }
   void OnRoomPropertiesUpdate(const Json& changed) override { roomUpdates.push_back(changed); }
   void OnJoinRoomFailed(const std::string& code, const std::string&) override { failures.push_back(code); }
+  void OnRpc(int view, const std::string& name, const Json& args, int sender) override {
+    calls.push_back({view, name, args, sender});
+  }
+  int actor() const { return rooms->localPlayer().actorNumber; }
 
   engine::MainThreadQueue queue;
   std::unique_ptr<engine::BackendClient> backend;
@@ -48,6 +58,7 @@ struct Peer : engine::RoomCallbacks {
   std::vector<Json> playerUpdates;
   std::vector<Json> roomUpdates;
   std::vector<std::string> failures;  // codes of refused joins
+  std::vector<Call> calls;             // remote calls, its own included
 };
 
 class RoomFixture : public PlayerFixture {

@@ -83,6 +83,16 @@ TEST_F(NineLockRewardTest, TheFifthLevelsPayoutOpensTheEventAfterASecondAndAHalf
   EXPECT_EQ(event->numPicksLeftTextShadow->text, "PICK 1");
 }
 
+TEST_F(NineLockRewardTest, AnEventGoneWithItsSceneNoLongerHoldsTheGame) {
+  ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+  event->InitRewardPanelForUse();
+  Run(1.1f);
+  ASSERT_TRUE(MasterManager::isInRewardPanel);
+  event->node().Destroy();
+  Step();
+  EXPECT_FALSE(MasterManager::isInRewardPanel);  // else no lock could start again
+}
+
 TEST_F(NineLockRewardTest, OfflineTheFreePickPaysAndOnlyTheCloseButtonFollows) {
   ASSERT_EQ(Start(false), ConnectionStatus::Offline);
   engine::Random::InitState(99);
