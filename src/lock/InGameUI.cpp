@@ -75,6 +75,9 @@ void InGameUI::Initialize(GameMode gameMode, bool isMultiplayer) {
   if (multiplayerCanvas) multiplayerCanvas->SetEnabled(isMultiplayer);
   if (modeLevelText) modeLevelText->node().SetActive(!isMultiplayer);
   if (isMultiplayer && hatInventoryButton) hatInventoryButton->SetActive(false);
+  // A match shares its placing from the results screen, not a level.
+  for (engine::Button* share : {twitterButton, facebookButton})
+    if (share) share->node().SetActive(!isMultiplayer);
 }
 
 void InGameUI::TransitionBackground(int num) {

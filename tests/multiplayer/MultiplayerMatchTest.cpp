@@ -7,6 +7,7 @@
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
+#include "lock/InGameUI.h"
 #include "lock/Lock.h"
 #include "lock/LockAnimator.h"
 #include "lock/LockUtils.h"
@@ -18,6 +19,7 @@
 #include "multiplayer/PlacingText.h"
 #include "multiplayer/MatchFixture.h"
 #include "platform/core/Random.h"
+#include "platform/input/Button.h"
 #include "platform/render/text/Text.h"
 #include "scenes/GameScene.h"
 
@@ -49,6 +51,9 @@ TEST_F(MultiplayerMatchTest, AnotherPlayerTakesSlotZeroAndComputersFillTheRestWi
   EXPECT_EQ(slots[0]->bgSprite->color, (engine::Color{1.f, 0.f, 1.f, 0.7f}));
   EXPECT_EQ(match->currentPlayers.at(guest.actor()), slots[0]);
   EXPECT_EQ(MasterManager::currentHat, &hats->GetHatItem(player->currentHat));  // not an opponent's
+  // A match shares its placing from the results, so the level's share buttons are gone.
+  EXPECT_FALSE(game->gameUI->twitterButton->node().activeInHierarchy());
+  EXPECT_FALSE(game->gameUI->facebookButton->node().activeInHierarchy());
 
   std::set<std::string> names;
   std::set<int> actors;
