@@ -8,6 +8,7 @@ namespace SnapOpen::server {
 
 namespace {
 
+constexpr const char* kStarCurrency = "SR";
 constexpr const char* kGemCurrency = "GM";
 constexpr const char* kPointsStatistic = "MultiplayerPoints";
 
@@ -47,7 +48,7 @@ std::optional<std::int64_t> TierPrice(StoreTransaction& tx, const std::string& t
 }  // namespace
 
 std::int64_t EconomyService::CapFor(const std::string& currency) const {
-  return currency == "SR" ? settings_.maxStarsPerCall : settings_.maxGemsPerCall;
+  return currency == kStarCurrency ? settings_.maxStarsPerCall : settings_.maxGemsPerCall;
 }
 
 std::int64_t EconomyService::Charge(StoreTransaction& tx, const std::string& playerId, const std::string& currency,
@@ -93,7 +94,10 @@ nlohmann::json EconomyService::CatalogItems(StoreTransaction& tx) {
                      {"itemClass", item.itemClass},
                      {"rarity", item.rarity},
                      {"prices", item.prices}});
-  return {{"items", std::move(items)}};
+  const nlohmann::json limits{{kStarCurrency, settings_.maxStarsPerCall},
+                              {kGemCurrency, settings_.maxGemsPerCall},
+                              {kPointsStatistic, settings_.maxPointsPerCall}};
+  return {{"items", std::move(items)}, {"limits", limits}};
 }
 
 nlohmann::json EconomyService::Purchase(StoreTransaction& tx, const std::string& playerId,

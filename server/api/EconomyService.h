@@ -18,8 +18,9 @@ class EconomyService {
   EconomyService(const ApiSettings& settings, Clock clock) : settings_(settings), clock_(std::move(clock)) {}
 
   nlohmann::json Inventory(StoreTransaction& tx, const std::string& playerId);
-  // {"items": [{"itemId", "itemClass", "rarity", "prices": {code: price}}]}: what the
-  // catalogue tells players, so the game shows and sends the prices it charges.
+  // {"items": [{"itemId", "itemClass", "rarity", "prices": {code: price}}],
+  //  "limits": {code: most one call may add}}: what the catalogue tells players, so the
+  // game shows and sends the prices it charges and reports gains in amounts it accepts.
   nlohmann::json CatalogItems(StoreTransaction& tx);
   // {"items": [...]}: for a container, the container first and what it dropped second.
   nlohmann::json Purchase(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& body);

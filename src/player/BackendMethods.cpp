@@ -139,22 +139,27 @@ void BackendMethods::WinRandomHat(Handler<engine::PurchaseResult> onResult, Fail
   });
 }
 
-void BackendMethods::GetRandomHatPrice(Handler<int> onResult, Failed onFailure) {
+void BackendMethods::GetCatalogTerms(Handler<CatalogTerms> onResult, Failed onFailure) {
   ErrorHandler fail = [onFailure = std::move(onFailure)](const BackendError& error) {
     if (onFailure) onFailure(error);
   };
-  WithClient("GetRandomHatPrice", fail, [&](BackendClient& client, ErrorHandler onError) {
+  WithClient("GetCatalogTerms", fail, [&](BackendClient& client, ErrorHandler onError) {
     client.GetCatalog(
-        [onResult = std::move(onResult), onError](const std::vector<engine::CatalogEntry>& catalog) {
-          for (const auto& item : catalog) {
+        [onResult = std::move(onResult), onError](const engine::Catalog& catalog) {
+          CatalogTerms terms;
+          for (const auto& item : catalog.items) {
             if (item.itemId != kRandomHat) continue;
             const auto price = item.prices.find(std::string(kStars));
-            if (price == item.prices.end() || price->second <= 0) break;
-            if (onResult) onResult(price->second);
-            return;
+            if (price != item.prices.end() && price->second > 0) terms.randomHatPrice = price->second;
           }
-          onError(BackendError(BackendError::Kind::MalformedAnswer, "GetRandomHatPrice", "no_price",
-                               "the catalogue has no star price for \"RandomHat\""));
+          for (const std::string_view code : {kStars, kGems, kMultiplayerPoints}) {
+            const auto cap = catalog.limits.find(std::string(code));
+            if (cap == catalog.limits.end() || cap->second <= 0)
+              return onError(BackendError(BackendError::Kind::MalformedAnswer, "GetCatalogTerms", "no_limit",
+                                          "the catalogue sets no positive limit for \"" + std::string(code) + "\""));
+            terms.reportCaps.emplace(code, cap->second);
+          }
+          if (onResult) onResult(terms);
         },
         std::move(onError));
   });

@@ -60,9 +60,16 @@ class BackendMethods {
   // Opens a "RandomHat" won as a prize: the same answer and checks as PurchaseItem,
   // and nothing is charged.
   static void WinRandomHat(Handler<engine::PurchaseResult> onResult, Failed onFailed = {});
-  // The "SR" price of "RandomHat" in the backend's catalogue. A failure, or a catalogue
-  // without that price, goes to `onFailure` only: the game keeps the price it has.
-  static void GetRandomHatPrice(Handler<int> onResult, Failed onFailure);
+  // What the backend's catalogue sets for the game: the "SR" price of "RandomHat" (none
+  // when it is not sold for stars) and, by currency code or statistic name, the most
+  // one report may add of stars, gems and multiplayer points.
+  struct CatalogTerms {
+    std::optional<int> randomHatPrice;
+    std::map<std::string, int, std::less<>> reportCaps;
+  };
+  // The catalogue's terms. A failure, or a catalogue without a positive cap for each of
+  // "SR", "GM" and "MultiplayerPoints", goes to `onFailure` only.
+  static void GetCatalogTerms(Handler<CatalogTerms> onResult, Failed onFailure);
   // Buys a battle-pass tier "name_hat_level" with gems. Any other form of id sends
   // nothing: it is shown as an error and `onFailed` runs; the result handler never does.
   // A repeat of a purchase whose answer was lost passes the key of the first try, so

@@ -179,7 +179,7 @@ void PlayerManager::ReadLocalFlags() {
 }
 
 void PlayerManager::OnLogin(int generation, const engine::LoginResult& login) {
-  LoadRandomHatPrice();  // beside the load: without it the built-in price stands
+  LoadCatalogTerms();  // beside the load: without it the built-in price stands and nothing is reported
   auto fallBack = Current(generation, [this](const BackendError&) { LoadFailed(); });
   BackendMethods::GetTitleData(
       Current(generation,
@@ -364,7 +364,9 @@ void PlayerManager::ReportAll() {
 
 void PlayerManager::Report(const UnreportedGains& owed, bool PlayerManager::*reporting) {
   if (this->*reporting || status != ConnectionStatus::Connected) return;
-  const auto report = owed.Next();
+  const auto cap = reportCaps_.find(owed.code());
+  if (cap == reportCaps_.end()) return;
+  const auto report = owed.Next(cap->second);
   if (!report) return;
   this->*reporting = true;
   const auto alive = lifetimeToken();
@@ -455,6 +457,7 @@ engine::Routine PlayerManager::AutoSaveLoop() {
   for (;;) {
     co_await engine::WaitForSeconds{kAutoSaveSeconds};
     SaveToBackend();
+    if (reportCaps_.empty()) LoadCatalogTerms();  // the reports wait for it
     ReportAll();  // what a failed report kept
   }
 }
@@ -585,13 +588,20 @@ int PlayerManager::RandomHatPrice() {
   return instance ? instance->randomHatPrice_ : BackendMethods::kRandomHatPrice;
 }
 
-void PlayerManager::LoadRandomHatPrice() {
-  BackendMethods::GetRandomHatPrice(
-      [this, alive = lifetimeToken()](int price) {
-        if (!alive.expired()) randomHatPrice_ = price;
+void PlayerManager::LoadCatalogTerms() {
+  BackendMethods::GetCatalogTerms(
+      [this, alive = lifetimeToken()](const BackendMethods::CatalogTerms& terms) {
+        if (alive.expired()) return;
+        if (terms.randomHatPrice)
+          randomHatPrice_ = *terms.randomHatPrice;
+        else
+          spdlog::warn("the catalogue has no star price for \"RandomHat\"; keeping {} stars", randomHatPrice_);
+        reportCaps_ = terms.reportCaps;
+        ReportAll();
       },
       [price = randomHatPrice_](const BackendError& error) {
-        spdlog::warn("keeping the random hat's price of {} stars: {}", price, error.Report());
+        spdlog::warn("keeping the random hat's price of {} stars, and the owed gains until the catalogue is read: {}",
+                     price, error.Report());
       });
 }
 
@@ -599,7 +609,7 @@ void PlayerManager::BuyRandomHat(std::function<void(const engine::PurchaseResult
                                  std::function<void(const BackendError&)> onFailed) {
   BackendMethods::PurchaseItem(randomHatPrice_, std::move(onBought),
                                [this, alive = lifetimeToken(), onFailed = std::move(onFailed)](const BackendError& e) {
-                                 if (!alive.expired() && e.code() == "price_mismatch") LoadRandomHatPrice();
+                                 if (!alive.expired() && e.code() == "price_mismatch") LoadCatalogTerms();
                                  if (onFailed) onFailed(e);
                                });
 }

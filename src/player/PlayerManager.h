@@ -16,11 +16,13 @@
 // is stored locally at once, and every gain of stars, gems and multiplayer points stays
 // owed to the backend (UnreportedGains) until a report of it succeeds: stars after
 // their fly-in, gems and points at once, and all at the next save and at the next
-// login, each exactly once.
+// login, each exactly once. Reports wait for the backend's catalogue, which says how
+// much one report may add; a failed read of it is tried again at the next save.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -163,6 +165,9 @@ class PlayerManager : public engine::Component {
   bool reportingPoints_ = false;
   std::vector<StatisticsHandler> pointsListeners_;  // waiting for the next points report
   int randomHatPrice_;
+  // The most one report may add, by currency code or statistic name: empty until the
+  // catalogue has told them, and nothing is reported till then.
+  std::map<std::string, int, std::less<>> reportCaps_;
   engine::Tween starCount_;
   // The header shows the balance less the gains still flying in; it only ever moves
   // towards that, so overlapping fly-ins never make it tick back.
@@ -175,7 +180,8 @@ class PlayerManager : public engine::Component {
   auto Current(int generation, F handler);
 
   void ReadLocalFlags();
-  void LoadRandomHatPrice();
+  // The random hat's price and the report caps, in one read of the catalogue.
+  void LoadCatalogTerms();
   void LogIn(int generation);
   void LoadFailed();
   void OnLogin(int generation, const engine::LoginResult& login);

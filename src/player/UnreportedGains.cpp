@@ -27,22 +27,22 @@ int SaturatedSum(int a, int b) { return static_cast<int>(std::min<std::int64_t>(
 }  // namespace
 
 const UnreportedGains& UnreportedGains::Stars() {
-  static const UnreportedGains stars(Kind::Currency, BackendMethods::kStars, "offlineStars", 5000);
+  static const UnreportedGains stars(Kind::Currency, BackendMethods::kStars, "offlineStars");
   return stars;
 }
 
 const UnreportedGains& UnreportedGains::Gems() {
-  static const UnreportedGains gems(Kind::Currency, BackendMethods::kGems, "offlineGems", 500);
+  static const UnreportedGains gems(Kind::Currency, BackendMethods::kGems, "offlineGems");
   return gems;
 }
 
 const UnreportedGains& UnreportedGains::Points() {
-  static const UnreportedGains points(Kind::Points, BackendMethods::kMultiplayerPoints, "offlinePoints", 1000);
+  static const UnreportedGains points(Kind::Points, BackendMethods::kMultiplayerPoints, "offlinePoints");
   return points;
 }
 
-UnreportedGains::UnreportedGains(Kind kind, std::string_view code, std::string_view key, int maxPerReport)
-    : kind_(kind), code_(code), key_(key), maxPerReport_(maxPerReport) {}
+UnreportedGains::UnreportedGains(Kind kind, std::string_view code, std::string_view key)
+    : kind_(kind), code_(code), key_(key) {}
 
 UnreportedGains::State UnreportedGains::Load() const {
   State state;
@@ -75,11 +75,11 @@ int UnreportedGains::Unreported() const {
   return SaturatedSum(state.earned, state.report ? state.report->amount : 0);
 }
 
-std::optional<UnreportedGains::Report> UnreportedGains::Next() const {
+std::optional<UnreportedGains::Report> UnreportedGains::Next(int maxPerReport) const {
   State state = Load();
   if (state.report) return state.report;
-  if (state.earned <= 0) return std::nullopt;
-  state.report = Report{engine::BackendClient::NewIdempotencyKey(), std::min(state.earned, maxPerReport_)};
+  if (state.earned <= 0 || maxPerReport <= 0) return std::nullopt;
+  state.report = Report{engine::BackendClient::NewIdempotencyKey(), std::min(state.earned, maxPerReport)};
   state.earned -= state.report->amount;
   Save(state);
   return state.report;

@@ -27,8 +27,7 @@ class UnreportedGains {
 
   // Stars ("SR") under the local key "offlineStars", gems ("GM") under "offlineGems",
   // reported by "UpdateUserCurrency"; the "MultiplayerPoints" statistic under
-  // "offlinePoints", reported by "UpdateStatistic". Each report is at most the server's
-  // default cap for one call.
+  // "offlinePoints", reported by "UpdateStatistic".
   static const UnreportedGains& Stars();
   static const UnreportedGains& Gems();
   static const UnreportedGains& Points();
@@ -38,14 +37,14 @@ class UnreportedGains {
   const std::string& code() const { return code_; }
   // The local key: {"earned": N, "report": {"key": "...", "amount": M}}
   const std::string& key() const { return key_; }
-  int maxPerReport() const { return maxPerReport_; }
 
   // Records a gain (only positive amounts count).
   void Add(int amount) const;
   // Everything the backend has not yet confirmed.
   int Unreported() const;
-  // The pending report, or a new one made from what was earned; none when nothing is due.
-  std::optional<Report> Next() const;
+  // The pending report, or a new one of at most `maxPerReport` (the most the backend
+  // lets one call add) made from what was earned; none when nothing is due.
+  std::optional<Report> Next(int maxPerReport) const;
   // The backend has the report (or refused it for good): forget it.
   void Done(const Report& report) const;
 
@@ -55,14 +54,13 @@ class UnreportedGains {
     std::optional<Report> report;
   };
 
-  UnreportedGains(Kind kind, std::string_view code, std::string_view key, int maxPerReport);
+  UnreportedGains(Kind kind, std::string_view code, std::string_view key);
   State Load() const;
   void Save(const State& state) const;
 
   Kind kind_;
   std::string code_;
   std::string key_;
-  int maxPerReport_;
 };
 
 }  // namespace SnapOpen

@@ -43,6 +43,12 @@ class PlayerFixture : public ::testing::Test {
   std::unique_ptr<engine::Engine> engine;
   std::shared_ptr<HatDatabase> hats;
   PlayerManager* player = nullptr;
+  // What every StartServer runs with; rate limits off.
+  server::ApiSettings serverSettings = [] {
+    server::ApiSettings settings;
+    settings.ratePerTicket = settings.ratePerAddress = 0;
+    return settings;
+  }();
   engine::Text* starText = nullptr;
   engine::Text* gemText = nullptr;
 
@@ -70,7 +76,7 @@ class PlayerFixture : public ::testing::Test {
     server::ServerConfig config;
     config.listen = "127.0.0.1:" + std::to_string(at);
     config.db = "sqlite:" + (dir / "store.db").string();
-    config.api.ratePerTicket = config.api.ratePerAddress = 0;
+    config.api = serverSettings;
     config.shutdownGraceSeconds = 1;
     server.emplace();
     port = server->Start(config);

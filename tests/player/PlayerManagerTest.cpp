@@ -497,26 +497,28 @@ TEST_F(PlayerManagerTest, AnOfflineStarReportKeepsItsKeyUntilTheBackendHasIt) {
   UnreportedGains::Stars().Add(-50);
   EXPECT_EQ(UnreportedGains::Stars().Unreported(), 7000);
 
-  const auto first = UnreportedGains::Stars().Next();
+  const auto first = UnreportedGains::Stars().Next(5000);
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->amount, UnreportedGains::Stars().maxPerReport());
-  EXPECT_EQ(UnreportedGains::Stars().Next()->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
+  EXPECT_EQ(first->amount, 5000);
+  const auto repeat = UnreportedGains::Stars().Next(3);  // a smaller cap does not split a frozen report
+  EXPECT_EQ(repeat->idempotencyKey, first->idempotencyKey) << "a repeat must reuse the key";
+  EXPECT_EQ(repeat->amount, 5000);
   UnreportedGains::Stars().Add(10);
   EXPECT_EQ(UnreportedGains::Stars().Unreported(), 7010);
 
   UnreportedGains::Stars().Done({"some other key", 5000});
   EXPECT_EQ(UnreportedGains::Stars().Unreported(), 7010);
   UnreportedGains::Stars().Done(*first);
-  const auto second = UnreportedGains::Stars().Next();
+  const auto second = UnreportedGains::Stars().Next(5000);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->amount, 2010);
   EXPECT_NE(second->idempotencyKey, first->idempotencyKey);
   UnreportedGains::Stars().Done(*second);
-  EXPECT_FALSE(UnreportedGains::Stars().Next());
+  EXPECT_FALSE(UnreportedGains::Stars().Next(5000));
 
   Prefs().SetString(UnreportedGains::Stars().key(), "{not json");
   EXPECT_EQ(UnreportedGains::Stars().Unreported(), 0);
-  EXPECT_FALSE(UnreportedGains::Stars().Next());
+  EXPECT_FALSE(UnreportedGains::Stars().Next(5000));
 }
 
 TEST_F(PlayerManagerTest, TheAutoSaveRunsOnceTheProfileIsConnected) {

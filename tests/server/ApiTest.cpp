@@ -207,6 +207,24 @@ TEST_F(ApiTest, TheCatalogueRouteTellsThePriceThePurchaseCharges) {
   EXPECT_EQ(server_.Client().Get("/api/v1/catalog").status, 401);
 }
 
+TEST_F(ApiTest, TheCatalogueTellsTheMostOneCallMayAddAsConfigured) {
+  auto settings = TestServer::NoLimits();
+  settings.maxStarsPerCall = 3;
+  settings.maxGemsPerCall = 2;
+  settings.maxPointsPerCall = 4;
+  TestServer server("sqlite", settings);
+  auto p = server.Login("d");
+  const auto catalog = p.client.Get("/api/v1/catalog").Json();
+  EXPECT_EQ(catalog["limits"], json({{"SR", 3}, {"GM", 2}, {"MultiplayerPoints", 4}}));
+  EXPECT_FALSE(catalog["items"].empty());
+  // The caps told are the ones enforced.
+  EXPECT_EQ(Function(p, "UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 3}}).status, 200);
+  EXPECT_EQ(Function(p, "UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 4}}).status, 400);
+  EXPECT_EQ(Function(p, "UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 3}}).status, 400);
+  EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 4}}).status, 200);
+  EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 5}}).status, 400);
+}
+
 TEST_F(ApiTest, GrantHatsGrantsKnownHatsOnly) {
   auto p = server_.Login("d");
   auto granted = Function(p, "GrantHats", {{"itemIds", {"rocket_hat", "rocket_hat"}}});

@@ -357,19 +357,22 @@ void BackendClient::GetInventory(Handler<Inventory> onResult, ErrorHandler onErr
       std::move(onResult), std::move(onError));
 }
 
-void BackendClient::GetCatalog(Handler<std::vector<CatalogEntry>> onResult, ErrorHandler onError) {
-  Request<std::vector<CatalogEntry>>(
+void BackendClient::GetCatalog(Handler<Catalog> onResult, ErrorHandler onError) {
+  Request<Catalog>(
       {"GET", "/api/v1/catalog"}, true,
       [](const json& body) {
-        std::vector<CatalogEntry> entries;
+        Catalog catalog;
         for (const auto& item : Array(Member(body, "items"), "items")) {
           CatalogEntry entry{Text(Member(item, "itemId"), "itemId"), Text(Member(item, "itemClass"), "itemClass"), {}};
           const json& prices = Member(item, "prices");
           if (!prices.is_object()) throw UnexpectedAnswer("prices is not an object");
           for (const auto& [code, price] : prices.items()) entry.prices[code] = Int(price, "a price");
-          entries.push_back(std::move(entry));
+          catalog.items.push_back(std::move(entry));
         }
-        return entries;
+        const json& limits = Member(body, "limits");
+        if (!limits.is_object()) throw UnexpectedAnswer("limits is not an object");
+        for (const auto& [code, limit] : limits.items()) catalog.limits[code] = Int(limit, "a limit");
+        return catalog;
       },
       std::move(onResult), std::move(onError));
 }

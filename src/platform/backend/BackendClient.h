@@ -65,7 +65,7 @@ class BackendClient : public EngineService {
   void UpdateUserData(const std::map<std::string, std::optional<std::string>>& changes, Handler<UserData> onResult,
                       ErrorHandler onError);
   void GetInventory(Handler<Inventory> onResult, ErrorHandler onError);
-  void GetCatalog(Handler<std::vector<CatalogEntry>> onResult, ErrorHandler onError);
+  void GetCatalog(Handler<Catalog> onResult, ErrorHandler onError);
   // `idempotencyKey` "" makes a fresh one.
   void Purchase(const std::string& itemId, int price, const std::string& currency, Handler<PurchaseResult> onResult,
                 ErrorHandler onError, std::string idempotencyKey = {});

@@ -47,6 +47,13 @@ struct CatalogEntry {
   std::map<std::string, int> prices;
 };
 
+// The catalogue's answer: its items, and by currency code or statistic name the most
+// one call may add ("SR", "GM", "MultiplayerPoints").
+struct Catalog {
+  std::vector<CatalogEntry> items;
+  std::map<std::string, int> limits;
+};
+
 // What a purchase granted, in order: for a container, the container first and what
 // it held second.
 struct PurchaseResult {

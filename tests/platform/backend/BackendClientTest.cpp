@@ -175,6 +175,38 @@ TEST_F(BackendClientTest, MovesMoneyAndReportsTheServersOwnWords) {
   }
 }
 
+TEST_F(BackendClientTest, TheCatalogueCarriesPricesAndLimitsAndABadLimitIsAMalformedAnswer) {
+  auto client = Client(port);
+  ASSERT_TRUE(Login(*client, "device-e").value);
+  auto catalog = Await<Catalog>([&](auto ok, auto fail) { client->GetCatalog(ok, fail); });
+  ASSERT_TRUE(catalog.value) << catalog.error->Report();
+  const auto& items = catalog.value->items;
+  const auto box = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.itemId == "RandomHat"; });
+  ASSERT_NE(box, items.end());
+  EXPECT_EQ(box->prices.at("SR"), 500);
+  EXPECT_EQ(catalog.value->limits, (std::map<std::string, int>{{"SR", 5000}, {"GM", 500}, {"MultiplayerPoints", 1000}}));
+
+  const struct {
+    const char* body;
+    const char* inReport;
+  } bad[] = {
+      {R"({"items": []})", "\"limits\" is missing"},
+      {R"({"items": [], "limits": [5000]})", "limits is not an object"},
+      {R"({"items": [], "limits": {"SR": "5000"}})", "a limit is not an integer"},
+      {R"({"items": [], "limits": {"SR": 1e12}})", "a limit is not an integer"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.body);
+    ScriptedServer scripted({{ScriptedServer::Action::Forward, ""}, ScriptedServer::Answer(200, c.body)}, port);
+    auto scriptedClient = Client(scripted.port());
+    ASSERT_TRUE(Login(*scriptedClient, "device-e").value);
+    auto answer = Await<Catalog>([&](auto ok, auto fail) { scriptedClient->GetCatalog(ok, fail); });
+    ASSERT_TRUE(answer.error);
+    EXPECT_EQ(answer.error->kind(), Kind::MalformedAnswer);
+    EXPECT_NE(answer.error->Report().find(c.inReport), std::string::npos) << answer.error->Report();
+  }
+}
+
 TEST_F(BackendClientTest, ARepeatAfterALostAnswerCarriesTheSameKeySoTheServerGrantsOnce) {
   ScriptedServer flaky({{ScriptedServer::Action::Forward, ""}, {ScriptedServer::Action::LoseAnswer, ""}}, port);
   auto client = Client(flaky.port());
