@@ -26,7 +26,9 @@ TEST(BackgroundThemeTest, TheShippedThemeGivesEveryBandItsOwnLook) {
     const ThemeBand& band = theme.bands()[i];
     EXPECT_EQ(band.palette.colors.size(), 5u);
     EXPECT_TRUE(kinds.insert(band.particles).second) << "band " << i << " repeats " << BackgroundParticlesName(band.particles);
-    if (i > 0) EXPECT_NE(band.gradient, theme.bands()[i - 1].gradient) << "band " << i;
+    if (i > 0) {
+      EXPECT_NE(band.gradient, theme.bands()[i - 1].gradient) << "band " << i;
+    }
   }
   EXPECT_EQ(theme.LevelGradients().size(), theme.bands().size());
   EXPECT_EQ(theme.LockPalettes()[2].colors, theme.bands()[2].palette.colors);

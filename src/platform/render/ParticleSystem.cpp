@@ -68,7 +68,7 @@ Color ParticleSystem::StartColor() {
 
 void ParticleSystem::Spawn() {
   Particle p;
-  glm::vec2 heading;
+  glm::vec2 heading{0.f};
   switch (emitter) {
     case EmitterShape::Circle: {
       float a = kTau * NextRandom();
