@@ -16,7 +16,9 @@ void Autoplay::Update(float deltaTime) {
   GameManager* game = GameManager::instance;
   Lock* lock = game ? game->playerLock : nullptr;
   if (!lock || !press) return;
-  if (engine::Engine::current().modalPanels().any()) {
+  // A match is not held by panels (every client races on the room's clock), so neither
+  // is its autoplayer: waiting behind one there would only lose the race.
+  if (!game->isMultiplayer && engine::Engine::current().modalPanels().any()) {
     readyFor_ += deltaTime;
     if (readyFor_ >= startDelay && dismiss && dismiss()) {
       readyFor_ = 0.f;

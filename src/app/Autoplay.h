@@ -2,7 +2,8 @@
 // when the recorded needle angle is inside the goal's window — through the same key
 // press a player would use, so it wins only by the game's own rules. It never presses
 // through a panel shown over the game: it waits, and leaves the panel by its own way
-// out (a close button) once that can be pressed.
+// out (a close button) once that can be pressed. A match runs on beneath panels, and
+// so does its autoplayer.
 #pragma once
 
 #include <functional>

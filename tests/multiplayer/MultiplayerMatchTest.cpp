@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/Autoplay.h"
 #include "app/MasterManager.h"
 #include "hats/HatDatabase.h"
 #include "lock/GameManager.h"
@@ -284,6 +285,23 @@ TEST_F(MultiplayerMatchTest, AMatchWhoseSceneIsGoneIsNotReachedByALeave) {
   ASSERT_TRUE(Until([&] { return Rooms().currentRoom()->playerCount() == 1; }));
   Step(3);
   EXPECT_EQ(MasterManager::currentMultiplayersActive, active);
+}
+
+// A panel left open over a match (a first launch's calendar) holds neither the race nor
+// an autoplayer, which would otherwise wait behind it while its lock misses.
+TEST_F(MultiplayerMatchTest, AnAutoplayerRacesOnUnderAPanel) {
+  Room(1);
+  SetUpMatch();
+  auto& autoplay = match->node().AddComponent<Autoplay>();
+  autoplay.press = [this] { game->playerLock->CheckGoal(); };
+  auto& panel = match->node().AddComponent<Autoplay>();  // any component can hold
+  engine->modalPanels().Hold(panel);
+  Race();
+  const int before = game->playerLock->currentCorrectTaps;
+  Step(600);
+  EXPECT_TRUE(game->playerLock->isPlaying);
+  EXPECT_GT(game->playerLock->currentCorrectTaps, before + 2);
+  engine->modalPanels().Release(panel);
 }
 
 }  // namespace
