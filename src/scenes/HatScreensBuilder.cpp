@@ -33,6 +33,7 @@
 #include "scenes/LockBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -42,8 +43,8 @@ using engine::ShapeRenderer;
 
 namespace {
 
-const Color kWhite{1.f, 1.f, 1.f, 1.f};
-const Color kInk = Color::FromHex("#2E2A5A");
+using ui::kWhite;
+using ui::kInk;
 const Color kMuted = Color::FromHex("#7D76A8");
 const Color kNight = Color::FromHex("#21184F");
 const Color kDusk = Color::FromHex("#3A2B86");

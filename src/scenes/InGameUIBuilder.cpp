@@ -20,6 +20,7 @@
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -28,8 +29,8 @@ using engine::Node;
 
 namespace {
 
-const Color kWhite{1.f, 1.f, 1.f, 1.f};
-const Color kInk = Color::FromHex("#2E2A5A");
+using ui::kWhite;
+using ui::kInk;
 const Color kGold = Color::FromHex("#FFC93C");
 const Color kPink = Color::FromHex("#FF5C8A");
 const Color kMint = Color::FromHex("#3DD6A8");

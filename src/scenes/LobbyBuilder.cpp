@@ -16,6 +16,7 @@
 #include "scenes/LockBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -26,7 +27,7 @@ namespace {
 
 const Color kInk = Color::FromHex("#43386B");
 const Color kPurple = Color::FromHex("#7A4CF0");
-const Color kWhite{1.f, 1.f, 1.f, 1.f};
+using ui::kWhite;
 
 constexpr float kBubbleSize = 186.f;
 constexpr float kBubbleSpacing = 192.f;

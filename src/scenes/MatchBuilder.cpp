@@ -12,6 +12,7 @@
 #include "platform/render/text/Text.h"
 #include "scenes/LockBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -21,8 +22,8 @@ using engine::ShapeRenderer;
 
 namespace {
 
-const Color kWhite{1.f, 1.f, 1.f, 1.f};
-const Color kInk = Color::FromHex("#2E2A5A");
+using ui::kWhite;
+using ui::kInk;
 
 // Opponents are laid out in canvas units (1080 × 1920, y up, origin at the centre),
 // the units their fly-in, bobbing and fly-out are given in.

@@ -5,6 +5,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/render/ShapeRenderer.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -13,7 +14,7 @@ using engine::ShapeRenderer;
 
 namespace {
 
-const Color kWhite{1.f, 1.f, 1.f, 1.f};
+using ui::kWhite;
 const Color kDrop{0.f, 0.f, 0.f, .18f};  // a soft drop under the white parts
 
 // Shapes in units of the icon's size; a white part also gets its drop just below it.

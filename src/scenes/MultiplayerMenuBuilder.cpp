@@ -11,6 +11,7 @@
 #include "platform/render/text/Text.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -19,7 +20,7 @@ using engine::Node;
 
 namespace {
 
-const Color kInk = Color::FromHex("#2E2A5A");
+using ui::kInk;
 const Color kViolet = Color::FromHex("#6A3FE0");
 const Color kVeil{0.05f, 0.03f, 0.14f, 0.6f};
 constexpr glm::vec2 kSwitchSize{360.f, 96.f};

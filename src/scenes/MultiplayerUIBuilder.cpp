@@ -14,6 +14,7 @@
 #include "platform/render/text/Text.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -26,7 +27,7 @@ namespace {
 constexpr int kPayoutCanvasOrder = 24;
 constexpr int kTableCanvasOrder = 25;
 
-const Color kInk = Color::FromHex("#2E2A5A");
+using ui::kInk;
 const Color kViolet = Color::FromHex("#6A3FE0");
 const Color kVeil{0.05f, 0.03f, 0.14f, 0.55f};
 const Color kPill = Color::FromHex("#E6DDFF");

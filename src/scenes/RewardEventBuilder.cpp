@@ -18,6 +18,7 @@
 #include "rewards/PrizeLockModel.h"
 #include "rewards/PrizeLockRow.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -27,8 +28,8 @@ using Shape = engine::ShapeRenderer;
 
 namespace {
 
-const Color kWhite{1.f, 1.f, 1.f, 1.f};
-const Color kInk = Color::FromHex("#2E2A5A");
+using ui::kWhite;
+using ui::kInk;
 
 struct LockLook {
   Color body;

@@ -9,6 +9,7 @@
 #include "platform/render/text/Text.h"
 #include "scenes/LockBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 #include "services/ShareScreen.h"
 #include "services/SocialManager.h"
 
@@ -19,8 +20,8 @@ using engine::Node;
 
 namespace {
 
-const Color kWhite = Color::FromHex("#FFFFFF");
-const Color kInk = Color::FromHex("#2E2A5A");
+using ui::kWhite;
+using ui::kInk;
 constexpr float kCameraSize = 0.62f;  // world units above and below the centre
 constexpr float kLockScale = 1.f;
 constexpr float kLockY = -0.14f;  // below the level or placing line
