@@ -293,7 +293,7 @@ TEST_F(MultiplayerMatchTest, AnAutoplayerRacesOnUnderAPanel) {
   Room(1);
   SetUpMatch();
   auto& autoplay = match->node().AddComponent<Autoplay>();
-  autoplay.press = [this] { game->playerLock->CheckGoal(); };
+  autoplay.press = [this](double time) { game->playerLock->CheckGoalAt(time); };
   auto& panel = match->node().AddComponent<Autoplay>();  // any component can hold
   engine->modalPanels().Hold(panel);
   Race();

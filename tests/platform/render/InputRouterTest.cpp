@@ -225,6 +225,33 @@ TEST_F(InputRouterTest, OnPressButtonActsOnTheWayDownAndTakesKeysWhenAsked) {
   EXPECT_EQ(log, (Log{"menu", "lock", "lock", "menu"}));
 }
 
+// A press carries its moment; one stamped for later waits for the frame that reaches
+// it, and what was queued behind it waits too, so the order stays as pressed.
+TEST_F(InputRouterTest, PressesCarryTheirMomentAndOnesStillToComeWaitInOrder) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  Node& node = canvas.node().CreateChild("lock");
+  node.rect.Fill();
+  node.AddComponent<Image>().raycastTarget = true;
+  auto& button = node.AddComponent<OnPressButton>();
+  button.acceptsKeys = true;
+  std::vector<double> moments;
+  button.onPointerDown.AddListener([&] { moments.push_back(button.pressTime); });
+  engine.Step(1.f / 60.f);
+
+  const double frameTime = engine.time().time;
+  router.InjectPointerDown(ToScreen({0.f, 0.f}));  // now: the last frame's time
+  router.InjectKey("Space", frameTime + 0.04);
+  router.InjectKey("Enter");  // after the timed one, so behind it
+  engine.Step(1.f / 60.f);
+  EXPECT_EQ(moments, (std::vector<double>{frameTime}));
+  engine.Step(1.f / 60.f);  // 0.033 s on: not yet
+  EXPECT_EQ(moments.size(), 1u);
+  engine.Step(1.f / 60.f);
+  ASSERT_EQ(moments.size(), 3u);
+  EXPECT_DOUBLE_EQ(moments[1], frameTime + 0.04);
+  EXPECT_DOUBLE_EQ(moments[2], frameTime);
+}
+
 TEST_F(InputRouterTest, ATogglesFlipsOnClickAndReports) {
   Canvas& canvas = MakeCanvas("Canvas");
   Node& node = canvas.node().CreateChild("Sound");
