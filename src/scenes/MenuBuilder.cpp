@@ -216,6 +216,10 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   engine::Node& headerCanvas = scene.CreateNode("Header Canvas");
   headerCanvas.AddComponent<engine::Canvas>().sortOrder = kHeaderCanvasOrder;
   engine::Node& header = ui::Node(headerCanvas, "Header", ui::kTop, {0.f, kHeaderY}, kHeaderSize);
+  // Across the window, whatever its shape: counters at its left edge, settings at its right.
+  header.rect.anchorMin.x = 0.f;
+  header.rect.anchorMax.x = 1.f;
+  header.rect.sizeDelta.x = kHeaderSize.x - engine::Canvas::kReferenceSize.x;
   engine::Node& counters = ui::Fill(header, "Counters");
   engine::Node* starIcon = nullptr;
   engine::Node* gemIcon = nullptr;

@@ -28,7 +28,7 @@
 namespace SnapOpen {
 namespace {
 
-const glm::vec2 kWindows[] = {{540.f, 960.f}, {1080.f, 1920.f}, {1280.f, 720.f}};
+const glm::vec2 kWindows[] = {{540.f, 960.f}, {1080.f, 1920.f}, {1080.f, 2400.f}, {1280.f, 720.f}};
 
 class MenuLayoutTest : public testing::WidgetFixture {
  protected:
@@ -94,9 +94,24 @@ TEST_F(MenuLayoutTest, TheHeaderRowKeepsTheTitleCountersRingAndSettingsApart) {
     for (const char* name : {"Star Counter", "Gem Counter", "Settings Button", "Star Progress", "Mode Level Text"})
       parts.emplace_back(name, OnScreen(Find(name), window));
     ExpectApart(parts, window);
-    // Room is left at the counters' left for a status badge.
+    // Room is left at the counters' left, from the window's edge, for a status badge;
+    // the settings button sits at the window's right edge whatever its shape.
     const engine::Rect star = parts[0].second;
-    EXPECT_GE((star.min.x - engine::Canvas::Viewport(window).min.x) / engine::Canvas::ScaleFor(window), 90.f);
+    EXPECT_GE(star.min.x / engine::Canvas::ScaleFor(window), 90.f);
+    EXPECT_LE((window.x - parts[2].second.max.x) / engine::Canvas::ScaleFor(window), 40.f);
+  }
+}
+
+// A tall phone leaves no empty bands above the header or below the footer: both keep
+// to the window's own edges, as on a 9:16 one.
+TEST_F(MenuLayoutTest, TheHeaderAndTheFooterSitAtTheWindowsTopAndBottomEdges) {
+  menu->ShowMenu(true);
+  Step();
+  for (glm::vec2 window : kWindows) {
+    SCOPED_TRACE(::testing::Message() << window.x << "x" << window.y);
+    const float scale = engine::Canvas::ScaleFor(window);
+    EXPECT_LE(OnScreen(Find("Settings Button"), window).min.y / scale, 60.f);
+    EXPECT_LE((window.y - OnScreen(Find("Name Button"), window).max.y) / scale, 150.f);
   }
 }
 

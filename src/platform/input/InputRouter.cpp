@@ -38,12 +38,9 @@ Node* HandlerNode(Node& node) {
 }
 
 // The graphic drawn last at `screen` that takes presses.
-Graphic* TopHit(const std::vector<DrawItem>& items, glm::vec2 screen, glm::vec2 screenSize) {
-  // Screen canvases are drawn only inside their letterboxed rectangle, and pressed so.
-  const bool offCanvas = !Canvas::Viewport(screenSize).Contains(screen);
+Graphic* TopHit(const std::vector<DrawItem>& items, glm::vec2 screen) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!it->raycastable || !it->graphic->raycastTarget) continue;
-    if (offCanvas && it->onScreenCanvas && !it->graphic->CoversOutput()) continue;
     std::optional<glm::vec2> local = DrawOrder::ScreenToLocal(it->frame.toScreen, screen);
     if (local && it->graphic->Raycast(*local)) return it->graphic;
   }
@@ -258,7 +255,7 @@ void InputRouter::BeforeUpdate(Engine& engine) {
 }
 
 Graphic* InputRouter::Raycast(Engine& engine, glm::vec2 screen) const {
-  return TopHit(DrawOrder::Collect(engine.scenes(), screenSize()), screen, screenSize());
+  return TopHit(DrawOrder::Collect(engine.scenes(), screenSize()), screen);
 }
 
 std::optional<glm::vec2> InputRouter::ScreenPointOf(Engine& engine, const Node& node) const {
@@ -278,7 +275,7 @@ std::vector<Node*> InputRouter::HandlersAt(Engine& engine, const std::vector<glm
   std::vector<Node*> handlers;
   handlers.reserve(points.size());
   for (glm::vec2 point : points) {
-    Graphic* hit = TopHit(items, point, screenSize());
+    Graphic* hit = TopHit(items, point);
     handlers.push_back(hit ? HandlerNode(hit->node()) : nullptr);
   }
   return handlers;
