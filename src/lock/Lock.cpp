@@ -251,8 +251,9 @@ void Lock::CorrectTap() {
   currentCorrectTaps += 1;
   spdlog::debug("correct tap {} at level {}", currentCorrectTaps, currentLevel);
   if (animator) animator->BendLock(goalAngle);
-  if (!MasterManager::isMultiplayer)
-    ShowFace(gameMode == GameMode::Endless ? currentCorrectTaps : currentLevel - currentCorrectTaps);
+  // A match's locks count their taps, as an Endless run does.
+  ShowFace(gameMode == GameMode::Endless || MasterManager::isMultiplayer ? currentCorrectTaps
+                                                                          : currentLevel - currentCorrectTaps);
   const bool complete = gameMode != GameMode::Endless && currentLevel - currentCorrectTaps <= 0;
   if (!complete) {
     currentSpeed = LockUtils::CalculateDialSpeed(currentSpeed, currentLevel, gameMode);
