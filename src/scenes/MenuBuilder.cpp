@@ -59,7 +59,9 @@ constexpr float kIconSpacing = 205.f;
 constexpr float kIconLabelSize = 38.f;
 constexpr float kFooterY = 175.f;
 constexpr float kFooterIconSize = 104.f;
-constexpr glm::vec2 kNameSize{330.f, 96.f};
+// Wide enough between the footer icons that a name at the length limit stays readable.
+constexpr glm::vec2 kNameSize{500.f, 104.f};
+constexpr float kNameMinFontSize = 28.f;
 constexpr float kParticleSpeed = .6f;  // the menu is a calm place
 // The header row, in the header's own space (1040 wide, left edge at 0): room on the
 // left for a status badge, the two counters, the settings button on the right; the
@@ -290,10 +292,11 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   engine::Node& nameText = name.node().GetChild(0);
   // Text lays out in its node's own size: a fixed one, for long names to shrink into.
   nameText.rect.anchorMin = nameText.rect.anchorMax = ui::kCentre;
-  nameText.rect.sizeDelta = kNameSize - glm::vec2(50.f, 10.f);
+  nameText.rect.sizeDelta = kNameSize - glm::vec2(40.f, 10.f);
   nameLabel.label = nameText.GetComponent<engine::Text>();
   nameLabel.label->autoSize = true;
-  nameLabel.label->minFontSize = 20.f;
+  nameLabel.label->minFontSize = kNameMinFontSize;
+  nameLabel.label->characterSpacing = 0.f;  // a long name needs the room more than the air
   BubbleButton& discord = BuildIconButton(scroll, "Discord Footer", "CHAT", ui::kBottom, {380.f, kFooterY},
                                           kFooterIconSize, chatStyle, Icon(MenuIcon::Chat, kFooterIconSize, chatStyle));
 

@@ -20,6 +20,8 @@
 #include "platform/render/DrawOrder.h"
 #include "platform/render/GradientQuad.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/text/FontLibrary.h"
+#include "platform/render/text/Text.h"
 #include "player/PlayerManager.h"
 #include "scenes/InGameUIBuilder.h"
 #include "scenes/MenuBuilder.h"
@@ -112,6 +114,27 @@ TEST_F(MenuLayoutTest, TheHeaderAndTheFooterSitAtTheWindowsTopAndBottomEdges) {
     const float scale = engine::Canvas::ScaleFor(window);
     EXPECT_LE(OnScreen(Find("Settings Button"), window).min.y / scale, 60.f);
     EXPECT_LE((window.y - OnScreen(Find("Name Button"), window).max.y) / scale, 150.f);
+  }
+}
+
+// The widest name the entry takes still fits its button at a size a player can read.
+TEST_F(MenuLayoutTest, ANameAtTheLengthLimitFitsTheNameButtonReadably) {
+  engine.AddService<engine::FontLibrary>();
+  menu->ShowMenu(true);
+  auto& label = *Find("Name Button").GetChild(0).GetComponent<engine::Text>();
+  for (const std::string name : {std::string(16, 'W'), std::string("MMMMMMMM MMMMMMM")}) {
+    label.text = name;
+    const float size = label.layout().fontSize();
+    glm::vec2 min, max;
+    label.Rect(min, max);
+    EXPECT_GE(size, 28.f) << name;
+    float left = max.x, right = min.x;
+    for (const engine::CharQuad& quad : label.quads())
+      for (glm::vec2 corner : quad.corners) left = std::min(left, corner.x), right = std::max(right, corner.x);
+    EXPECT_GE(left, min.x - 0.5f) << name;
+    EXPECT_LE(right, max.x + 0.5f) << name;
+    // 14 pixels at the smallest window, a 540 x 960 phone.
+    EXPECT_GE(size * engine::Canvas::ScaleFor({540.f, 960.f}), 14.f) << name;
   }
 }
 
