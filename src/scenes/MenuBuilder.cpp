@@ -227,8 +227,11 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   engine::Node* gemIcon = nullptr;
   engine::Text& starText = Counter(counters, "Star Counter", kStarCounterLeft, starIcon, true);
   engine::Text& gemText = Counter(counters, "Gem Counter", kGemCounterLeft, gemIcon, false);
-  BubbleButton& settings = BuildBubbleButton(header, "Settings Button", "II", {1.f, .5f}, {-kSettingsSize / 2.f, 0.f},
-                                             glm::vec2(kSettingsSize), BubbleStyle::Orange());
+  const BubbleStyle settingsStyle = BubbleStyle::Orange();
+  BubbleButton& settings = BuildBubbleButton(header, "Settings Button", "", {1.f, .5f}, {-kSettingsSize / 2.f, 0.f},
+                                             glm::vec2(kSettingsSize), settingsStyle);
+  // A cog, not a pause mark: it opens the settings, and pauses only a game.
+  Icon(MenuIcon::Gear, kSettingsSize, settingsStyle)(ui::Node(settings.node(), "Icon", ui::kCentre, {0.f, 4.f}, glm::vec2(kSettingsSize)));
   BuildOfflineBadge(header);
 
   engine::Node& menuCanvas = scene.CreateNode("Main Menu Canvas");
