@@ -36,6 +36,7 @@
 #include "scenes/OfflineBadgeBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -260,6 +261,17 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   priceLabel.label = &ui::Label(priceText, std::to_string(PlayerManager::RandomHatPrice()), 30.f, Color{});
   priceLabel.label->autoSize = true;
   priceLabel.label->minFontSize = 18.f;
+  // The answer to a press without the stars: a tag of its own over the button, two lines
+  // at a readable size, not squeezed into the price's little pill.
+  engine::Node& note = ui::Node(buyHat.node(), "Not Enough Stars", ui::kTop, {0.f, 12.f}, {210.f, 92.f});
+  ui::Panel(note, Color::FromHex("#2A1F63"), 30.f);
+  engine::Node& noteText = ui::Node(note, "Text", ui::kCentre, {0.f, 0.f}, {190.f, 84.f});
+  priceLabel.note = &ui::Label(noteText, "", 30.f, ui::kWhite);
+  priceLabel.note->wrap = true;
+  priceLabel.note->autoSize = true;
+  priceLabel.note->minFontSize = 24.f;
+  priceLabel.noteTag = &note;
+  note.SetActive(false);
   const BubbleStyle hatsStyle = BubbleStyle::Pink(), passStyle = BubbleStyle::Blue();
   BubbleButton& hatsButton = BuildIconButton(row, "Hats Button", "HATS", ui::kCentre, {0.f, 0.f}, kIconSize, hatsStyle,
                                              Icon(MenuIcon::TopHat, kIconSize, hatsStyle));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/BubbleButton.h"
+#include "app/HatPriceLabel.h"
 #include "app/MasterManager.h"
 #include "app/MenuManager.h"
 #include "app/MenuUI.h"
@@ -136,6 +137,23 @@ TEST_F(MenuLayoutTest, ANameAtTheLengthLimitFitsTheNameButtonReadably) {
     // 14 pixels at the smallest window, a 540 x 960 phone.
     EXPECT_GE(size * engine::Canvas::ScaleFor({540.f, 960.f}), 14.f) << name;
   }
+}
+
+// "NOT ENOUGH STARS" reads whole on its tag, at a size a player can read.
+TEST_F(MenuLayoutTest, TheNotEnoughStarsTagHoldsItsWordsReadably) {
+  engine.AddService<engine::FontLibrary>();
+  menu->ShowMenu(true);
+  auto* price = menuUI->buyHatButton->node().GetComponentInChildren<HatPriceLabel>();
+  ASSERT_TRUE(price && price->note);
+  price->SayNotEnoughStars();
+  engine::Text& note = *price->note;
+  EXPECT_GE(note.layout().fontSize(), 24.f);
+  glm::vec2 min, max;
+  note.Rect(min, max);
+  for (const engine::CharQuad& quad : note.quads())
+    for (glm::vec2 corner : quad.corners) {
+      EXPECT_TRUE(corner.x >= min.x - .5f && corner.x <= max.x + .5f && corner.y >= min.y - .5f && corner.y <= max.y + .5f);
+    }
 }
 
 TEST_F(MenuLayoutTest, TheMenusLogoButtonsAndCardsNeverSitOnEachOther) {
