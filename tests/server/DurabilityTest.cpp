@@ -26,6 +26,7 @@
 
 #include "server/support/TestDatabase.h"
 #include "server/support/TestHttpClient.h"
+#include "server/support/TestRoomSocket.h"
 #include "store/Store.h"
 
 namespace SnapOpen::server {
@@ -335,6 +336,55 @@ TEST(ServerProcessTest, AtItsOpenFileLimitTheServerKeepsAnsweringProbesAndDoesNo
     EXPECT_NE(paused, std::string::npos);
     EXPECT_EQ(log.find("\"event\":\"accept_paused\"", paused + 1), std::string::npos) << "logged more than once";
     EXPECT_NE(log.find("\"event\":\"accept_resumed\""), std::string::npos);
+  }
+}
+
+std::string LoginTicket(std::uint16_t port, const std::string& device) {
+  auto r = TestHttpClient("127.0.0.1", port).Post("/api/v1/login/device", {{"deviceId", device}, {"createAccount", true}});
+  if (r.status != 200) throw std::runtime_error("login failed: " + r.body);
+  return r.Json()["sessionTicket"];
+}
+
+// Upgraded sockets leave the HTTP count, so the room cap shares the descriptors with it:
+// a full node refuses the next upgrade in words and still serves probes and requests.
+TEST(ServerProcessTest, AFullRoomNodeRefusesUpgradesAndKeepsAnswering) {
+  TestDatabase database("sqlite");
+  ServerProcess server(database.Url(), {.flags = {"--worker-threads", "4", "--io-threads", "2"}, .fileLimit = 160});
+  std::vector<std::unique_ptr<TestRoomSocket>> sockets;
+  std::string refusal;
+  for (int i = 0; i < 100 && refusal.empty(); ++i) {
+    try {
+      sockets.push_back(std::make_unique<TestRoomSocket>(server.Port(), LoginTicket(server.Port(), "full-" + std::to_string(i))));
+    } catch (const std::runtime_error& e) {
+      refusal = e.what();
+    }
+  }
+  EXPECT_NE(refusal.find("503"), std::string::npos) << refusal;
+  EXPECT_GE(sockets.size(), 20u);
+  const auto ticket = LoginTicket(server.Port(), "full-last");
+  EXPECT_EQ(UpgradeStatus(server.Port(), "/rooms", {{"Authorization", "Bearer " + ticket}}), 503);
+  TestHttpClient client("127.0.0.1", server.Port());
+  EXPECT_EQ(client.Get("/healthz").status, 200);
+  EXPECT_EQ(client.Get("/readyz").status, 200);
+  sockets.clear();
+  server.Kill(SIGTERM);
+  EXPECT_EQ(server.Log().find("accept_paused"), std::string::npos);
+}
+
+TEST(ServerProcessTest, SigtermClosesEveryRoomSocketWithServiceRestart) {
+  TestDatabase database("sqlite");
+  ServerProcess server(database.Url());
+  SilentRoomSocket idle(server.Port(), LoginTicket(server.Port(), "restart-idle"));
+  SilentRoomSocket inRoom(server.Port(), LoginTicket(server.Port(), "restart-room"));
+  inRoom.SendFrame(1, R"({"op":"create","room":"RESTART"})");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  server.Kill(SIGTERM);
+  EXPECT_EQ(server.ExitStatus(), 0);
+  for (auto* socket : {&idle, &inRoom}) {
+    const auto closed = socket->ReadToClose();
+    ASSERT_TRUE(closed) << "the socket ended without a close frame";
+    EXPECT_EQ(closed->first, 1012);
+    EXPECT_EQ(closed->second, "service restart");
   }
 }
 
