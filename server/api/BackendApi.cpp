@@ -1,5 +1,6 @@
 #include "api/BackendApi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -165,8 +166,9 @@ void BackendApi::AddRoutes() {
     const auto max = QueryInteger(call, "max", 10, 1, 100);
     return Json(200, playerData_.LeaderboardAround(*call.tx, call.params.at("statistic"), call.playerId, max));
   });
+  // A batch resent after a timeout carries the key it was formed with: stored once.
   add("POST", std::string(kEventsRoute), true, kWrite, [this, body](const RouteCall& call) {
-    return Json(200, playerData_.AddEvents(*call.tx, call.playerId, body(call)));
+    return Idempotent(call, [&](StoreTransaction& tx) { return playerData_.AddEvents(tx, call.playerId, body(call)); });
   });
 }
 
@@ -288,7 +290,9 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   metrics_.Record(route, response.status, seconds);
   // Counted once stored: the body has passed every check by now.
-  if (route == kEventsRoute && response.status == 200) {
+  const bool replayed = std::any_of(response.headers.begin(), response.headers.end(),
+                                    [](const auto& header) { return header.first == "Idempotent-Replayed"; });
+  if (route == kEventsRoute && response.status == 200 && !replayed) {
     const auto body = JsonInput::ParseObject(request.body);
     for (const auto& event : body.at("events")) metrics_.CountEvent(event.at("name").get<std::string>());
   }

@@ -343,6 +343,24 @@ TEST_F(ApiTest, EventsAreStored) {
     EXPECT_EQ(p.client.Post("/api/v1/events", bad).status, 400);
 }
 
+TEST_F(ApiTest, AnEventBatchResentWithItsKeyIsStoredOnce) {
+  auto p = server_.Login("d");
+  const json batch = {{"events", {{{"name", "level_start"}}, {{"name", "level_complete"}}}}};
+  const std::vector<std::pair<std::string, std::string>> key = {{"Idempotency-Key", "batch-1"}};
+  for (int i = 0; i < 3; ++i) {
+    auto answer = p.client.Post("/api/v1/events", batch, key);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(answer.Json()["stored"], 2);
+    EXPECT_EQ(answer.Header("idempotent-replayed").empty(), i == 0);
+  }
+  EXPECT_EQ(server_.GetStore().Read([&](StoreTransaction& tx) { return tx.CountEvents(p.playerId); }), 2);
+  EXPECT_EQ(p.client.Post("/api/v1/events", {{"events", {{{"name", "other"}}}}}, key).status, 409);
+  ASSERT_EQ(p.client.Post("/api/v1/events", batch, {{"Idempotency-Key", "batch-2"}}).status, 200);
+  EXPECT_EQ(server_.GetStore().Read([&](StoreTransaction& tx) { return tx.CountEvents(p.playerId); }), 4);
+  const auto metrics = server_.Client().Get("/metrics").body;
+  EXPECT_NE(metrics.find("snapopen_events_total{name=\"level_start\"} 2"), std::string::npos) << metrics;
+}
+
 TEST_F(ApiTest, BadEventsAreRefusedWholeWithAClearError) {
   auto p = server_.Login("d");
   json many = json::object();
