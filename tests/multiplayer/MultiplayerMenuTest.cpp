@@ -44,7 +44,7 @@ class MultiplayerMenuTest : public PressFixture {
       for (int i = 0; i < count; ++i) {
         const std::string id = "other-" + std::to_string(i);
         tx.CreatePlayer({id, "device-" + id, "P" + std::to_string(i), 0});
-        tx.AddToStatistic(id, "MultiplayerPoints", 1000 - 10 * i, i);
+        tx.AddToStatistic(id, "MultiplayerPoints", 1000 - 10 * i, 1000, i);
       }
     });
   }

@@ -492,6 +492,23 @@ TEST_F(ApiTest, ProbesReportHealthReadinessAndMetrics) {
   EXPECT_EQ(metrics.body.find(p.ticket), std::string::npos);
 }
 
+// Every player's client reads the board in 32-bit integers: no total may pass that.
+TEST(ApiLimitTest, PointsStopAtTheLimitEveryClientCanRead) {
+  ApiSettings settings = TestServer::NoLimits();
+  settings.maxStatistic = 100;
+  TestServer server("sqlite", settings);
+  auto p = server.Login("d");
+  auto add = [&](int points) { return p.client.Post("/api/v1/functions/UpdateStatistic", {{"position", points}}); };
+  EXPECT_EQ(add(60).Json()["result"]["value"], 60);
+  const auto refused = add(41);
+  EXPECT_EQ(refused.status, 422);
+  EXPECT_EQ(refused.ErrorCode(), "statistic_limit");
+  EXPECT_NE(refused.body.find("100"), std::string::npos) << refused.body;
+  EXPECT_EQ(add(40).Json()["result"]["value"], 100);
+  EXPECT_EQ(add(1).status, 422);
+  EXPECT_EQ(p.client.Get("/api/v1/leaderboards/MultiplayerPoints").Json()[0]["value"], 100);
+}
+
 TEST(ApiRateLimitTest, TooManyRequestsGetA429WithRetryAfter) {
   // One request every ten seconds: the second one in a row is always over the limit.
   ApiSettings settings;
