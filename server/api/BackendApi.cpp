@@ -15,6 +15,8 @@ namespace SnapOpen::server {
 namespace {
 
 constexpr std::string_view kEventsRoute = "/api/v1/events";
+// A probe is answered within this, whatever the store does.
+constexpr std::chrono::milliseconds kReadyDeadline{900};
 
 HttpResponse Json(int status, const nlohmann::json& body) {
   HttpResponse response;
@@ -182,13 +184,23 @@ bool BackendApi::RunsInline(const HttpRequest& request) const {
 
 HttpResponse BackendApi::Ready() {
   if (draining_) return ErrorResponse(ApiError(503, "draining", "the server is shutting down"));
-  if (!store_.Ping()) return ErrorResponse(ApiError(503, "store_unreachable", "the store does not answer"));
-  const auto migration = store_.Migration();
-  if (!migration.IsCurrent())
-    return ErrorResponse(ApiError(503, "schema_outdated",
-                                  "the schema is at version " + std::to_string(migration.current) + ", expected " +
-                                      std::to_string(migration.latest)));
-  return Json(200, {{"status", "ready"}, {"schemaVersion", migration.current}, {"store", store_.Describe()}});
+  if (auto answer = readiness_.Ask(kReadyDeadline)) return *answer;
+  return ErrorResponse(ApiError(503, "store_unreachable", "the store did not answer within a second")
+                           .WithHeader("Retry-After", "1"));
+}
+
+HttpResponse BackendApi::StoreReadiness() {
+  try {
+    if (!store_.Ping()) return ErrorResponse(ApiError(503, "store_unreachable", "the store cannot read and write"));
+    const auto migration = store_.Migration();
+    if (!migration.IsCurrent())
+      return ErrorResponse(ApiError(503, "schema_outdated",
+                                    "the schema is at version " + std::to_string(migration.current) + ", expected " +
+                                        std::to_string(migration.latest)));
+    return Json(200, {{"status", "ready"}, {"schemaVersion", migration.current}, {"store", store_.Describe()}});
+  } catch (const std::exception&) {
+    return ErrorResponse(ApiError(503, "store_unreachable", "the store does not answer"));
+  }
 }
 
 HttpResponse BackendApi::Idempotent(const RouteCall& call,
@@ -281,7 +293,8 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
     response = ErrorResponse(e);
   } catch (const SqlError& e) {
     failure = e.what();
-    response = ErrorResponse(ApiError(503, "store_unavailable", "the store is not available; try again shortly"));
+    response = ErrorResponse(ApiError(503, "store_unavailable", "the store is not available; try again shortly")
+                                 .WithHeader("Retry-After", "1"));
   } catch (const std::exception& e) {
     failure = e.what();
     response = ErrorResponse(ApiError(500, "internal", "the server failed to handle the request; try again later"));

@@ -63,8 +63,8 @@ std::vector<AppliedMigration> Store::AppliedMigrations() { return Migrations::Ap
 
 bool Store::Ping() {
   try {
-    auto connection = Acquire(false);
-    return connection->Query("SELECT 1").at(0).Int(0) == 1;
+    Write([](StoreTransaction& tx) { tx.ProbeWrite(); });
+    return true;
   } catch (const std::exception&) {
     return false;
   }

@@ -173,6 +173,11 @@ std::optional<std::int64_t> StoreTransaction::AddToStatistic(const std::string& 
   return rows[0].Int(0);
 }
 
+void StoreTransaction::ProbeWrite() {
+  sql_.Query("UPDATE schema_migrations SET applied_at = applied_at "
+             "WHERE version = (SELECT MAX(version) FROM schema_migrations)");
+}
+
 std::vector<StatisticRecord> StoreTransaction::Statistics(const std::string& playerId) {
   std::vector<StatisticRecord> out;
   for (const auto& row :

@@ -80,6 +80,10 @@ class StoreTransaction {
   std::optional<std::int64_t> CatalogRevision();
   void SetCatalog(const std::string& document, std::int64_t now);
 
+  // Rewrites a bookkeeping row as it stands: a write that changes nothing but fails
+  // where the store cannot write (disk full, read-only files).
+  void ProbeWrite();
+
   // Analytics events
   void AddEvent(const std::string& playerId, const std::string& name, const std::string& params,
                 const std::optional<std::string>& clientTime, std::int64_t now);
