@@ -42,6 +42,15 @@ bool OutOfResources(const beast::error_code& ec) {
          ec == boost::system::errc::too_many_files_open_in_system;
 }
 
+// A request announcing a body it sends only after an interim 100 answer; none is
+// given for a body the server would refuse anyway.
+bool WantsContinue(const bhttp::request_parser<bhttp::string_body>& parser, std::size_t bodyLimit) {
+  const auto& header = parser.get();
+  if (header.version() < 11 || !beast::iequals(header[bhttp::field::expect], "100-continue")) return false;
+  const auto length = parser.content_length();
+  return !length || *length <= bodyLimit;
+}
+
 HttpRequest ToRequest(bhttp::request<bhttp::string_body>&& message, const std::string& remoteAddress) {
   HttpRequest request;
   request.method = std::string(message.method_string());
@@ -171,6 +180,12 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
     parser.body_limit(options.bodyLimit);
     connection->stream.expires_after(options.headerTimeout);
     co_await bhttp::async_read_header(connection->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    if (!ec && WantsContinue(parser, options.bodyLimit)) {
+      // The client holds its body back until told to send it.
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      co_await asio::async_write(connection->stream, asio::buffer(kContinue.data(), kContinue.size()),
+                                 asio::redirect_error(asio::use_awaitable, ec));
+    }
     if (!ec) {
       connection->stream.expires_after(std::chrono::seconds(30));
       co_await bhttp::async_read(connection->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
@@ -185,6 +200,8 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
     bool keepAlive = false;
     if (ec == bhttp::error::body_limit) {
       response = TransportError(413, "payload_too_large", "the request body is larger than the server accepts");
+    } else if (ec == bhttp::error::header_limit) {
+      response = TransportError(431, "header_too_large", "the request's header is larger than the server accepts");
     } else if (ec) {
       response = TransportError(400, "bad_http", "the request is not valid HTTP/1.1");
     } else {
