@@ -1,5 +1,7 @@
 #include "http/HttpServer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
@@ -80,6 +82,7 @@ struct HttpServer::Impl {
   // Where a request is routed: answered here, or handed to the workers.
   asio::awaitable<HttpResponse> Respond(const HttpRequest& request, bool pastCap);
   void Forget(const std::shared_ptr<Connection>& connection);
+  void TrimSoon();  // on acceptStrand
   HttpResponse Handle(const HttpRequest& request) noexcept;
   void Log(std::string_view event, std::string_view detail) const {
     if (options.log) options.log(event, detail);
@@ -92,6 +95,7 @@ struct HttpServer::Impl {
   asio::thread_pool workers;
   asio::strand<asio::io_context::executor_type> acceptStrand{io.get_executor()};
   tcp::acceptor acceptor{acceptStrand};
+  asio::steady_timer trimTimer{acceptStrand};
   std::vector<std::thread> threads;
   std::atomic<bool> stopping{false};
   bool stopped = false;
@@ -237,9 +241,26 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
 }
 
 void HttpServer::Impl::Forget(const std::shared_ptr<Connection>& connection) {
-  std::lock_guard lock(mutex);
-  connections.erase(connection);
-  drained.notify_all();
+  bool last = false;
+  {
+    std::lock_guard lock(mutex);
+    last = connections.erase(connection) > 0 && connections.empty();
+    drained.notify_all();
+  }
+  if (last) asio::post(acceptStrand, [this] { TrimSoon(); });
+}
+
+void HttpServer::Impl::TrimSoon() {
+  // The memory of a crowd of connections stays with the allocator once they have gone;
+  // when none is left a moment later, it goes back to the system.
+  trimTimer.expires_after(std::chrono::milliseconds(200));
+  trimTimer.async_wait([this](const beast::error_code& ec) {
+    if (ec || stopping) return;
+    std::unique_lock lock(mutex);
+    if (!connections.empty()) return;
+    lock.unlock();
+    ::malloc_trim(0);
+  });
 }
 
 HttpServer::HttpServer(HttpServerOptions options, Handler handler, InlineTest runsInline)
