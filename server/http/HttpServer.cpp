@@ -103,6 +103,10 @@ struct HttpServer::Impl {
   mutable std::mutex mutex;
   std::condition_variable drained;
   std::set<std::shared_ptr<Connection>> connections;
+  // The most connections open at once since memory was last handed back; trimming
+  // stalls every allocation for a moment, so it is worth it only after a crowd.
+  std::size_t crowd = 0;
+  static constexpr std::size_t kCrowd = 1000;
 };
 
 HttpResponse HttpServer::Impl::Handle(const HttpRequest& request) noexcept {
@@ -145,6 +149,7 @@ asio::awaitable<void> HttpServer::Impl::Accept() {
       std::lock_guard lock(mutex);
       pastCap = connections.size() >= options.maxConnections;
       connections.insert(connection);
+      crowd = std::max(crowd, connections.size());
     }
     auto executor = connection->stream.get_executor();
     asio::co_spawn(executor, Serve(std::move(connection), pastCap), asio::detached);
@@ -244,7 +249,7 @@ void HttpServer::Impl::Forget(const std::shared_ptr<Connection>& connection) {
   bool last = false;
   {
     std::lock_guard lock(mutex);
-    last = connections.erase(connection) > 0 && connections.empty();
+    last = connections.erase(connection) > 0 && connections.empty() && crowd >= kCrowd;
     drained.notify_all();
   }
   if (last) asio::post(acceptStrand, [this] { TrimSoon(); });
@@ -258,6 +263,7 @@ void HttpServer::Impl::TrimSoon() {
     if (ec || stopping) return;
     std::unique_lock lock(mutex);
     if (!connections.empty()) return;
+    crowd = 0;
     lock.unlock();
     ::malloc_trim(0);
   });
