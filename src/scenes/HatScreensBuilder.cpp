@@ -487,15 +487,17 @@ BattleLockItem& BuildTierCell(Node& parent, HatDatabase* hats) {
   badgeFace.shape = ShapeRenderer::Circle{250.f};
   badgeFace.color = kMuted.WithAlpha(0.14f);
   Node& icon = IconHolder(cell, "Hat Icon", {-330.f, 0.f}, 560.f);
-  engine::Text& tierTitle = FitLabel(ui::Node(cell, "Tier Title", ui::kCentre, {-30.f, 40.f}, {380.f, 80.f}), "", 58.f,
+  engine::Text& tierTitle = FitLabel(ui::Node(cell, "Tier Title", ui::kCentre, {-30.f, 55.f}, {380.f, 64.f}), "", 52.f,
                                  kInk, engine::HorizontalAlignment::Left);
+  engine::Text& hatName = FitLabel(ui::Node(cell, "Hat Name", ui::kCentre, {-30.f, 2.f}, {380.f, 46.f}), "", 38.f,
+                                   kMuted, engine::HorizontalAlignment::Left);
   Node& price = ui::Node(cell, "Price", {1.f, 0.5f}, {-150.f, 0.f}, {220.f, 96.f});
   ui::Panel(price, kInk.WithAlpha(0.1f), 48.f);
   Node& gem = BuildGemIcon(price, 64.f);
   gem.rect.anchorMin = gem.rect.anchorMax = ui::kLeft;
   gem.rect.anchoredPosition = {46.f, 0.f};
   engine::Text& amount = FitLabel(ui::Node(price, "Amount", ui::kCentre, {30.f, 0.f}, {140.f, 96.f}), "", 52.f, kInk);
-  Node& owned = ui::Node(cell, "Owned", ui::kCentre, {-120.f, -40.f}, {200.f, 60.f});
+  Node& owned = ui::Node(cell, "Owned", ui::kCentre, {-120.f, -58.f}, {200.f, 60.f});
   auto& ownedFace = ui::Panel(owned, kMint, 30.f);
   ownedFace.gradient = engine::Gradient::Vertical;
   ownedFace.gradientColor = Color::FromHex("#7BEA6E");
@@ -508,6 +510,7 @@ BattleLockItem& BuildTierCell(Node& parent, HatDatabase* hats) {
   item.buyButton = &button;
   item.itemMesh = &icon;
   item.lockTitleText = &tierTitle;
+  item.hatNameText = &hatName;
   item.gemCountText = &amount;
   item.ownedMark = &owned;
   return item;
