@@ -1,6 +1,8 @@
-// A star goal stays visible on every band's goal marker.
+// A star goal stays visible on every band's goal marker, and the level's title on every
+// band's sky.
 #include <gtest/gtest.h>
 
+#include "lock/InGameUI.h"
 #include "lock/Lock.h"
 #include "lock/LockAnimator.h"
 #include "lock/LockPalette.h"
@@ -23,6 +25,19 @@ TEST(LockPaletteTest, TheStarStandsOutOnEveryBandsGoalMarker) {
   }
   // Gold where it shows, as on the first band's pink marker.
   EXPECT_EQ(LockPalette::Default().StarColor().r, engine::Color::FromHex("#FFE066").r);
+}
+
+TEST(LockPaletteTest, TheLevelTitleReadsOnEveryBandsSky) {
+  const Theme theme = Theme::Load(SNAPOPEN_SOURCE_ASSETS);
+  std::vector<ThemeBand> bands = theme.bands();
+  bands.push_back(theme.multiplayer());
+  for (const ThemeBand& band : bands) {
+    const ColorGradient& sky = band.gradient;
+    for (float height : {.75f, .85f, .95f}) {
+      const engine::Color behind = engine::Color::Lerp(sky.start, sky.end, height);
+      EXPECT_GE(LockPalette::Contrast(InGameUI::TitleColorOn(sky), behind), 1.8f) << band.name << " at " << height;
+    }
+  }
 }
 
 TEST(LockPaletteTest, ALockTakesTheStarColourWithItsPalette) {
