@@ -1,8 +1,8 @@
 // Load generator for snapopen-server: N keep-alive connections, each a player, run one
 // workload at a time for a fixed time and print requests per second with p50/p99
-// latency. The seven workloads are the game's hot paths: a first login, a returning
+// latency. The eight workloads are the game's hot paths: a first login, a returning
 // login, title data, a user-data save and read, a profile read, a score and the top
-// ten, and a hat purchase.
+// ten, a hat purchase, and a report of stars won in play.
 //
 //   server_load --connections 32 --seconds 10                  # in-process, temporary SQLite
 //   server_load --db postgresql://user@127.0.0.1/bench         # in-process, PostgreSQL
@@ -89,6 +89,9 @@ class Player {
       auto r = timed("POST", "/api/v1/purchase", R"({"itemId":"RandomHat","price":500,"currency":"SR"})",
                      {{"Idempotency-Key", tag_ + "-buy-" + n}});
       if (r.status == 200) stars_ -= 500;
+    } else if (workload == "report") {
+      timed("POST", "/api/v1/functions/UpdateUserCurrency", R"({"rewardType":"SR","rewardAmount":10})",
+            {{"Idempotency-Key", tag_ + "-report-" + n}});
     } else {
       throw std::invalid_argument("unknown workload " + workload);
     }
@@ -154,7 +157,8 @@ bool Run(const std::string& workload, const std::string& host, std::uint16_t por
 
 int main(int argc, char** argv) {
   const std::vector<std::string> all = {"login-new", "login-returning", "title-data", "user-data",
-                                        "profile",   "score",           "purchase"};
+                                        "profile",   "score",           "purchase",
+                                        "report"};
   int connections = 32;
   int seconds = 10;
   std::vector<std::string> workloads;
@@ -163,7 +167,7 @@ int main(int argc, char** argv) {
   CLI::App app{"server_load: load generator for snapopen-server"};
   app.add_option("--connections", connections, "concurrent keep-alive connections")->check(CLI::Range(1, 1024));
   app.add_option("--seconds", seconds, "how long each workload runs")->check(CLI::Range(1, 3600));
-  app.add_option("--workload", workloads, "workloads to run, in order (default: all seven)")
+  app.add_option("--workload", workloads, "workloads to run, in order (default: all eight)")
       ->check(CLI::IsMember(all));
   app.add_option("--db", db, "store of the in-process server (default: a temporary SQLite file)");
   app.add_option("--target", target, "HOST:PORT of a running server instead of an in-process one");

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "api/AccountService.h"
+#include "api/Allowance.h"
+#include "api/ApiError.h"
 #include "api/ApiSettings.h"
 #include "api/Clock.h"
 #include "api/EconomyService.h"
@@ -46,11 +48,14 @@ class BackendApi {
   // repeat replays the first answer and a different body under the same key is a 409.
   HttpResponse Idempotent(const RouteCall& call, const std::function<nlohmann::json(StoreTransaction&)>& work);
   HttpResponse Ready();
+  // Keeps a refused claim for operators, in a transaction of its own: the claim's rolled back.
+  void KeepRefusal(const std::string& playerId, const ApiError& error);
 
   Store& store_;
   ApiSettings settings_;
   Clock clock_;
   Metrics metrics_;
+  Allowance allowance_;
   RateLimiter perTicket_;
   RateLimiter perAddress_;
   AccountService accounts_;

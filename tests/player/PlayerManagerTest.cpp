@@ -89,7 +89,7 @@ TEST_F(PlayerManagerTest, AReturningAccountReadsItsUserDataAndTheLockTuning) {
 
 TEST_F(PlayerManagerTest, TheInventoryLoadAppliesHatLevelsSkipsOwnedHatsAndSorts) {
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  Function("GrantHats", {{"itemIds", {"wizard_hat", "top_hat", "pirate_hat", "halo_hat", "classic_hat", "chef_hat"}}});
+  GrantHats({"wizard_hat", "top_hat", "pirate_hat", "halo_hat", "classic_hat", "chef_hat"});
   Function("UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 200}});
   Function("BuyGemHat", {{"hatId", "astronaut_hat"}, {"hatLevel", 3}, {"price", 150}});  // Rare in the catalogue
   Function("BuyGemHat", {{"hatId", "pirate_hat"}, {"hatLevel", 2}, {"price", 50}});      // owned already

@@ -30,8 +30,8 @@ Run Admin(const std::string& url, const std::string& args) {
 TEST(AdminTest, ManagesTitleDataCatalogueAndPlayers) {
   TestServer server;
   auto player = server.PlayerWithStars("admin-device", 700);
-  player.client.Post("/api/v1/functions/GrantHats", {{"itemIds", {"top_hat"}}});
   const std::string url = server.Database().Url();
+  EXPECT_EQ(Admin(url, "player grant-hats " + player.playerId + " top_hat").status, 0);
   const auto folder = server.Database().Folder();
 
   std::ofstream(folder / "pass.json") << R"({"title": "Week 2", "week": 2, "locks": []})";
