@@ -62,10 +62,10 @@ void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
       ->envname("SNAPOPEN_MAX_POINTS_PER_CALL")->check(CLI::Range(1, 1000000));
   app.add_option("--stars-per-hour", a.starsPerHour,
                  "refill of each player's budget of stars from play (-1: the fastest the game pays; 0: no budget)")
-      ->envname("SNAPOPEN_STARS_PER_HOUR")->check(CLI::Range(-1.0, 1e9));
+      ->envname("SNAPOPEN_STARS_PER_HOUR")->check(CLI::Range(-1.0, 1e12));
   app.add_option("--gems-per-hour", a.gemsPerHour,
                  "refill of each player's budget of gems from play (-1: the fastest the game pays; 0: no budget)")
-      ->envname("SNAPOPEN_GEMS_PER_HOUR")->check(CLI::Range(-1.0, 1e9));
+      ->envname("SNAPOPEN_GEMS_PER_HOUR")->check(CLI::Range(-1.0, 1e12));
   app.add_option("--play-speed", a.playSpeed,
                  "seconds of play a second may stand for in the stored level counters (0: no check)")
       ->envname("SNAPOPEN_PLAY_SPEED")->check(CLI::Range(0.0, 1e6));

@@ -3,9 +3,14 @@
 // API with a clock the test moves, and the real budgets of the title data.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 
+#include "app/ServerApp.h"
 #include "server/support/ApiHarness.h"
+#include "server/support/TestHttpClient.h"
 
 namespace SnapOpen::server {
 namespace {
@@ -218,6 +223,36 @@ TEST_F(ClaimTest, AReplayedClaimAnswersAsFirstAndPaysOnce) {
   EXPECT_EQ(first.status, 200);
   EXPECT_EQ(again.body, first.body);
   EXPECT_EQ(Stars(), 750);
+}
+
+// Whole-program runs walk the server through days with a clock file; a server not
+// started for tests refuses it.
+TEST(TestClockTest, MovesTheServersDateOnlyWhenTesting) {
+  TestDatabase database("sqlite");
+  const auto file = database.Folder() / "clock";
+  std::ofstream(file) << 2 * 24 * 3600;
+  ServerConfig config;
+  config.listen = "127.0.0.1:0";
+  config.db = database.Url();
+  config.assetsDir = SNAPOPEN_SERVER_ASSETS;
+  config.testClockFile = file.string();
+  config.api.ratePerTicket = config.api.ratePerAddress = 0;
+  ServerApp refused;
+  EXPECT_THROW(refused.Start(config), std::invalid_argument);
+
+  config.testing = true;
+  ServerApp app;
+  TestHttpClient client("127.0.0.1", app.Start(config));
+  const auto login = client.Post("/api/v1/login/device", {{"deviceId", "d"}, {"createAccount", true}}).Json();
+  client.SetTicket(login["sessionTicket"]);
+  const auto inTwoDays = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) + std::chrono::days{2};
+  const std::chrono::year_month_day date{inTwoDays};
+  char text[11];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
+  const auto claim = client.Post("/api/v1/functions/ClaimDailyReward", {{"reward", 0}, {"date", text}});
+  EXPECT_EQ(claim.status, 200) << claim.body;
+  app.Stop();
 }
 
 }  // namespace
