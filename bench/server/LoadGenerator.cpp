@@ -9,7 +9,8 @@
 //   server_load --target 127.0.0.1:7350 --workload purchase    # a running server
 //
 // A running server needs --rate-per-ticket 0 --rate-per-address 0 and, for the purchase
-// workload, --max-stars-per-call 1000000; bench/server/run-bench starts one so.
+// workload, --max-stars-per-call 1000000 --stars-per-hour 1e12; bench/server/run-bench
+// starts one so.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -32,6 +33,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kStarGrant = 1000000;
+// A budget that refills far faster than the grants take from it: still read and written
+// by every report, as in play.
+constexpr double kStarBudgetPerHour = 1e12;
 
 struct Result {
   std::mutex mutex;
@@ -191,6 +195,7 @@ int main(int argc, char** argv) {
     config.api.ratePerTicket = 0;
     config.api.ratePerAddress = 0;
     config.api.maxStarsPerCall = kStarGrant;
+    config.api.starsPerHour = kStarBudgetPerHour;
     port = server.Start(config);
   } else {
     ServerConfig::SplitListen(target, host, port);

@@ -19,8 +19,9 @@ struct ApiSettings {
   std::int64_t maxStarsPerCall = 5000;
   std::int64_t maxGemsPerCall = 500;
   std::int64_t maxPointsPerCall = 1000;
-  // Clients hold balances in 32-bit integers.
+  // Clients hold balances and leaderboard values in 32-bit integers.
   std::int64_t maxBalance = 2147483647;
+  std::int64_t maxStatistic = 2147483647;
 
   // The budget of stars and gems reported from play, refilled at these rates and holding
   // `allowanceHours` of them. Below 0: the fastest the game can pay, worked out from the

@@ -48,7 +48,7 @@ class AdminCommands {
   std::string since_;
   int limit_ = 100;
   std::string currency_;
-  std::int64_t amount_ = 0;
+  std::string amount_;  // read here, so that only decimal digits count
   std::string reason_;
   std::vector<std::string> hatIds_;
   static constexpr std::int64_t kClaimsShown = 20;

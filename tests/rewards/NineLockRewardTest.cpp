@@ -50,8 +50,9 @@ class NineLockRewardTest : public RewardFixture {
   void ReachLevel5(bool online) {
     player->UpdateHighScore(GameMode::Classic, 5);
     event->OpenedBy(GameMode::Classic, 5);
-    if (online)
+    if (online) {
       ASSERT_TRUE(StepUntil([&] { return UserData().at("currentLevels").value.find("[5,") != std::string::npos; }));
+    }
   }
 
   engine::Node& LockAt(int position) { return event->LockCanvas->GetChild(static_cast<std::size_t>(position)); }

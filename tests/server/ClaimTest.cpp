@@ -134,7 +134,9 @@ TEST_F(ClaimTest, AScriptsReportsOnANewAccountWaitAndTheRefusalsAreCounted) {
     const auto r = Result("UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 5000}});
     paid += r["paid"].get<std::int64_t>();
     deferred += r["deferred"].get<std::int64_t>();
-    if (r["deferred"] > 0) EXPECT_GT(r["retryAfterSeconds"], 0);
+    if (r["deferred"] > 0) {
+      EXPECT_GT(r["retryAfterSeconds"], 0);
+    }
   }
   EXPECT_EQ(paid + deferred, 300000);
   EXPECT_EQ(Stars(), paid);
@@ -247,7 +249,7 @@ TEST(TestClockTest, MovesTheServersDateOnlyWhenTesting) {
   client.SetTicket(login["sessionTicket"]);
   const auto inTwoDays = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) + std::chrono::days{2};
   const std::chrono::year_month_day date{inTwoDays};
-  char text[11];
+  char text[16];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                 static_cast<unsigned>(date.day()));
   const auto claim = client.Post("/api/v1/functions/ClaimDailyReward", {{"reward", 0}, {"date", text}});
