@@ -59,6 +59,7 @@ AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(conf
   admin_ = app.add_subcommand("admin", "manage the store: title data, catalogue, players, events, schema");
   admin_->require_subcommand(1);
   ServerConfig::AddStoreOptions(*admin_, config_);
+  ServerConfig::AddBudgetOptions(*admin_, config_);
   admin_->add_flag("--json", json_, "print JSON for scripts");
 
   auto* title = admin_->add_subcommand("title-data", "title data")->require_subcommand(1);

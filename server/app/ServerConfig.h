@@ -36,6 +36,8 @@ struct ServerConfig {
   // Registers the options on `app` (the root command and `admin` share --db and --log-level).
   static void AddServerOptions(CLI::App& app, ServerConfig& config);
   static void AddStoreOptions(CLI::App& app, ServerConfig& config);
+  // The budgets of gains from play: the server's, and what `admin player show` reports.
+  static void AddBudgetOptions(CLI::App& app, ServerConfig& config);
 
   // Throws std::invalid_argument for settings that do not go together.
   void Check() const;
