@@ -253,6 +253,8 @@ TEST_F(PlayerManagerTest, AFailedReportOfStarsGemsOrPointsIsKeptAndSentAtTheNext
     auto shown = [&] { return c.shown ? player->*c.shown : 0; };
     c.add(3);
     EXPECT_EQ(c.onServer(), 3);
+    // Confirmed only when its whole answer is in (points read the total back after it).
+    ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
     const std::uint16_t address = port;
 
     // The server dies mid-run: the first failed report takes the game offline, and
