@@ -233,7 +233,7 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
                                              glm::vec2(kSettingsSize), settingsStyle);
   // A cog, not a pause mark: it opens the settings, and pauses only a game.
   Icon(MenuIcon::Gear, kSettingsSize, settingsStyle)(ui::Node(settings.node(), "Icon", ui::kCentre, {0.f, 4.f}, glm::vec2(kSettingsSize)));
-  BuildOfflineBadge(header);
+  BuildOfflineBadge(header, kSettingsSize + 14.f);
 
   engine::Node& menuCanvas = scene.CreateNode("Main Menu Canvas");
   auto& canvas = menuCanvas.AddComponent<engine::Canvas>();
