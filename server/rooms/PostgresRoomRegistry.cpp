@@ -33,6 +33,11 @@ std::int64_t Flag(bool value) { return value ? 1 : 0; }
 PostgresRoomRegistry::PostgresRoomRegistry(const std::string& url, std::string nodeId, std::string publicUrl)
     : nodeId_(std::move(nodeId)), publicUrl_(std::move(publicUrl)), sql_(std::make_unique<PostgresConnection>(url)) {
   sql_->Script(kSchema);
+  // An earlier run at this address held its rooms in memory: nobody can rejoin them.
+  sql_->Query(
+      "DELETE FROM room_registry WHERE node_id IN (SELECT node_id FROM room_nodes WHERE url = $1 AND node_id <> $2)",
+      {publicUrl_, nodeId_});
+  sql_->Query("DELETE FROM room_nodes WHERE url = $1 AND node_id <> $2", {publicUrl_, nodeId_});
   Heartbeat();
 }
 
@@ -90,6 +95,34 @@ std::optional<RoomRegistry::Found> PostgresRoomRegistry::FindRandom() {
       {nodeId_, Cutoff()});
   if (rows.empty()) return std::nullopt;
   return Found{rows[0].Text(0), rows[0].Text(1)};
+}
+
+RoomRegistry::Matched PostgresRoomRegistry::JoinOrClaim(const std::string& room, const RoomListing& listing,
+                                                         bool mayJoin) {
+  sql_->Begin(true);
+  try {
+    // One matchmaker at a time across the nodes, so two never open rooms side by side.
+    sql_->Query("SELECT pg_advisory_xact_lock(735003)");
+    Matched matched;
+    if (mayJoin) {
+      const auto rows = sql_->Query(
+          "SELECT r.name, n.url FROM room_registry r JOIN room_nodes n ON n.node_id = r.node_id "
+          "WHERE r.node_id <> $1 AND n.seen_at > $2 AND r.open = 1 AND r.visible = 1 AND r.players < r.max_players "
+          "ORDER BY random() LIMIT 1",
+          {nodeId_, Cutoff()});
+      if (!rows.empty()) {
+        // The place is counted until the holding node reports its players again.
+        sql_->Query("UPDATE room_registry SET players = players + 1 WHERE name = $1", {rows[0].Text(0)});
+        matched.elsewhere = Found{rows[0].Text(0), rows[0].Text(1)};
+      }
+    }
+    if (!matched.elsewhere) matched.claimed = Claim(room, listing);
+    sql_->Commit();
+    return matched;
+  } catch (...) {
+    sql_->Rollback();
+    throw;
+  }
 }
 
 void PostgresRoomRegistry::Leave() {
