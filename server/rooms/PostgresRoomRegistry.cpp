@@ -23,6 +23,7 @@ CREATE TABLE IF NOT EXISTS room_registry (
   visible INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS room_registry_node ON room_registry(node_id);
+ALTER TABLE room_registry ADD COLUMN IF NOT EXISTS reserved_until BIGINT NOT NULL DEFAULT 0;
 SELECT pg_advisory_unlock(735002);
 )sql";
 
@@ -68,10 +69,10 @@ bool PostgresRoomRegistry::Claim(const std::string& room, const RoomListing& lis
 
 void PostgresRoomRegistry::Update(const std::string& room, const RoomListing& listing) {
   sql_->Query(
-      "UPDATE room_registry SET players = $3, max_players = $4, open = $5, visible = $6 "
-      "WHERE name = $1 AND node_id = $2",
+      "UPDATE room_registry SET players = CASE WHEN reserved_until > $7 THEN GREATEST(players, $3) ELSE $3 END, "
+      "max_players = $4, open = $5, visible = $6 WHERE name = $1 AND node_id = $2",
       {room, nodeId_, std::int64_t{listing.players}, std::int64_t{listing.maxPlayers}, Flag(listing.open),
-       Flag(listing.visible)});
+       Flag(listing.visible), SystemMilliseconds()});
 }
 
 void PostgresRoomRegistry::Release(const std::string& room) {
@@ -111,8 +112,10 @@ RoomRegistry::Matched PostgresRoomRegistry::JoinOrClaim(const std::string& room,
           "ORDER BY random() LIMIT 1",
           {nodeId_, Cutoff()});
       if (!rows.empty()) {
-        // The place is counted until the holding node reports its players again.
-        sql_->Query("UPDATE room_registry SET players = players + 1 WHERE name = $1", {rows[0].Text(0)});
+        // The place stays counted for a while: the holding node's own count misses the
+        // player until they arrive there.
+        sql_->Query("UPDATE room_registry SET players = players + 1, reserved_until = $2 WHERE name = $1",
+                    {rows[0].Text(0), SystemMilliseconds() + kReservationMs});
         matched.elsewhere = Found{rows[0].Text(0), rows[0].Text(1)};
       }
     }

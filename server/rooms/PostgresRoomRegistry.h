@@ -18,6 +18,7 @@ class SqlConnection;
 class PostgresRoomRegistry : public RoomRegistry {
  public:
   static constexpr std::int64_t kNodeTimeoutMs = 30'000;
+  static constexpr std::int64_t kReservationMs = 5'000;  // a place promised to a redirected player
 
   PostgresRoomRegistry(const std::string& url, std::string nodeId, std::string publicUrl);
   ~PostgresRoomRegistry() override;

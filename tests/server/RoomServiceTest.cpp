@@ -242,7 +242,7 @@ TEST_F(RoomServiceTest, JoinOrCreateFillsAnOpenRoomBeforeOpeningAnother) {
 }
 
 TEST_F(RoomServiceTest, PlayersPressingAtOnceFillRoomsOfTenWithoutGaps) {
-  constexpr int kPlayers = 40;
+  constexpr int kPlayers = 100;
   std::vector<std::unique_ptr<TestRoomSocket>> sockets;
   for (int i = 0; i < kPlayers; ++i) sockets.push_back(Connect("rush-" + std::to_string(i)));
   for (int i = 0; i < kPlayers; ++i) sockets[i]->Send({{"op", "joinOrCreate"}, {"id", 1}, {"maxPlayers", 10}});
@@ -251,7 +251,7 @@ TEST_F(RoomServiceTest, PlayersPressingAtOnceFillRoomsOfTenWithoutGaps) {
     const Json joined = socket->NextOp("joined");
     ++rooms[joined["room"]["name"].get<std::string>()];
   }
-  EXPECT_EQ(rooms.size(), 4u);
+  EXPECT_EQ(rooms.size(), 10u);
   for (const auto& [name, players] : rooms) EXPECT_EQ(players, 10) << name;
 }
 
