@@ -21,6 +21,7 @@
 #include "platform/render/text/Text.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/tween/Tweens.h"
+#include "rules/ComputerRace.h"
 
 namespace SnapOpen {
 
@@ -70,6 +71,31 @@ void MultiplayerMatch::Awake() {
   });
 }
 
+void MultiplayerMatch::Update(float) {
+  if (!started_) return;
+  const double now = Now();
+  std::vector<std::pair<double, int>> due;
+  for (const auto& [key, lock] : currentPlayers) {
+    const auto* computer = static_cast<const MultiplayerLock*>(lock);
+    if (computer->isPlaying && computer->outAt <= now) due.emplace_back(computer->outAt, key);
+  }
+  // Several in one frame go out in their race's order, as on every other screen.
+  std::sort(due.begin(), due.end());
+  for (const auto& [at, key] : due)
+    if (Lock* lock = currentPlayers.at(key); lock->isPlaying) Eliminate(key, *lock);
+}
+
+double MultiplayerMatch::LossTime(int actor) const {
+  if (const engine::RoomState* room = Client() ? Client()->currentRoom() : nullptr) {
+    const auto player = room->players.find(actor);
+    if (player != room->players.end()) {
+      const auto at = player->second.customProperties.find(kLostAtKey);
+      if (at != player->second.customProperties.end() && at->is_number()) return at->get<double>();
+    }
+  }
+  return Now();
+}
+
 void MultiplayerMatch::OnDestroy() {
   // The manager outlives the game scene; a later leave must not reach this match.
   if (MultiplayerManager::instance) MultiplayerManager::instance->onPlayerLeft.RemoveListener(this, &MultiplayerMatch::PlayerLose);
@@ -106,6 +132,7 @@ void MultiplayerMatch::InitializeMultiplayer(GameMode gameMode) {
     if (seed != room->customProperties.end() && seed->is_number_integer()) randomSeed = seed->get<int>();
   }
   engine::Random::InitState(static_cast<std::uint32_t>(randomSeed));
+  raceStart_ = (manager ? static_cast<double>(manager->multiplayerStartTime) : 0.0) + kCountdownSeconds;
 
   playerList.clear();
   if (const engine::RoomClient* client = Client(); client && room)
@@ -141,6 +168,7 @@ void MultiplayerMatch::InitializeMultiplayer(GameMode gameMode) {
       lock.InitializeMultiplayer(PlayerType::AI, name);
       lock.onEndRound.AddListener(this, &MultiplayerMatch::AIEndRound);
       key = ComputerKey(i, maxPlayers);
+      lock.outAt = raceStart_ + rules::ComputerOutTime(randomSeed, i);
       computers += (computers.empty() ? "" : ", ") + name + " (" + hat.id + ")";
     }
     currentPlayers[key] = &lock;
@@ -225,12 +253,15 @@ void MultiplayerMatch::SendPlayerLose(int playerId) {
   // The player's lock ends once a match; a second report would count twice elsewhere.
   if (loseSent_) return;
   loseSent_ = true;
+  // The moment travels ahead of the call, so every screen logs the loss at its time.
+  if (engine::RoomClient* client = Client()) client->SetPlayerProperties({{kLostAtKey, Now()}});
   Rpc("PlayerLose", playerId);
 }
 
 void MultiplayerMatch::PlayerLose(int playerId) {
   if (MultiplayerManager::instance && playerId == MultiplayerManager::instance->playerId) {
-    spdlog::info("eliminated actor {} placing {} (this player)", playerId, playersLeft);
+    spdlog::info("eliminated actor {} placing {} at {:.4f} on the room clock (this player)", playerId, playersLeft,
+                 Now());
     CheckEnd();
     return;
   }
@@ -248,7 +279,13 @@ void MultiplayerMatch::PlayerLose(int playerId) {
 }
 
 void MultiplayerMatch::Eliminate(int key, Lock& lock) {
-  if (key > 0) spdlog::info("eliminated actor {} placing {}", key, MasterManager::currentMultiplayersActive);
+  const auto& opponent = static_cast<const MultiplayerLock&>(lock);
+  if (key > 0)
+    spdlog::info("eliminated actor {} placing {} at {:.4f} on the room clock", key,
+                 MasterManager::currentMultiplayersActive, LossTime(key));
+  else
+    spdlog::info("eliminated computer {} placing {} at {:.4f} on the room clock", opponent.displayName,
+                 MasterManager::currentMultiplayersActive, std::min(opponent.outAt, Now()));
   lock.EndRound(false);
 }
 
