@@ -34,6 +34,13 @@ class RoomRegistry {
   };
   // An open, visible room that is not full, held by another live node.
   virtual std::optional<Found> FindRandom() = 0;
+  struct Matched {
+    std::optional<Found> elsewhere;  // a room of another node with a place, now reserved
+    bool claimed = false;            // else `room` is this node's
+  };
+  // Matchmaking in one transaction across the nodes: another live node's open, visible
+  // room with a place (when `mayJoin`), else the claim of `room`.
+  virtual Matched JoinOrClaim(const std::string& room, const RoomListing& listing, bool mayJoin) = 0;
   // Forgets this node and its rooms (a clean stop).
   virtual void Leave() = 0;
 };

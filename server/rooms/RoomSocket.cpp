@@ -7,6 +7,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -32,6 +33,11 @@ using Strand = asio::strand<asio::io_context::executor_type>;
 using Socket = asio::basic_stream_socket<tcp, Strand>;
 
 constexpr std::string_view kBearerProtocol = "bearer.";
+// What this node answers, for clients that fall back on older nodes.
+const Json kOperations = {"time",  "stats", "setPlayer",  "create",     "join", "joinRandom",
+                          "joinOrCreate", "leave", "setRoom", "startMatch", "rpc"};
+// A socket superseded by a newer one of the same player.
+constexpr std::uint16_t kReplacedCode = 4000;
 
 // The comma-separated values of a header, trimmed.
 std::vector<std::string> ListValues(const std::optional<std::string>& header) {
@@ -106,7 +112,8 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
   void JoinDone(std::shared_ptr<Room> room, int actor) override {
     asio::dispatch(ws_.get_executor(), [self = shared_from_this(), room = std::move(room), actor]() mutable {
       if (self->finished_) {
-        if (room) asio::post(room->strand(), [room, actor] { room->Remove(actor, "disconnected", -1); });
+        if (room)
+          asio::post(room->strand(), [room, actor, peer = self.get()] { room->Disconnected(actor, peer); });
         return;
       }
       self->room_ = std::move(room);
@@ -156,6 +163,8 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
                                {"t", service_.Now()},
                                {"rooms", service_.RoomCount()},
                                {"players", service_.PlayersOnline()},
+                               {"rejoinSeconds", settings.rejoinSeconds},
+                               {"ops", kOperations},
                                {"limits",
                                 {{"maxPlayersPerRoom", settings.maxPlayersPerRoom},
                                  {"maxMessageBytes", settings.maxMessageBytes},
@@ -247,7 +256,7 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
         room.SetPlayer(actor, changes, newName ? &*newName : nullptr);
       });
     }
-    if (name == "create" || name == "join" || name == "joinRandom") {
+    if (name == "create" || name == "join" || name == "joinRandom" || name == "joinOrCreate") {
       if (room_) return fail("already_in_room", "leave the current room first");
       std::string problem;
       if (const auto player = message.find("player"); player != message.end()) {
@@ -260,10 +269,24 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
         return service_.JoinRandom(std::move(joiner));
       }
       const auto roomName = message.find("room");
+      if (name == "joinOrCreate") {
+        NewRoom& wanted = joiner.newRoom;
+        wanted.options.maxPlayers = service_.settings().maxPlayersPerRoom;
+        if (roomName != message.end() &&
+            (!roomName->is_string() || !RoomProtocol::ValidRoomName(roomName->get_ref<const std::string&>())))
+          return fail("bad_room_name", "\"room\" must be 1 to 64 bytes of text");
+        if (roomName != message.end()) wanted.name = roomName->get<std::string>();
+        if (!ReadOptions(message, wanted.options, wanted.props, problem)) return fail("bad_message", problem);
+        paused_ = true;
+        return service_.JoinOrCreate(std::move(joiner));
+      }
       if (roomName == message.end() || !roomName->is_string() ||
           !RoomProtocol::ValidRoomName(roomName->get_ref<const std::string&>()))
         return fail("bad_room_name", "\"room\" must be 1 to 64 bytes of text");
       if (name == "join") {
+        const auto rejoin = message.find("rejoin");
+        if (rejoin != message.end() && !rejoin->is_boolean()) return fail("bad_message", "\"rejoin\" must be true or false");
+        joiner.rejoin = rejoin != message.end() && rejoin->get<bool>();
         paused_ = true;
         return service_.Join(std::move(joiner), roomName->get<std::string>());
       }
@@ -275,21 +298,33 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       return service_.Create(std::move(joiner), roomName->get<std::string>(), options, std::move(props));
     }
     if (!room_) {
-      if (name == "leave" || name == "setRoom" || name == "rpc") return fail("not_in_room", "join a room first");
+      if (name == "leave" || name == "setRoom" || name == "rpc" || name == "startMatch")
+        return fail("not_in_room", "join a room first");
       return fail("unknown_op", "there is no operation \"" + name + "\" in version 1");
     }
     if (name == "leave") {
       if (const auto inactive = message.find("inactive"); inactive != message.end() && !inactive->is_boolean())
         return fail("bad_message", "\"inactive\" must be true or false");
       auto room = std::move(room_);
-      asio::post(room->strand(), [room, actor = actor_, id] { room->Remove(actor, "left", id); });
+      asio::post(room->strand(), [room, actor = actor_, id] { room->Leave(actor, id); });
       actor_ = 0;
       return;
     }
     if (name == "setRoom") {
       std::string problem;
       if (!CheckRoomUpdate(message, problem)) return fail("bad_message", problem);
+      if (const auto props = message.find("props"); props != message.end() && Room::WritesReserved(*props))
+        return fail("reserved_property", "start, starttime, randomSeed and matchId are written by startMatch only");
       return Post([message = std::move(message)](Room& room, int actor) { room.SetRoom(actor, message); });
+    }
+    if (name == "startMatch") {
+      if (const auto props = message.find("props"); props != message.end()) {
+        if (!RoomProtocol::ValidProperties(*props))
+          return fail("bad_message", "\"props\" must be an object with keys of 1 to 64 bytes");
+        if (Room::WritesReserved(*props))
+          return fail("reserved_property", "start, starttime, randomSeed and matchId are the server's to write");
+      }
+      return Post([message = std::move(message)](Room& room, int actor) { room.StartMatch(actor, message); });
     }
     if (name == "rpc") {
       const auto view = message.find("view");
@@ -408,13 +443,31 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     writing_ = false;
     if (ec) return Shut(DisconnectCause::Error);
     queue_[head_++].reset();
+    if (closing_) {
+      if (cause_ == DisconnectCause::Replaced) SayGoodbye();
+      return;
+    }
     if (head_ == queue_.size()) {
       queue_.clear();
       if (queue_.capacity() > 64) queue_.shrink_to_fit();
       head_ = 0;
       return;
     }
-    if (!closing_) Write();
+    Write();
+  }
+
+  // A replaced socket is told so with a close frame, so its client does not reconnect.
+  void SayGoodbye() {
+    if (writing_ || saidGoodbye_) return;
+    saidGoodbye_ = true;
+    ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(kReplacedCode), "replaced"),
+                    [self = shared_from_this()](beast::error_code) { self->GoodbyeDone(); });
+  }
+
+  void GoodbyeDone() {
+    goodbyeDone_ = true;
+    goodbyeTimer_.cancel();
+    Shut(cause_);
   }
 
   void Shut(DisconnectCause cause) {
@@ -422,7 +475,16 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     if (!closing_) {
       closing_ = true;
       cause_ = cause;
+      if (cause == DisconnectCause::Replaced) {
+        // A cut peer never answers the close (nor takes a pending write): it gets a second.
+        goodbyeTimer_.expires_after(std::chrono::seconds(1));
+        goodbyeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+          if (!ec) self->GoodbyeDone();
+        });
+        return SayGoodbye();
+      }
     }
+    if (cause_ == DisconnectCause::Replaced && !goodbyeDone_) return;
     beast::error_code ec;
     ws_.next_layer().shutdown(Socket::shutdown_both, ec);
     ws_.next_layer().close(ec);
@@ -434,7 +496,7 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     finished_ = true;
     if (room_) {
       auto room = std::move(room_);
-      asio::post(room->strand(), [room, actor = actor_] { room->Remove(actor, "disconnected", -1); });
+      asio::post(room->strand(), [room, actor = actor_, peer = this] { room->Disconnected(actor, peer); });
     }
     beast::error_code ec;
     ws_.next_layer().close(ec);
@@ -459,6 +521,9 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
   bool paused_ = false;
   bool closing_ = false;
   bool finished_ = false;
+  bool saidGoodbye_ = false;
+  asio::steady_timer goodbyeTimer_{ws_.get_executor()};
+  bool goodbyeDone_ = false;
   DisconnectCause cause_ = DisconnectCause::Closed;
   std::shared_ptr<Room> room_;
   int actor_ = 0;

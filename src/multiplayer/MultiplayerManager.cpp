@@ -113,11 +113,9 @@ void MultiplayerManager::LeaveRoom() {
 void MultiplayerManager::StartTheMatch() {
   engine::RoomClient* client = Client();
   if (!client || !client->inRoom()) return;
-  const double now = client->RoomTime();
-  const Json start = {{"start", true}, {"starttime", static_cast<float>(now)}, {"randomSeed", TickCount()}};
-  multiplayerStartTime = static_cast<float>(now);
-  // The start is published once per room: the service refuses it when the keys are set.
-  client->SetRoomProperties(start, false, false, {{"start", nullptr}, {"starttime", nullptr}, {"randomSeed", nullptr}});
+  multiplayerStartTime = static_cast<float>(client->RoomTime());
+  // The server draws the seed and stamps the start, once per room, and closes the room.
+  client->StartMatch();
 }
 
 std::optional<double> MultiplayerManager::LobbyEnd() const {

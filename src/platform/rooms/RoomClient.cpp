@@ -343,6 +343,11 @@ void RoomClient::SetRoomProperties(const Json& changes, std::optional<bool> open
   Send(message);
 }
 
+void RoomClient::StartMatch() {
+  if (!inRoom()) return;
+  Send({{"op", "startMatch"}, {"id", nextId_++}});
+}
+
 std::vector<const RoomPlayer*> RoomClient::otherPlayers() const {
   std::vector<const RoomPlayer*> others;
   if (!inRoom()) return others;

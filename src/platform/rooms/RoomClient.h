@@ -80,6 +80,9 @@ class RoomClient : public EngineService {
   void SetRoomProperties(const nlohmann::json& changes, std::optional<bool> open = {}, std::optional<bool> visible = {},
                          const nlohmann::json& expected = nlohmann::json::object());
   const RoomState* currentRoom() const { return inRoom() ? &room_ : nullptr; }
+  // The master's request to start the match: the server draws the seed and stamps the
+  // start, and every member hears it as a room property update.
+  void StartMatch();
   bool isMasterClient() const { return inRoom() && room_.masterClientId == local_.actorNumber; }
   std::vector<const RoomPlayer*> otherPlayers() const;
   void Rpc(int view, const std::string& name, const nlohmann::json& args);
