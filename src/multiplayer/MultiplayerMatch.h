@@ -9,6 +9,11 @@
 // property "lostAt" holds the moment on the room clock. A player who leaves the room is
 // eliminated as well, once (one who leaves during the countdown at the start). Computers
 // go out when the room clock reaches their race's end (rules/ComputerRace.h).
+//
+// A cut connection does not stop the race: it runs on the room clock, a loss meanwhile
+// is sent once the place is taken back, and on that rejoin every player who went out or
+// left in the meantime goes out here too. A room lost for good, and the close of the
+// results panel, leave the match table (MENU / PLAY AGAIN) on screen.
 #pragma once
 
 #include <functional>
@@ -78,6 +83,10 @@ class MultiplayerMatch : public engine::NetworkedView {
   void AIEndRound(bool win, int num);
   void CheckEnd();
   void DelayedPlayerWinPanel();
+  // The match table of every lock, in placing order (locks still in play first).
+  void ShowMatchTable();
+
+  void OnJoinedRoom() override;
 
  protected:
   void Awake() override;
@@ -94,6 +103,9 @@ class MultiplayerMatch : public engine::NetworkedView {
   void Bounce(engine::Node& node);
 
   bool loseSent_ = false;
+  bool loseUnsent_ = false;  // reported while the connection was down: sent on the rejoin
+  void RoomLost();
+  void CatchUp();
   bool started_ = false;
   double countdownEndedAt_ = 0.0;
   double raceStart_ = 0.0;  // the count's end on the room clock  // the clock when the count went below zero
