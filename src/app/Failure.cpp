@@ -29,6 +29,12 @@ Words WordsFor(Failure failure) {
       return {"leaderboard_unavailable", "Couldn't load the leaderboard. Try again later."};
     case Failure::MultiplayerUnreachable:
       return {"multiplayer_unreachable", "Can't reach multiplayer right now. Single player still works."};
+    case Failure::MatchConnectionLost:
+      return {"match_connection_lost", "Lost the connection to the match, so it's over for you."};
+    case Failure::MatchServerRestarted:
+      return {"match_server_restarted", "The match's server restarted, so the match is over."};
+    case Failure::PlayingElsewhere:
+      return {"playing_elsewhere", "You're playing on another device, so this one left the match."};
     case Failure::MatchAlreadyOpen:
       return {"match_already_open", "A match under your name is already open. Try again in a moment."};
     case Failure::MatchNotSetUp:

@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <spdlog/spdlog.h>
@@ -92,10 +93,12 @@ class ScriptRunner {
     return true;
   }
 
-  // Whether the node waited for is drawn now; the script's clock stood still meanwhile.
+  // Whether the nodes waited for are drawn now; the script's clock stood still meanwhile.
   bool WaitOver() {
-    engine::Node* node = engine_.scenes().FindNode(waiting_->argument);
-    if (node && input_.ScreenPointOf(engine_, *node)) {
+    const auto nodes = engine_.scenes().FindNodes(waiting_->argument);
+    const auto drawn = std::count_if(nodes.begin(), nodes.end(),
+                                     [&](engine::Node* node) { return input_.ScreenPointOf(engine_, *node).has_value(); });
+    if (drawn >= waiting_->count) {
       held_ += engine_.time().unscaledTime - waitFrom_;
       waiting_.reset();
       return true;

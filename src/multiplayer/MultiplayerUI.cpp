@@ -47,7 +47,11 @@ void MultiplayerUI::Awake() {
   if (leaderboardPlayAgainButton) leaderboardPlayAgainButton->onClick.AddListener([this] { BackToMenu(true); });
   if (shareButton) shareButton->onClick.AddListener([this] { Share(); });
   if (payoutMenuButton) payoutMenuButton->onClick.AddListener([this] { BackToMenu(false); });
-  if (payoutCloseButton) payoutCloseButton->onClick.AddListener([this] { ShowPayout(false); });
+  if (payoutCloseButton)
+    payoutCloseButton->onClick.AddListener([this] {
+      ShowPayout(false);
+      onPayoutClosed.Invoke();
+    });
 
   leaderbordShowing = false;
   infos.clear();

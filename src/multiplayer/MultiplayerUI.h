@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "multiplayer/MultiplayerInfo.h"
-#include "player/PlayerManager.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/render/Color.h"
 #include "platform/tween/Sequence.h"
+#include "player/PlayerManager.h"
 
 namespace SnapOpen {
 
@@ -75,6 +76,9 @@ class MultiplayerUI : public engine::Component {
 
   // The name an opponent lock shows in the table; null for the player's own lock.
   using OpponentName = std::function<const std::string*(const Lock&)>;
+
+  // The player closed the payout panel (×): the match shows its table next.
+  engine::Event<> onPayoutClosed;
 
   // Shows and pays the placing `pos` (1 is the winner).
   void InitPayout(int pos);

@@ -169,8 +169,8 @@ std::uint32_t SeedThatFillsInTime() {
 TEST_F(LobbyTest, AloneTheCountdownRunsFromFifteenWhileInventedPlayersFillTheTenBubbles) {
   Ready();
   engine::Random::InitState(SeedThatFillsInTime());
-  const double opened = Now();
   OpenLobby();
+  const double opened = Now();  // the count runs from the room's making
   EXPECT_TRUE(lobby->isOpen());
   EXPECT_EQ(Countdown(), "Starting in 15");
   EXPECT_EQ(Info(), "1 / 10 PLAYERS");

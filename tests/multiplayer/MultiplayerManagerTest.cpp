@@ -34,15 +34,16 @@ class MultiplayerManagerTest : public RoomFixture {
   engine::NetworkedView* view = nullptr;
 };
 
-TEST_F(MultiplayerManagerTest, TheFirstQuickMatchCreatesTheRoomAndSaysSoBeforeTheAnswer) {
+TEST_F(MultiplayerManagerTest, TheFirstQuickMatchMakesTheRoomInOneStepAndSaysSoOnce) {
   Online();
-  std::optional<bool> inRoomWhenCreated;
+  ASSERT_TRUE(Rooms().Offers("joinOrCreate"));
+  std::vector<bool> inRoomWhenCreated;
   std::vector<std::pair<bool, int>> lobby;
-  manager->onCreateRoom.AddListener([&] { inRoomWhenCreated = Rooms().inRoom(); });
+  manager->onCreateRoom.AddListener([&] { inRoomWhenCreated.push_back(Rooms().inRoom()); });
   manager->onUpdateLobby.AddListener([&](bool master, int players) { lobby.emplace_back(master, players); });
   manager->JoinRoom();
-  EXPECT_EQ(inRoomWhenCreated, false);
   ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
+  EXPECT_EQ(inRoomWhenCreated, std::vector<bool>{true});
   EXPECT_EQ(manager->roomName, "ROOM_ZED");
   EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomseed"], manager->roomSeed);
   EXPECT_EQ(manager->myCurrentRoom()->maxPlayers, manager->info.maxPlayersPerRoom);

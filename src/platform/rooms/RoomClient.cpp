@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -103,6 +104,10 @@ void RoomClient::Disconnect() {
   if (state_ == State::Disconnected) return;
   ++shared_->generation;
   transport_->Close();
+  // Leaving on purpose holds nothing.
+  held_ = RoomState{};
+  rejoining_ = false;
+  if (state_ == State::InRoom || state_ == State::Joining) state_ = State::Connected;
   Lost("disconnected by the client");
 }
 
@@ -110,9 +115,13 @@ void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
   const int generation = ++shared_->generation;
   {
     std::lock_guard lock(shared_->mutex);
-    shared_->clock.Reset();
+    // Back to the same node the old estimate still holds, so a held room's clock runs on
+    // through the outage; another node (or a restarted one, see the welcome) has its own.
+    if (url != openedUrl_) shared_->clock.Reset();
     shared_->pingsSent.clear();
   }
+  openedUrl_ = url;
+  closeCode_ = 0;
   state_ = thenSend ? State::Joining : State::Connecting;
   std::vector<std::pair<std::string, std::string>> headers;
   if (ticket) headers.emplace_back("Authorization", "Bearer " + ticket());
@@ -147,7 +156,7 @@ void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
     onMain([this, message = std::move(message), thenSend] {
       if (thenSend && Text(message, "op") == "welcome") {
         // Another node's room: join it as soon as this node says hello.
-        region_ = Text(message, "region");
+        Welcomed(message);
         quickPings_ = kQuickPings;
         nextPing_ = std::chrono::steady_clock::now();
         Send(*thenSend);
@@ -175,7 +184,7 @@ Json RoomClient::PlayerBlock() const { return {{"name", local_.nickName}, {"prop
 void RoomClient::Handle(const Json& message) {
   const std::string op = Text(message, "op");
   if (op == "welcome") {
-    region_ = Text(message, "region");
+    Welcomed(message);
     rooms_ = Int(message, "rooms");
     players_ = Int(message, "players");
     state_ = State::Connected;
@@ -190,7 +199,9 @@ void RoomClient::Handle(const Json& message) {
     Joined(message);
   } else if (op == "redirect") {
     const std::string room = Text(message, "room");
-    Open(Text(message, "url"), Json{{"op", "join"}, {"id", nextId_++}, {"room", room}, {"player", PlayerBlock()}});
+    Json join{{"op", "join"}, {"id", nextId_++}, {"room", room}, {"player", PlayerBlock()}};
+    if (rejoining_) join["rejoin"] = true;
+    Open(Text(message, "url"), std::move(join));
   } else if (op == "error") {
     Failed(Text(message, "for"), Text(message, "code"), Text(message, "message"));
   } else if (op == "left") {
@@ -255,25 +266,97 @@ void RoomClient::Joined(const Json& message) {
     }
   local_.actorNumber = Int(message, "actor");
   state_ = State::InRoom;
+  rejoined_ = std::exchange(rejoining_, false) && message.value("rejoined", false);
+  created_ = message.value("created", false);
+  held_ = RoomState{};
   Notify([](RoomCallbacks& t) { t.OnJoinedRoom(); });
 }
 
 void RoomClient::Failed(const std::string& op, const std::string& code, const std::string& message) {
-  const bool joining = op == "create" || op == "join" || op == "joinRandom";
+  const bool joining = op == "create" || op == "join" || op == "joinRandom" || op == "joinOrCreate";
   if (state_ == State::Joining && joining) state_ = State::Connected;
+  if (op == "join" && std::exchange(rejoining_, false)) {
+    ForgetHeldRoom();
+    Notify([&](RoomCallbacks& t) { t.OnRejoinFailed(code, message); });
+    return;
+  }
   if (joining && std::exchange(leaveOnJoin_, false)) return;  // the caller has moved on
-  if (op == "create") Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, message); });
+  if (op == "create" || op == "joinOrCreate") Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, message); });
   else if (op == "join") Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, message); });
   else if (op == "joinRandom") Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, message); });
   else Notify([&](RoomCallbacks& t) { t.OnServiceError(code, message); });
 }
 
 void RoomClient::Lost(const std::string& cause) {
+  // "closed 4000": the close frame's code, when the service sent one.
+  closeCode_ = cause.starts_with("closed ") ? std::atoi(cause.c_str() + 7) : 0;
+  const bool gone = closeCode_ == 1012;  // the node shut down: its rooms with it
+  if (state_ == State::InRoom && !gone) {
+    held_ = std::move(room_);
+  } else if (state_ == State::Joining && rejoining_ && !gone) {
+    // A rejoin cut short: the place is still held; the next connection asks again.
+  } else if (held_.name.empty() || gone) {
+    held_ = RoomState{};
+    local_.actorNumber = 0;
+  }
+  rejoining_ = false;
   state_ = State::Disconnected;
   leaveOnJoin_ = false;
   room_ = RoomState{};
-  local_.actorNumber = 0;
   Notify([&](RoomCallbacks& t) { t.OnDisconnected(cause); });
+}
+
+void RoomClient::Welcomed(const Json& message) {
+  region_ = Text(message, "region");
+  const std::string node = Text(message, "node");
+  if (node != node_) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->clock.Reset();  // a node's clock starts with the node
+  }
+  node_ = node;
+  const auto grace = message.find("rejoinSeconds");
+  rejoinSeconds_ = grace != message.end() && grace->is_number() ? grace->get<double>() : 0.0;
+  ops_.clear();
+  if (auto ops = message.find("ops"); ops != message.end() && ops->is_array())
+    for (const Json& op : *ops)
+      if (op.is_string()) ops_.push_back(op.get<std::string>());
+}
+
+bool RoomClient::Offers(const std::string& op) const {
+  static const std::vector<std::string> kFirstOps = {"time", "stats",   "setPlayer", "create", "join",
+                                                      "joinRandom", "leave", "setRoom", "rpc"};
+  const auto& known = ops_.empty() ? kFirstOps : ops_;
+  return std::find(known.begin(), known.end(), op) != known.end();
+}
+
+double RoomClient::RoomTime() const {
+  const double base = inRoom() ? room_.clockBase : !held_.name.empty() ? held_.clockBase : 0.0;
+  return ServerTime() - base;
+}
+
+void RoomClient::RejoinRoom() {
+  if (held_.name.empty() || RefusedUnlessConnected("join")) return;
+  state_ = State::Joining;
+  rejoining_ = true;
+  Send({{"op", "join"}, {"id", nextId_++}, {"room", held_.name}, {"rejoin", true}, {"player", PlayerBlock()}});
+}
+
+void RoomClient::ForgetHeldRoom() {
+  held_ = RoomState{};
+  if (!inRoom()) local_.actorNumber = 0;
+}
+
+void RoomClient::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+  if (RefusedUnlessConnected("joinOrCreate")) return;
+  state_ = State::Joining;
+  Send({{"op", "joinOrCreate"},
+        {"id", nextId_++},
+        {"room", name},
+        {"visible", options.isVisible},
+        {"open", options.isOpen},
+        {"maxPlayers", options.maxPlayers},
+        {"props", options.customRoomProperties},
+        {"player", PlayerBlock()}});
 }
 
 void RoomClient::SetNickName(const std::string& name) {
@@ -325,10 +408,14 @@ void RoomClient::JoinRandomRoom() {
 
 void RoomClient::LeaveRoom(bool becomeInactive) {
   if (state_ == State::Joining) leaveOnJoin_ = true;
-  if (!inRoom()) return;
+  if (!inRoom()) {
+    ForgetHeldRoom();
+    return;
+  }
   Send({{"op", "leave"}, {"id", nextId_++}, {"inactive", becomeInactive}});
   state_ = State::Connected;
   room_ = RoomState{};
+  held_ = RoomState{};
   local_.actorNumber = 0;
 }
 
