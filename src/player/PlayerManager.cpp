@@ -26,7 +26,8 @@ namespace SnapOpen {
 
 namespace {
 
-// A match claim may reach the backend before the room's record: it is sent again.
+// A match claim may reach the backend before the room's record, or not reach it at
+// all: it is sent again.
 constexpr float kEarlyClaimSeconds = 0.5f;
 constexpr int kEarlyClaimTries = 60;
 
@@ -417,8 +418,9 @@ void PlayerManager::ReportMatches() {
           std::erase_if(matchListeners_, [&](const auto& l) { return l.first == claim.matchId; });
           return ReportMatches();
         }
-        // Past a while, the claim waits for the next connection.
-        if (early && ++earlyClaimTries_ < kEarlyClaimTries)
+        // Early, or lost on the way (the game may be online again by now): sent again
+        // shortly; past a while, the claim waits for the next connection.
+        if (++earlyClaimTries_ < kEarlyClaimTries)
           Invoke("ReportMatches", kEarlyClaimSeconds, [this] { ReportMatches(); });
       });
 }
