@@ -24,7 +24,14 @@ rules::PayoutTable Payouts(StoreTransaction& tx) {
 
 // Refusals come before any write: the caller keeps the refused claim in the same
 // transaction, so nothing of a refused payout may be in it.
-void CheckRoom(StoreTransaction& tx, const std::string& playerId, std::int64_t gems, std::int64_t maximum) {
+void CheckRoom(StoreTransaction& tx, const std::string& playerId, std::int64_t points, std::int64_t maxPoints,
+               std::int64_t gems, std::int64_t maximum) {
+  std::int64_t total = 0;
+  for (const auto& statistic : tx.Statistics(playerId))
+    if (statistic.name == EconomyService::kPointsStatistic) total = statistic.value;
+  if (total + points > maxPoints)
+    throw ApiError::Rule("statistic_limit", std::string("the points would take ") + EconomyService::kPointsStatistic +
+                                                " past its limit of " + std::to_string(maxPoints));
   const auto balances = tx.Balances(playerId);
   const auto held = balances.find(EconomyService::kGemCurrency);
   if ((held == balances.end() ? 0 : held->second) + gems > maximum)
@@ -72,13 +79,16 @@ nlohmann::json MatchPayouts::Claim(StoreTransaction& tx, const std::string& play
       throw ApiError::Rule("match_not_over", "the match is still being played; claim its payout once it ends");
     const auto row = Payouts(tx).For(*placing);
     MatchPayoutRow fresh{*placing, row ? row->points : 0, row ? row->gems : 0, false, clock_()};
-    CheckRoom(tx, playerId, fresh.gems * (doubleGems ? 2 : 1), settings_.maxBalance);
+    CheckRoom(tx, playerId, fresh.points, settings_.maxStatistic, fresh.gems * (doubleGems ? 2 : 1),
+              settings_.maxBalance);
     tx.AddMatchPayout(matchId, playerId, fresh);
-    if (fresh.points > 0) tx.AddToStatistic(playerId, EconomyService::kPointsStatistic, fresh.points, clock_());
+    if (fresh.points > 0 &&
+        !tx.AddToStatistic(playerId, EconomyService::kPointsStatistic, fresh.points, settings_.maxStatistic, clock_()))
+      throw std::runtime_error("the points moved under a checked payout");
     Credit(tx, playerId, fresh.gems, settings_.maxBalance, "match " + matchId, clock_());
     paid = fresh;
   } else if (doubleGems && !paid->gemsDoubled) {
-    CheckRoom(tx, playerId, paid->gems, settings_.maxBalance);
+    CheckRoom(tx, playerId, 0, settings_.maxStatistic, paid->gems, settings_.maxBalance);
   }
   if (doubleGems && !paid->gemsDoubled) {
     Credit(tx, playerId, paid->gems, settings_.maxBalance, "match " + matchId + " doubled", clock_());
