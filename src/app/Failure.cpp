@@ -25,6 +25,8 @@ Words WordsFor(Failure failure) {
       return {"hat_not_bought", "Couldn't buy the hat. Nothing was spent; try again later."};
     case Failure::PrizeNotOpened:
       return {"prize_not_opened", "Couldn't open your prize hat. Try again later."};
+    case Failure::RewardRefused:
+      return {"reward_refused", "This reward was already paid or isn't due yet, so it wasn't added."};
     case Failure::LeaderboardUnavailable:
       return {"leaderboard_unavailable", "Couldn't load the leaderboard. Try again later."};
     case Failure::MultiplayerUnreachable:

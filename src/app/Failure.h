@@ -16,6 +16,7 @@ enum class Failure {
   ProgressNotSaved,        // the online copy of the progress was not updated
   HatNotBought,            // a hat purchase did not go through
   PrizeNotOpened,          // a won hat could not be opened
+  RewardRefused,           // the server's records do not bear out a claimed reward
   LeaderboardUnavailable,
   MultiplayerUnreachable,  // the room service cannot be reached
   MatchAlreadyOpen,        // a room under the player's name is still open
