@@ -50,6 +50,7 @@ struct Joiner {
   bool orCreate = false;    // joinOrCreate: a room that filled meanwhile sends it back
   bool created = false;     // joinOrCreate: the room was opened for this joiner
   NewRoom newRoom;          // joinOrCreate: the room to open when none has a place
+  std::string unreachable;  // a node address the player could not connect to: never sent there again
 };
 
 inline void Refuse(Joiner& joiner, std::string_view code, std::string_view text) {
