@@ -30,7 +30,10 @@ std::int32_t MultiplayerManager::TickCount() {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
 }
 
-void MultiplayerManager::Awake() { instance = this; }
+void MultiplayerManager::Awake() {
+  instance = this;
+  info = MultiplayerInfo::LastGood();
+}
 
 void MultiplayerManager::OnDestroy() {
   if (instance == this) instance = nullptr;

@@ -320,8 +320,9 @@ void MultiplayerMatch::SendPlayerLose(int playerId) {
   if (loseSent_) return;
   loseSent_ = true;
   // The moment travels ahead of the call, so every screen logs the loss at its time.
+  lostAt_ = Now();
   if (engine::RoomClient* client = Client()) {
-    client->SetPlayerProperties({{kLostAtKey, Now()}});
+    client->SetPlayerProperties({{kLostAtKey, lostAt_}});
     loseUnsent_ = !client->inRoom();
   }
   Rpc("PlayerLose", playerId);
@@ -330,7 +331,7 @@ void MultiplayerMatch::SendPlayerLose(int playerId) {
 void MultiplayerMatch::PlayerLose(int playerId) {
   if (MultiplayerManager::instance && playerId == MultiplayerManager::instance->playerId) {
     spdlog::info("eliminated actor {} placing {} at {:.4f} on the room clock (this player)", playerId, playersLeft,
-                 Now());
+                 loseSent_ ? lostAt_ : Now());
     CheckEnd();
     return;
   }
@@ -385,7 +386,8 @@ void MultiplayerMatch::CheckEnd() {
     }
   }
   if (playerLock && playerLock->isPlaying) {
-    if (countdownText) Bounce(countdownText->node());
+    // "GO" has faded away by now: the placing the player holds is what marks each loss.
+    if (playersLeftText) Bounce(playersLeftText->node());
     UpdatePositionText();
     return;
   }
