@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/MasterManager.h"
@@ -208,7 +209,10 @@ void MultiplayerManager::OnDisconnected(const std::string& cause) {
   if (!outageShown_ && !held && !holdingRoom_ && PopupManager::instance)
     PopupManager::instance->ShowError(Failure::MultiplayerUnreachable, cause);
   outageShown_ = outageShown_ || (!held && !holdingRoom_);
-  const float delay = static_cast<float>(reconnect_.NextDelay());
+  // A held place is worth coming back for quickly, except to a node shedding load.
+  double next = reconnect_.NextDelay();
+  if (held && code != 4001) next = std::min(next, kHeldRetrySeconds);
+  const float delay = static_cast<float>(next);
   spdlog::debug("room service disconnected ({}); trying again in {:.1f} s", cause, delay);
   Invoke("ConnectToMaster", delay, [this] { ConnectToMaster(); });
 }
