@@ -12,6 +12,7 @@
 #include "api/ApiSettings.h"
 #include "api/Clock.h"
 #include "api/EconomyService.h"
+#include "api/MatchPayouts.h"
 #include "api/Metrics.h"
 #include "api/PlayerDataService.h"
 #include "api/RateLimiter.h"
@@ -46,6 +47,9 @@ class BackendApi {
   // repeat replays the first answer and a different body under the same key is a 409.
   HttpResponse Idempotent(const RouteCall& call, const std::function<nlohmann::json(StoreTransaction&)>& work);
   HttpResponse Ready();
+  // A match payout; a claim the record does not support is answered with its error
+  // and kept (the transaction still commits), so operators can list them.
+  HttpResponse ClaimMatchPayout(const RouteCall& call, const nlohmann::json& args);
 
   Store& store_;
   ApiSettings settings_;
@@ -55,6 +59,7 @@ class BackendApi {
   RateLimiter perAddress_;
   AccountService accounts_;
   EconomyService economy_;
+  MatchPayouts matches_;
   PlayerDataService playerData_;
   Router router_;
   std::atomic<bool> draining_{false};

@@ -9,8 +9,8 @@ namespace SnapOpen::server {
 namespace {
 
 constexpr const char* kStarCurrency = "SR";
-constexpr const char* kGemCurrency = "GM";
-constexpr const char* kPointsStatistic = "MultiplayerPoints";
+constexpr const char* kGemCurrency = EconomyService::kGemCurrency;
+constexpr const char* kPointsStatistic = EconomyService::kPointsStatistic;
 
 nlohmann::json ItemJson(const ItemRecord& item) {
   return {{"itemId", item.itemId},

@@ -15,6 +15,9 @@ namespace SnapOpen::server {
 
 class EconomyService {
  public:
+  static constexpr const char* kGemCurrency = "GM";
+  static constexpr const char* kPointsStatistic = "MultiplayerPoints";
+
   EconomyService(const ApiSettings& settings, Clock clock) : settings_(settings), clock_(std::move(clock)) {}
 
   nlohmann::json Inventory(StoreTransaction& tx, const std::string& playerId);

@@ -30,6 +30,7 @@ class AdminCommands {
   int PlayerShow();
   int EventsSummary();
   int EventsList();
+  int ClaimsRefused();
   int PlayerGrant();
   int MigrateStatus();
   int MigrateApply();

@@ -8,6 +8,7 @@
 #include "api/JsonLog.h"
 #include "app/SeedData.h"
 #include "http/HttpServer.h"
+#include "api/MatchPayouts.h"
 #include "rooms/PostgresRoomRegistry.h"
 #include "rooms/RoomService.h"
 #include "store/Store.h"
@@ -29,6 +30,9 @@ void ServerApp::StartRooms(HttpServerOptions& options) {
     } catch (const ApiError& e) {
       return e.what();
     }
+  };
+  dependencies.recordMatch = [this](const MatchRecord& record) {
+    store_->Write([&](StoreTransaction& tx) { tx.SaveMatch(MatchPayouts::ToRow(record)); });
   };
   rooms_ = std::make_unique<RoomService>(config_.rooms, std::move(dependencies));
   api_->SetMoreMetrics([this] { return rooms_->metrics().Render(); });

@@ -22,7 +22,8 @@ struct MatchRecord {
   std::string matchId;
   std::string room;
   std::int32_t seed = 0;
-  double startTime = 0;  // room-clock seconds
+  double startTime = 0;      // room-clock seconds
+  std::int64_t startedAt = 0;  // the wall clock then, milliseconds since the epoch
   int slots = 0;         // locks in the match, humans and computers
   std::vector<Member> members;
 

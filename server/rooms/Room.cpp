@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/Clock.h"
 #include "api/Tokens.h"
 #include "rooms/RoomService.h"
 
@@ -234,6 +235,7 @@ void Room::StartMatch(int actor, const nlohmann::json& message) {
   // The seed decides the computers' race, so no client may choose it.
   record.seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(Tokens::UniformBelow(std::uint64_t{1} << 32)));
   record.startTime = service_.Now() - opened_;
+  record.startedAt = SystemMilliseconds();
   record.slots = options_.maxPlayers;
   changes["start"] = true;
   changes["starttime"] = record.startTime;

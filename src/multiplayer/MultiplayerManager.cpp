@@ -290,6 +290,8 @@ void MultiplayerManager::OnRoomPropertiesUpdate(const Json& changed) {
   if (auto time = changed.find("starttime"); time != changed.end() && time->is_number())
     multiplayerStartTime = time->get<float>();
   if (const engine::RoomClient* client = Client()) playerId = client->localPlayer().actorNumber;
+  const auto match = changed.find("matchId");
+  matchId = match != changed.end() && match->is_string() ? match->get<std::string>() : std::string();
   const auto seed = changed.find("randomSeed");
   spdlog::info("match start: starttime {:.6f} randomSeed {} roomSeed {} room {} actor {}", multiplayerStartTime,
                seed != changed.end() ? seed->dump() : "none", roomSeed, roomName, playerId);

@@ -57,6 +57,9 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   int playerId = 0;
   int roomSeed = 0;
   float multiplayerStartTime = 0;
+  // The server's key of the match under way (room property "matchId"): its payout is
+  // claimed under it.
+  std::string matchId;
   std::vector<std::pair<std::string, std::string>> regionDict = RegionTable();
 
   void ConnectToMaster();

@@ -202,6 +202,22 @@ void BackendMethods::SubmitMultiplayerLeaderboard(int payout, Handler<std::vecto
       onFailed, std::move(idempotencyKey));
 }
 
+void BackendMethods::ClaimMatchPayout(const std::string& matchId, bool doubleGems,
+                                      Handler<engine::FunctionResult> onResult, Failed onFailed) {
+  ErrorHandler shown = [onFailed = std::move(onFailed)](const BackendError& error) {
+    if (!MatchClaimEarly(error)) ShowError(Failure::LeaderboardUnavailable, error);
+    if (onFailed) onFailed(error);
+  };
+  WithClient("ClaimMatchPayout", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
+    client.RunFunction("ClaimMatchPayout", {{"matchId", matchId}, {"doubleGems", doubleGems}}, std::move(onResult),
+                       onError);
+  });
+}
+
+bool BackendMethods::MatchClaimEarly(const BackendError& error) {
+  return error.code() == "match_not_over" || error.code() == "match_not_found";
+}
+
 void BackendMethods::GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult, Failed onFailed) {
   ErrorHandler shown = ShowThen(Failure::LeaderboardUnavailable, std::move(onFailed));
   WithClient("GetPlayerStatistics", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {

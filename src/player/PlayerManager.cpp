@@ -18,12 +18,18 @@
 #include "platform/tween/Tweens.h"
 #include "player/BackendMethods.h"
 #include "player/CloudFunctionArgs.h"
+#include "player/OwedMatchClaims.h"
 #include "player/PlayerPrefsMethods.h"
 #include "player/UnreportedGains.h"
 
 namespace SnapOpen {
 
 namespace {
+
+// A match claim may reach the backend before the room's record, or not reach it at
+// all: it is sent again.
+constexpr float kEarlyClaimSeconds = 0.5f;
+constexpr int kEarlyClaimTries = 60;
 
 using engine::BackendError;
 using Levels = SerializableArray<int>;
@@ -355,6 +361,63 @@ void PlayerManager::ReportAll() {
   ReportStars();
   ReportGems();
   ReportPoints();
+  ReportMatches();
+}
+
+void PlayerManager::ClaimMatch(const MatchClaim& claim, MatchPaidHandler onPaid) {
+  // Written before it is sent: the claim is owed until the backend answers it.
+  OwedMatchClaims::Add(claim);
+  if (onPaid) matchListeners_.emplace_back(claim.matchId, std::move(onPaid));
+  ReportMatches();
+}
+
+void PlayerManager::ReportMatches() {
+  if (reportingMatches_ || status != ConnectionStatus::Connected) return;
+  const auto claim = OwedMatchClaims::Next();
+  if (!claim) return;
+  reportingMatches_ = true;
+  const auto alive = lifetimeToken();
+  BackendMethods::ClaimMatchPayout(
+      claim->matchId, claim->doubleGems,
+      [this, alive, claim = *claim](const engine::FunctionResult& answer) {
+        OwedMatchClaims::Done(claim);
+        if (alive.expired()) return;
+        reportingMatches_ = false;
+        earlyClaimTries_ = 0;
+        const auto& result = answer.result;
+        MatchPaid paid{result.value("placing", 0), result.value("points", 0), result.value("gems", 0),
+                       result.value("/statistic/value"_json_pointer, 0)};
+        SetBackendGems(result.value("/currencies/GM"_json_pointer, displayGems));
+        for (auto it = matchListeners_.begin(); it != matchListeners_.end();) {
+          if (it->first != claim.matchId) {
+            ++it;
+            continue;
+          }
+          auto listener = std::move(it->second);
+          it = matchListeners_.erase(it);
+          if (listener) listener(paid);
+        }
+        ReportMatches();
+      },
+      [this, alive, claim = *claim](const BackendError& error) {
+        const bool early = BackendMethods::MatchClaimEarly(error);
+        // A claim the record does not support never passes; an early one soon will.
+        const bool refused = error.refusedForGood() && !early;
+        if (refused) {
+          spdlog::warn("the backend refused the claim of match {}: {}", claim.matchId, error.code());
+          OwedMatchClaims::Done({claim.matchId, true});
+        }
+        if (alive.expired()) return;
+        reportingMatches_ = false;
+        if (refused) {
+          std::erase_if(matchListeners_, [&](const auto& l) { return l.first == claim.matchId; });
+          return ReportMatches();
+        }
+        // Early, or lost on the way (the game may be online again by now): sent again
+        // shortly; past a while, the claim waits for the next connection.
+        if (++earlyClaimTries_ < kEarlyClaimTries)
+          Invoke("ReportMatches", kEarlyClaimSeconds, [this] { ReportMatches(); });
+      });
 }
 
 void PlayerManager::Report(const UnreportedGains& owed, bool PlayerManager::*reporting) {

@@ -31,6 +31,7 @@
 #include "hats/HatItem.h"
 #include "lock/GameMode.h"
 #include "platform/backend/BackendRecords.h"
+#include "player/OwedMatchClaims.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Tween.h"
@@ -133,6 +134,19 @@ class PlayerManager : public engine::Component {
   // refuses it). No points ask the backend for the total alone.
   using StatisticsHandler = std::function<void(const std::vector<engine::StatisticValue>&)>;
   void AddMultiplayerPoints(int points, StatisticsHandler onReported);
+  // What the backend paid for a match: its placing, the points and gems (doubled when
+  // asked) and the player's point total after it.
+  struct MatchPaid {
+    int placing = 0;
+    int points = 0;
+    int gems = 0;
+    int totalPoints = 0;
+  };
+  using MatchPaidHandler = std::function<void(const MatchPaid&)>;
+  // Asks the backend to pay the match (its gems doubled, after the video): kept until
+  // the backend answers and sent again, with the same match key, at the next chance.
+  // `onPaid` hears what was paid, if the answer comes while this profile stands.
+  void ClaimMatch(const MatchClaim& claim, MatchPaidHandler onPaid);
   // Raises the mode's counter to `score` when that is higher, and saves.
   void UpdateHighScore(GameMode mode, int score);
   // The star price of a random hat: the backend catalogue's once read at a login, else
@@ -163,6 +177,9 @@ class PlayerManager : public engine::Component {
   bool reportingStars_ = false;  // one report of each currency on its way at a time
   bool reportingGems_ = false;
   bool reportingPoints_ = false;
+  bool reportingMatches_ = false;
+  int earlyClaimTries_ = 0;
+  std::vector<std::pair<std::string, MatchPaidHandler>> matchListeners_;
   std::vector<StatisticsHandler> pointsListeners_;  // waiting for the next points report
   int randomHatPrice_;
   // The most one report may add, by currency code or statistic name: empty until the
@@ -200,6 +217,7 @@ class PlayerManager : public engine::Component {
   void ReportStars();
   void ReportGems();
   void ReportPoints();
+  void ReportMatches();
   void ReportAll();
   void Report(const UnreportedGains& owed, bool PlayerManager::*reporting);
   void ShowStarFlyIn(int amount, std::function<void()> done);
