@@ -16,6 +16,7 @@
 #include "api/Metrics.h"
 #include "api/PlayerDataService.h"
 #include "api/RateLimiter.h"
+#include "api/ReadinessProbe.h"
 #include "api/Router.h"
 #include "http/HttpMessage.h"
 #include "store/Store.h"
@@ -50,6 +51,8 @@ class BackendApi {
   // A match payout; a claim the record does not support is answered with its error
   // and kept (the transaction still commits), so operators can list them.
   HttpResponse ClaimMatchPayout(const RouteCall& call, const nlohmann::json& args);
+  // Whether the store reads, writes and holds the current schema; run by readiness_.
+  HttpResponse StoreReadiness();
 
   Store& store_;
   ApiSettings settings_;
@@ -65,6 +68,8 @@ class BackendApi {
   std::atomic<bool> draining_{false};
   std::function<std::size_t()> connections_;
   std::function<std::string()> moreMetrics_;
+  // Last, so its thread stops before anything it uses goes.
+  ReadinessProbe readiness_{[this] { return StoreReadiness(); }};
 };
 
 }  // namespace SnapOpen::server

@@ -73,8 +73,11 @@ nlohmann::json MatchPayouts::Claim(StoreTransaction& tx, const std::string& play
     const auto row = Payouts(tx).For(*placing);
     MatchPayoutRow fresh{*placing, row ? row->points : 0, row ? row->gems : 0, false, clock_()};
     CheckRoom(tx, playerId, fresh.gems * (doubleGems ? 2 : 1), settings_.maxBalance);
+    if (fresh.points > 0 &&
+        !tx.AddToStatistic(playerId, EconomyService::kPointsStatistic, fresh.points, settings_.maxStatistic, clock_()))
+      throw ApiError::Rule("statistic_limit", "the match's points would take " +
+                                                  std::string(EconomyService::kPointsStatistic) + " past its limit");
     tx.AddMatchPayout(matchId, playerId, fresh);
-    if (fresh.points > 0) tx.AddToStatistic(playerId, EconomyService::kPointsStatistic, fresh.points, clock_());
     Credit(tx, playerId, fresh.gems, settings_.maxBalance, "match " + matchId, clock_());
     paid = fresh;
   } else if (doubleGems && !paid->gemsDoubled) {

@@ -168,23 +168,28 @@ void Room::Remove(int actor, std::string_view cause, std::int64_t requestId) {
   members_.erase(it);
   service_.ReleasePlace(*this);
   service_.metrics().playersInRooms.fetch_sub(1, RoomMetrics::kRelaxed);
-  if (cause == "left" && peer) {
-    nlohmann::json left = {{"op", "left"}};
-    if (requestId >= 0) left["re"] = requestId;
-    peer->Deliver(RoomProtocol::Encode(left));
-  }
   // A human who goes during a match without a reported loss is out from that moment.
   if (match_)
     if (auto* record = match_->Find(actor); record && !record->lostAt) NoteLoss(actor, nlohmann::json::array({actor}));
+  // The leaver hears `left` once the room has let go: a create of the same name right
+  // after it must find the name free.
+  auto answerLeaver = [&] {
+    if (cause != "left" || !peer) return;
+    nlohmann::json left = {{"op", "left"}};
+    if (requestId >= 0) left["re"] = requestId;
+    peer->Deliver(RoomProtocol::Encode(left));
+  };
   Broadcast(RoomProtocol::Encode({{"op", "playerLeft"}, {"actor", actor}, {"cause", cause}}));
   if (actor == master_ && !members_.empty()) PassMaster();
   if (members_.empty()) {
     closed_ = true;
     Publish();
     service_.Closed(*this);
+    answerLeaver();
     return;
   }
   Publish();
+  answerLeaver();
 }
 
 void Room::SetRoom(int actor, const nlohmann::json& message) {

@@ -10,6 +10,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/rooms/RoomClient.h"
 #include "server/support/TestDatabase.h"
+#include "store/CallDeadlines.h"
 #include "store/PostgresConnection.h"
 #include "server/support/TestHttpClient.h"
 #include "server/support/TestRoomSocket.h"
@@ -144,7 +145,8 @@ TEST(RoomCrossNodeTest, ARestartedNodesRoomsAreFreedAtOnce) {
   }
   // What a run at that address that crashed leaves behind.
   const std::string url = "ws://127.0.0.1:" + std::to_string(port) + "/rooms";
-  PostgresConnection sql(database.Url());
+  CallDeadlines deadlines;
+  PostgresConnection sql(database.Url(), deadlines);
   sql.Query("INSERT INTO room_nodes (node_id, url, seen_at) VALUES ('crashed-run', $1, $2)", {url, SystemMilliseconds()});
   sql.Query("INSERT INTO room_registry (name, node_id, players, max_players, open, visible) "
             "VALUES ('BEFORE_RESTART', 'crashed-run', 3, 10, 1, 1)", {});
