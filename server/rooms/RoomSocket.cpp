@@ -7,7 +7,6 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -479,7 +478,7 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       head_ = 0;
       return;
     }
-    Write();
+    if (!closing_) Write();
   }
 
   void Shut(DisconnectCause cause) {

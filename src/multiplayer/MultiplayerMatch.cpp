@@ -144,7 +144,8 @@ void MultiplayerMatch::RoomLost() {
 void MultiplayerMatch::ShowMatchTable() {
   if (!ui) return;
   std::vector<std::pair<int, const Lock*>> ranked;
-  const int own = placing > 0 ? placing : 0;
+  // Still racing when the room went: the best it can still come is among those in play.
+  const int own = placing > 0 ? placing : playersLeft;
   if (playerLock) ranked.emplace_back(playerLock->isPlaying ? 0 : own, playerLock);
   for (const auto& [key, lock] : currentPlayers) {
     const auto* opponent = static_cast<const MultiplayerLock*>(lock);
