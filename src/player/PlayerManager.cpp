@@ -206,13 +206,8 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
     }
   }
   titleData = data;
-  if (MultiplayerManager* multiplayer = MultiplayerManager::instance) {
-    try {
-      multiplayer->info = MultiplayerInfo::FromJson(nlohmann::json::parse(data.at("multiplayerInfo")));
-    } catch (const std::invalid_argument& e) {
-      spdlog::warn("{}; keeping the default match rules", e.what());
-    }
-  }
+  if (MultiplayerManager* multiplayer = MultiplayerManager::instance)
+    MultiplayerInfo::KeepIfGood(data.at("multiplayerInfo"), &multiplayer->info);
   LockUtils::stats = LockStats::FromJson(nlohmann::json::parse(data.at("lockInfo")));
 
   if (login.newlyCreated) {
