@@ -5,7 +5,7 @@
 // From UnlockHat to Close it holds the game behind it (engine::ModalPanels).
 //
 // One lives in each scene; the menu's is authored at 1/2300 of a canvas unit, so its
-// body is scaled up by that much when it opens there.
+// body is scaled up by that much whenever it opens, a game running behind it or not.
 #pragma once
 
 #include <functional>
@@ -46,6 +46,7 @@ class HatPopUp : public engine::Component {
   HatItem* itemToUnlock = nullptr;
   EquipHatMenu* equipHatCard = nullptr;
   engine::Node* buyHatPopUp = nullptr;  // may be null; pushed aside when stars run short
+  bool inMenuScene = false;  // which scene's reveal this is, not whether a game runs
 
   // The prize lock of `hatType` (the first one for a type it has none of), closed.
   void UnlockHat(int hatType, HatItem* hatItem);

@@ -1,0 +1,123 @@
+// Days of a player's life as whole-program runs: the game binary against a backend in
+// process, started on given days (--today) with a saved profile, driven by scripts.
+#include <gtest/gtest.h>
+
+#ifdef SNAPOPEN_SERVER_BINARY
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "e2e/Backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using SnapOpen::testing::ProcessResult;
+
+class PlayerDaysRunTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("snapopen-e2e-days-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  SnapOpen::testing::Backend backend;
+
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    backend.Start(dir);
+  }
+  void TearDown() override {
+    backend.Stop();
+    fs::remove_all(dir);
+  }
+
+  // A player past the intro and its tutorial whose calendar has paid `rewardsTaken`
+  // days, the last on `lastDay`.
+  void SaveProfile(const fs::path& data, int rewardsTaken, const std::string& lastDay) {
+    fs::create_directories(data);
+    auto entry = [](const char* type, nlohmann::json value) { return nlohmann::json{{"type", type}, {"value", value}}; };
+    nlohmann::json prefs = {{"showIntro", entry("int", 0)},
+                            {"showTutorial", entry("int", 0)},
+                            {"dailyRewardNum", entry("int", rewardsTaken - 1)},
+                            {"lastDailyReward", entry("string", lastDay)}};
+    std::ofstream(data / "prefs.json") << prefs.dump(1);
+  }
+
+  ProcessResult Game(const fs::path& data, const std::string& size, const std::string& today,
+                     const std::string& script, const std::string& backendArgs = "") {
+    const fs::path file = data / "script.txt";
+    std::ofstream(file) << script;
+    return SnapOpen::testing::RunCommand(
+        "cd '" + data.string() + "' && " + std::string(SNAPOPEN_BINARY) + " --headless --log-level debug --size " +
+        size + " " + (backendArgs.empty() ? "--backend " + backend.url() : backendArgs) + " --data-dir '" +
+        data.string() + "' --today " + today + " --seed 3 --input '" + file.string() + "'");
+  }
+
+  nlohmann::json Player() {
+    auto players = nlohmann::json::parse(backend.Admin("player list --json").output);
+    if (players.size() != 1u) return {};
+    return nlohmann::json::parse(backend.Admin("player show " + std::string(players[0]["playerId"]) + " --json").output);
+  }
+};
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+
+// The colour at canvas units (x right, y up from the canvas centre) of a picture of a
+// window `size` big, the 1080 x 1920 canvas letterboxed in it.
+Pixel At(const fs::path& png, SDL_Point size, float x, float y) {
+  SDL_Surface* loaded = IMG_Load(png.string().c_str());
+  if (!loaded) return {};
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  const float scale = std::min(size.x / 1080.f, size.y / 1920.f);
+  const int px = static_cast<int>(size.x / 2.f + x * scale), py = static_cast<int>(size.y / 2.f - y * scale);
+  const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + py * rgba->pitch + px * 4;
+  Pixel pixel{p[0], p[1], p[2]};
+  SDL_FreeSurface(rgba);
+  return pixel;
+}
+
+TEST_F(PlayerDaysRunTest, TheDayFiveHatCollectedOverARunningGameIsRevealedAndTheGameGoesOn) {
+  for (const SDL_Point size : {SDL_Point{540, 960}, SDL_Point{1280, 720}}) {
+    const std::string sizeText = std::to_string(size.x) + "x" + std::to_string(size.y);
+    SCOPED_TRACE(sizeText);
+    const fs::path data = dir / sizeText;
+    SaveProfile(data, 4, "2027-01-07");
+    // The calendar opens over the game that the start began; the reveal comes when the
+    // backend has granted the hat.
+    ProcessResult run = Game(data, sizeText, "2027-01-08",
+                             "0.0 wait Collect Day 5\n"
+                             "3.0 click Collect Day 5\n"  // once the game's cover has lifted
+                             "3.0 wait Open Button\n"
+                             "4.0 screenshot closed.png\n"
+                             "4.2 tap 540 980\n"  // the prize lock, where it stands on the canvas
+                             "4.2 wait Reveal Equip Button\n"
+                             "5.5 click Reveal Equip Button\n"
+                             "7.0 key Space\n"  // the dial starts
+                             "7.3 key Space\n"  // off the goal
+                             "9.0 quit\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The closed prize lock, about 400 canvas units wide, purple from side to side.
+    for (float x : {-150.f, 0.f, 150.f}) {
+      const Pixel p = At(data / "closed.png", size, x, -230.f);
+      EXPECT_GT(p.b, 150) << "no prize lock at x " << x;
+      EXPECT_LT(p.r, p.b) << "no prize lock at x " << x;
+    }
+    EXPECT_NE(run.output.find("Classic level 1 lost"), std::string::npos) << "the game did not go on:\n" << run.output;
+    std::ifstream prefs(data / "prefs.json");
+    const auto saved = nlohmann::json::parse(prefs);
+    EXPECT_EQ(saved["currentHat"]["value"], "rocket_hat");
+  }
+}
+
+}  // namespace
+
+#endif  // SNAPOPEN_SERVER_BINARY
