@@ -38,6 +38,7 @@ class HatMenu : public engine::Component {
   };
 
   static constexpr float kLockScale = 2000.f;
+  static constexpr float kSpinPhaseStep = 137.5f;  // degrees between neighbouring cells' icons
 
   HatDatabase* hatDatabase = nullptr;
   // Makes one cell under the given parent: the scene's template, copied once per hat.
@@ -74,9 +75,6 @@ class HatMenu : public engine::Component {
  protected:
   void Awake() override;
   void Update(float deltaTime) override;
-
- private:
-  void WriteCounts(const std::array<int, 3>& owned);
 };
 
 }  // namespace SnapOpen

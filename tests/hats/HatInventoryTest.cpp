@@ -119,6 +119,44 @@ TEST_F(HatInventoryTest, LaterOpeningsRefreshTheSameCells) {
   EXPECT_EQ(Card().rarityText->text, "Gold");
 }
 
+TEST_F(HatInventoryTest, AHatWhoseLevelRisesMovesToItsTabAndEveryCountMatchesItsCells) {
+  Own({"classic_hat", "party_hat"});
+  Open();
+  EXPECT_EQ(Count(ItemRarity::Basic), "2/12");
+  menu->ShowMenu(false);
+  Run(1.f);
+
+  // A battle-pass tier grants the party hat again, at level 2.
+  player->hats = hats.get();
+  player->AddGrantedHats({{"party_hat", "i2", "Hat", {{"hatLevel", "2"}}}});
+  Open();
+  ASSERT_EQ(Cells(ItemRarity::Basic).size(), 11u);
+  ASSERT_EQ(Cells(ItemRarity::Rare).size(), 3u);
+  EXPECT_EQ(Count(ItemRarity::Basic), "1/11");
+  EXPECT_EQ(Count(ItemRarity::Rare), "1/3");
+  HatUIItem& party = Cell("party_hat");
+  EXPECT_EQ(party.tagText->text, "R");
+  EXPECT_EQ(party.colorImages.front()->color, menu->menus[1].color);
+  // The tab is laid out afresh: no two cells on one place, none left where the hat was.
+  for (ItemRarity r : {ItemRarity::Basic, ItemRarity::Rare}) {
+    const auto cells = Cells(r);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      for (std::size_t j = i + 1; j < cells.size(); ++j)
+        EXPECT_NE(cells[i]->node().rect.anchoredPosition, cells[j]->node().rect.anchoredPosition)
+            << cells[i]->item->id << " and " << cells[j]->item->id;
+  }
+}
+
+TEST_F(HatInventoryTest, TheIconsOfATabDoNotTurnAsOne) {
+  Open();
+  const auto cells = Cells(ItemRarity::Basic);
+  ASSERT_GE(cells.size(), 3u);
+  const float a = cells[0]->meshFilter->localEulerAngles.y, b = cells[1]->meshFilter->localEulerAngles.y,
+              c = cells[2]->meshFilter->localEulerAngles.y;
+  EXPECT_GT(std::abs(a - b), 5.f);
+  EXPECT_GT(std::abs(b - c), 5.f);
+}
+
 TEST_F(HatInventoryTest, EquippingWearsTheHatStoresItAndRewritesTheHeaderWhileItIsSmall) {
   Own({"classic_hat", "party_hat"});
   Open();
