@@ -192,7 +192,6 @@ int GameApp::Run() {
     try {
       auto& backend =
           engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
-      engine.AddService<engine::AnalyticsUploader>();
       // The room service is served by the same server, on the same port.
       auto& rooms = engine.AddService<engine::RoomClient>(engine::RoomClientSettings::ForBackend(backend.settings().url));
       rooms.ticket = [&backend] { return backend.sessionTicket(); };
@@ -201,6 +200,9 @@ int GameApp::Run() {
       return 2;
     }
   }
+  // Offline too: what is played without a backend is sent by a later run that has one.
+  engine.AddService<engine::AnalyticsUploader>(
+      engine::AnalyticsUploader::Options{.store = dataDir / engine::AnalyticsUploader::kStoreFileName});
 
   GameSceneSettings sceneSettings;
   if (options_.mode) sceneSettings.mode = *options_.mode;

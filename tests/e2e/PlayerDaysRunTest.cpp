@@ -118,6 +118,32 @@ TEST_F(PlayerDaysRunTest, TheDayFiveHatCollectedOverARunningGameIsRevealedAndThe
   }
 }
 
+TEST_F(PlayerDaysRunTest, EventsOfAnOfflineRunAreSentByTheNextRunOnlineOnceEach) {
+  const fs::path data = dir / "player";
+  SaveProfile(data, 1, "2027-01-08");
+  // Offline: a round lost, the game quit with its events queued.
+  ProcessResult offline = Game(data, "108x192", "2027-01-08",
+                               "0.0 wait Local Lock\n"
+                               "2.5 key Space\n"
+                               "2.8 key Space\n"
+                               "5.0 quit\n",
+                               "--offline");
+  ASSERT_EQ(offline.status, 0) << offline.output;
+  ASSERT_NE(offline.output.find("Classic level 1 lost"), std::string::npos) << offline.output;
+  // Online the next day: the game is left to run a moment, then quit, twice.
+  for (const char* day : {"2027-01-09", "2027-01-09"}) {
+    ProcessResult online = Game(data, "108x192", day, "0.0 wait Local Lock\n3.0 quit\n");
+    ASSERT_EQ(online.status, 0) << online.output;
+  }
+  const auto player = Player();
+  ASSERT_FALSE(player.is_null());
+  const auto events =
+      nlohmann::json::parse(backend.Admin("events list --player " + std::string(player["playerId"]) + " --json").output);
+  int failed = 0;
+  for (const auto& event : events) failed += event["name"] == "level_failed";
+  EXPECT_EQ(failed, 1) << events.dump(1);
+}
+
 }  // namespace
 
 #endif  // SNAPOPEN_SERVER_BINARY

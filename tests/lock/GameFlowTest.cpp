@@ -165,7 +165,8 @@ TEST_F(GameFlowTest, RoundsReportTheLevelPlayedAndTheStarsOfTheRound) {
   game->TapGoal(true);
   game->EndRound(true, 8);
   ASSERT_EQ(analytics.pending(), 2u);
-  const auto& failed = analytics.queued()[0];
+  const auto queued = analytics.queued();
+  const auto& failed = queued[0];
   EXPECT_EQ(failed.name, "level_failed");
   EXPECT_EQ(failed.params, (nlohmann::json{{"level_name", "Shifty"},
                                            {"level_index", 12},
@@ -173,7 +174,7 @@ TEST_F(GameFlowTest, RoundsReportTheLevelPlayedAndTheStarsOfTheRound) {
                                            {"percent_complete", 0.25},
                                            {"continue_trigger", true},
                                            {"continue_selected", false}}));
-  const auto& won = analytics.queued()[1];
+  const auto& won = queued[1];
   EXPECT_EQ(won.name, "level_complete");
   EXPECT_EQ(won.params, (nlohmann::json{{"level_name", "Classic"}, {"level_index", 7}, {"stars_collected", 2}}));
 }
