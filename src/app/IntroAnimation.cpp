@@ -169,6 +169,8 @@ void IntroAnimation::FinishIntro() {
     if (!newAccount) return;
     // Offline nothing has owed the inventory's tour yet; the account made later would.
     if (PlayerManager::status == ConnectionStatus::Offline) PlayerManager::instance->UpdateStat("showHatTutorial", true);
+    // Owed until it has run: a player who quits inside the first game gets it next time.
+    PlayerManager::instance->UpdateStat("showIntroTutorial", true);
     if (TutorialMenu::instance) TutorialMenu::instance->StartIntroTourOnMenu();
   };
   if (!introCanvasGroup) return done();

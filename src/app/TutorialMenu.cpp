@@ -148,8 +148,9 @@ void TutorialMenu::Close() {
   } else {
     disable();
   }
-  if (currentType == TutorialType::HatMenu && PlayerManager::instance)
-    PlayerManager::instance->UpdateStat("showHatTutorial", false);
+  if (PlayerManager::instance)
+    PlayerManager::instance->UpdateStat(currentType == TutorialType::HatMenu ? "showHatTutorial" : "showIntroTutorial",
+                                        false);
 }
 
 void TutorialMenu::AwaitBuyHat() { StartRoutine(AwaitBuyHatRoutine()); }

@@ -90,6 +90,7 @@ struct StatField {
 const StatField kStatFields[] = {
     {"showTutorial", &PlayerManager::showTutorial},
     {"showHatTutorial", &PlayerManager::showHatTutorial},
+    {"showIntroTutorial", &PlayerManager::showIntroTutorial},
     {"preferredRegion", &PlayerManager::preferredRegion},
     {"currentHat", &PlayerManager::currentHat},
     {"dailyRewardNum", &PlayerManager::dailyRewardNum},
