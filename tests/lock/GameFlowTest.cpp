@@ -179,6 +179,25 @@ TEST_F(GameFlowTest, RoundsReportTheLevelPlayedAndTheStarsOfTheRound) {
   EXPECT_EQ(won.params, (nlohmann::json{{"level_name", "Classic"}, {"level_index", 7}, {"stars_collected", 2}}));
 }
 
+TEST_F(GameFlowTest, TheShareButtonsComeAfterAWinAndGoWithALoss) {
+  auto shown = [this] {
+    return ui->twitterButton->node().activeInHierarchy() || ui->facebookButton->node().activeInHierarchy();
+  };
+  Start(GameMode::Classic, 7);
+  EXPECT_FALSE(shown()) << "a share offered before anything was beaten";
+  game->EndRound(false, 3);
+  Step(10);
+  EXPECT_FALSE(shown()) << "a loss offered a share";
+  Start(GameMode::Classic, 7);
+  game->EndRound(true, 7);
+  Step(10);
+  ExpectPressable(ui->twitterButton->node());
+  ExpectPressable(ui->facebookButton->node());
+  game->EndRound(false, 2);
+  Step(10);
+  EXPECT_FALSE(shown());
+}
+
 TEST_F(GameFlowTest, EndlessBestBeatenRaisesTheCounterWithoutReward) {
   Start(GameMode::Endless, 20);
   EXPECT_EQ(game->currentLevel, 20);
