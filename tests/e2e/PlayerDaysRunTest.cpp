@@ -11,8 +11,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "e2e/Backend.h"
+#include "player/HeldServer.h"
 
 namespace {
 
@@ -142,6 +144,25 @@ TEST_F(PlayerDaysRunTest, EventsOfAnOfflineRunAreSentByTheNextRunOnlineOnceEach)
   int failed = 0;
   for (const auto& event : events) failed += event["name"] == "level_failed";
   EXPECT_EQ(failed, 1) << events.dump(1);
+}
+
+TEST_F(PlayerDaysRunTest, AHeadlessStartWaitsForABackendThatAnswersLate) {
+  const fs::path data = dir / "player";
+  SaveProfile(data, 1, "2027-01-08");
+  // The login reaches the backend only after a moment of real time, however few frames
+  // a headless run has drawn by then.
+  SnapOpen::testing::HeldServer late;
+  const auto upstream = static_cast<std::uint16_t>(std::stoi(backend.url().substr(backend.url().rfind(':') + 1)));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    late.Release(upstream);
+  });
+  ProcessResult run = Game(data, "108x192", "2027-01-08", "0.0 wait Local Lock\n2.0 quit\n",
+                           "--backend http://127.0.0.1:" + std::to_string(late.port()));
+  release.join();
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("playing offline"), std::string::npos) << run.output;
+  EXPECT_FALSE(Player().is_null()) << "the login never reached the backend";
 }
 
 }  // namespace
