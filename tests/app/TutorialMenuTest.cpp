@@ -106,6 +106,19 @@ TEST_F(TutorialMenuTest, StepsWaitForTheNextButtonOrTheirControlAndSkipWhatIsNot
   EXPECT_FALSE(CanvasOn());
 }
 
+TEST_F(TutorialMenuTest, APressWhileTheTourFadesInSkipsNoStep) {
+  Build(kTour);
+  tutorial->StartTutorial(TutorialType::Intro);
+  Run(.1f);
+  Next();
+  Tap({0.f, 0.f});
+  Run(TutorialMenu::kFadeSeconds + .3f);
+  EXPECT_EQ(tutorial->currentScreen, 0);
+  EXPECT_EQ(tutorial->tutText->text, "Welcome");
+  Next();
+  EXPECT_EQ(tutorial->currentScreen, 1) << "the first step's button does not lead on once shown";
+}
+
 TEST_F(TutorialMenuTest, TheLastStepsOnNextRunsOnceBeforeTheTourCloses) {
   Build(R"({"Intro": [{"text": "Only", "showNext": true}], "HatMenu": []})");
   std::vector<bool> runningAtNext;
