@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -27,6 +29,7 @@ class PlayerDaysRunTest : public ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("snapopen-e2e-days-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   SnapOpen::testing::Backend backend;
+  std::string env;  // put before the game's command
 
   void SetUp() override {
     fs::remove_all(dir);
@@ -55,7 +58,7 @@ class PlayerDaysRunTest : public ::testing::Test {
     const fs::path file = data / "script.txt";
     std::ofstream(file) << script;
     return SnapOpen::testing::RunCommand(
-        "cd '" + data.string() + "' && " + std::string(SNAPOPEN_BINARY) + " --headless --log-level debug --size " +
+        "cd '" + data.string() + "' && " + env + std::string(SNAPOPEN_BINARY) + " --headless --log-level debug --size " +
         size + " " + (backendArgs.empty() ? "--backend " + backend.url() : backendArgs) + " --data-dir '" +
         data.string() + "' --today " + today + " --seed 3 --input '" + file.string() + "'");
   }
@@ -163,6 +166,93 @@ TEST_F(PlayerDaysRunTest, AHeadlessStartWaitsForABackendThatAnswersLate) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find("playing offline"), std::string::npos) << run.output;
   EXPECT_FALSE(Player().is_null()) << "the login never reached the backend";
+}
+
+// A player's first week, seven starts on seven days, online and offline mixed: every
+// calendar day collected, a hat bought for stars, a battle-pass tier for gems, the day-5
+// hat over a running game, a reward event, one share. At the end the backend holds what
+// the screens counted.
+TEST_F(PlayerDaysRunTest, AFirstWeekOnlineAndOfflineEndsWithTheBackendHoldingWhatTheScreensCounted) {
+  const fs::path data = dir / "player";
+  fs::create_directories(data);
+  std::ofstream(data / "prefs.json") << R"({"showIntro": {"type": "int", "value": 0},
+                                           "showTutorial": {"type": "int", "value": 0}})";
+  // Sharing opens the browser: a stand-in notes the link instead.
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> \"" << (dir / "opened.txt").string() << "\"\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  env = "PATH='" + bin.string() + "':\"$PATH\" ";
+  const std::string online = "--backend " + backend.url(), offline = "--offline";
+  const std::string loseARound = "3.5 key Space\n3.8 key Space\n";
+
+  struct Day {
+    const char* date;
+    std::string args;
+    std::string script;
+  };
+  const Day firstDays[] = {
+      {"2027-01-04", online,
+       "0.0 wait Collect Day 1\n3.0 click Collect Day 1\n" + loseARound +
+           "6.0 click Menu Button\n6.0 wait Buy Hat\n7.5 click Buy Hat\n7.5 wait Open Button\n"
+           "8.5 click Open Button\n8.5 wait Reveal Equip Button\n10.0 click Reveal Equip Button\n11.5 quit\n"},
+      {"2027-01-05", offline, "0.0 wait Collect Day 2\n3.0 click Collect Day 2\n" + loseARound + "6.0 quit\n"},
+  };
+  for (const Day& day : firstDays) {
+    ProcessResult run = Game(data, "540x960", day.date, day.script, day.args);
+    ASSERT_EQ(run.status, 0) << day.date << "\n" << run.output;
+  }
+  const auto player = Player();
+  ASSERT_FALSE(player.is_null());
+  const std::string id = player["playerId"];
+  // Gems as multiplayer placings would pay them.
+  ASSERT_EQ(backend.Admin("player grant " + id + " GM 150 --reason e2e --json").status, 0);
+  const Day laterDays[] = {
+      {"2027-01-06", online,
+       "0.0 wait Collect Day 3\n3.0 click Collect Day 3\n" + loseARound +
+           "6.0 click Menu Button\n6.0 wait Pass Button\n8.0 click Pass Button\n8.0 wait Tier 3\n9.0 click Tier 3\n"
+           "10.0 click Unlock Button\n10.0 wait Open Button\n11.0 click Open Button\n"
+           "11.0 wait Reveal Equip Button\n12.5 click Reveal Equip Button\n14.0 quit\n"},
+      {"2027-01-07", offline, "0.0 wait Collect Day 4\n3.0 click Collect Day 4\n" + loseARound + "6.0 quit\n"},
+      {"2027-01-08", online,
+       "0.0 wait Collect Day 5\n3.0 click Collect Day 5\n3.0 wait Open Button\n4.0 click Open Button\n"
+       "4.0 wait Reveal Equip Button\n5.5 click Reveal Equip Button\n7.0 key Space\n7.3 key Space\n9.0 quit\n"},
+      // Level 4 won makes level 5 the first reach of a fifth level: the reward event,
+      // which the autoplayer opens a prize of and leaves.
+      {"2027-01-09", online + " --autoplay --mode Classic --level 4",
+       "0.0 wait Local Lock\n0.0 wait Prize Lock Button\n12.0 quit\n"},
+      {"2027-01-10", online + " --autoplay --mode Classic",
+       "0.0 wait Twitter Button\n0.5 click Twitter Button\n4.0 quit\n"},
+  };
+  std::string lastDay;
+  for (const Day& day : laterDays) {
+    ProcessResult run = Game(data, "540x960", day.date, day.script, day.args);
+    ASSERT_EQ(run.status, 0) << day.date << "\n" << run.output;
+    lastDay = run.output;
+  }
+
+  std::ifstream prefsFile(data / "prefs.json");
+  const auto prefs = nlohmann::json::parse(prefsFile);
+  const auto shown = Player();
+  EXPECT_EQ(shown["balances"]["SR"], prefs["displayStars"]["value"]);
+  EXPECT_EQ(shown["balances"]["GM"], prefs["displayGems"]["value"]);
+  EXPECT_EQ(shown["balances"]["GM"], 100);
+  EXPECT_EQ(shown["ledgerSums"], shown["balances"]);
+  EXPECT_GE(prefs["displayStars"]["value"].get<int>(), 700) << "750 + 100 + 100 + 250 stars, less one 500-star hat";
+  std::map<std::string, std::string> levels;
+  for (const auto& item : shown["items"])
+    levels[item["itemId"]] = item["customData"].value("hatLevel", "");
+  EXPECT_EQ(levels["pirate_hat"], "2");
+  EXPECT_TRUE(levels.count("rocket_hat"));
+  EXPECT_GE(levels.size(), 3u) << "the hat bought for stars is missing";
+  EXPECT_EQ(prefs["currentHat"]["value"], "rocket_hat");
+  EXPECT_EQ(prefs["dailyRewardNum"]["value"], 4);
+  std::ifstream opened(dir / "opened.txt");
+  const std::string links((std::istreambuf_iterator<char>(opened)), std::istreambuf_iterator<char>());
+  // The share names the level the round before it beat.
+  std::smatch won;
+  ASSERT_TRUE(std::regex_search(lastDay, won, std::regex("Classic level ([0-9]+) won"))) << lastDay;
+  EXPECT_NE(links.find("I%20just%20beat%20level%20" + won[1].str() + "%20on%20Classic"), std::string::npos) << links;
 }
 
 }  // namespace
