@@ -59,7 +59,6 @@ void HatMenu::Update(float) {
 
 void HatMenu::ShowMenu(bool show) {
   if (!show) {
-    if (inGameLock) inGameLock->SetNewLockTop(MasterManager::currentHat, false);
     if (canvasGroup) {
       engine::Node* node = canvas;
       Tweens::Kill(*canvasGroup);
@@ -73,7 +72,6 @@ void HatMenu::ShowMenu(bool show) {
     if (lockPlayButton) Tweens::Scale(*lockPlayButton, 0.f, 0.15f).SetEase(Ease::InBack);
     if (header) Tweens::Scale(*header, 0.f, 0.125f).SetDelay(0.15f).SetEase(Ease::InBack);
     MasterManager::inInventory = false;
-    if (lockTapForGameplay) lockTapForGameplay->SetActive(true);
     return;
   }
 
@@ -86,7 +84,6 @@ void HatMenu::ShowMenu(bool show) {
   }
   if (playerCurrentLock) playerCurrentLock->SetInventoryLockPalette();
   SetCurrentHatDisplayText();
-  if (lockTapForGameplay) lockTapForGameplay->SetActive(false);
   if (canvas) canvas->SetActive(true);
   if (canvasGroup) {
     Tweens::Kill(*canvasGroup);

@@ -56,9 +56,7 @@ class HatMenu : public engine::Component {
   engine::Node* lockPlayButton = nullptr;
   engine::Node* lockRotateScrollView = nullptr;  // its x position turns the lock
   engine::Text* currentHatDisplayText = nullptr;
-  engine::Node* lockTapForGameplay = nullptr;  // may be null
   engine::Node* header = nullptr;
-  LockAnimator* inGameLock = nullptr;  // may be null
   // Raised each time the inventory opens (its first-opening tour listens).
   engine::Event<> onShown;
   bool isInitialized = false;

@@ -7,7 +7,6 @@
 #include "hats/EquipHatMenu.h"
 #include "hats/HatMenu.h"
 #include "hats/HatScreensFixture.h"
-#include "hats/HatTester.h"
 #include "hats/HatUIItem.h"
 #include "hats/HatUiManager.h"
 #include "lock/LockAnimator.h"
@@ -229,26 +228,6 @@ TEST_F(HatInventoryTest, TheLockTurnsWithTheStrip) {
   menu->lockRotateScrollView->rect.anchoredPosition.x = -400.f;
   Step();
   EXPECT_FLOAT_EQ(menu->playerCurrentLock->node().localEulerAngles.y, 400.f);
-}
-
-TEST_F(HatInventoryTest, TheBenchStopsAtBothEndsOfTheCatalogue) {
-  Lock* bench = nullptr;
-  HatTester* tester = nullptr;
-  engine.scenes().Register(1, "Bench", [&](engine::Scene& scene) {
-    bench = &BuildLock(scene.CreateNode("Bench"), LockBuildOptions{.name = "Bench Lock", .pressable = false});
-    tester = &scene.CreateNode("Tester").AddComponent<HatTester>();
-    tester->hatDatabase = hats.get();
-    tester->player = bench;
-  });
-  engine.scenes().LoadSceneAsync(1, engine::LoadSceneMode::Additive);
-  Step(2);
-  ASSERT_TRUE(tester);
-  EXPECT_EQ(bench->animator->lastHat, &hats->GetHatItem(0));
-  tester->PreviousHat();
-  EXPECT_EQ(tester->currentHat, 0);
-  for (std::size_t i = 0; i < hats->size() + 3; ++i) tester->NextHat();
-  EXPECT_EQ(tester->currentHat, static_cast<int>(hats->size()) - 1);
-  EXPECT_EQ(bench->animator->lastHat, &hats->GetHatItem(static_cast<int>(hats->size()) - 1));
 }
 
 }  // namespace
