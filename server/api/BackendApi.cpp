@@ -1,5 +1,6 @@
 #include "api/BackendApi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,8 @@ namespace SnapOpen::server {
 namespace {
 
 constexpr std::string_view kEventsRoute = "/api/v1/events";
+// A probe is answered within this, whatever the store does.
+constexpr std::chrono::milliseconds kReadyDeadline{900};
 
 HttpResponse Json(int status, const nlohmann::json& body) {
   HttpResponse response;
@@ -165,8 +168,9 @@ void BackendApi::AddRoutes() {
     const auto max = QueryInteger(call, "max", 10, 1, 100);
     return Json(200, playerData_.LeaderboardAround(*call.tx, call.params.at("statistic"), call.playerId, max));
   });
+  // A batch resent after a timeout carries the key it was formed with: stored once.
   add("POST", std::string(kEventsRoute), true, kWrite, [this, body](const RouteCall& call) {
-    return Json(200, playerData_.AddEvents(*call.tx, call.playerId, body(call)));
+    return Idempotent(call, [&](StoreTransaction& tx) { return playerData_.AddEvents(tx, call.playerId, body(call)); });
   });
 }
 
@@ -180,13 +184,23 @@ bool BackendApi::RunsInline(const HttpRequest& request) const {
 
 HttpResponse BackendApi::Ready() {
   if (draining_) return ErrorResponse(ApiError(503, "draining", "the server is shutting down"));
-  if (!store_.Ping()) return ErrorResponse(ApiError(503, "store_unreachable", "the store does not answer"));
-  const auto migration = store_.Migration();
-  if (!migration.IsCurrent())
-    return ErrorResponse(ApiError(503, "schema_outdated",
-                                  "the schema is at version " + std::to_string(migration.current) + ", expected " +
-                                      std::to_string(migration.latest)));
-  return Json(200, {{"status", "ready"}, {"schemaVersion", migration.current}, {"store", store_.Describe()}});
+  if (auto answer = readiness_.Ask(kReadyDeadline)) return *answer;
+  return ErrorResponse(ApiError(503, "store_unreachable", "the store did not answer within a second")
+                           .WithHeader("Retry-After", "1"));
+}
+
+HttpResponse BackendApi::StoreReadiness() {
+  try {
+    if (!store_.Ping()) return ErrorResponse(ApiError(503, "store_unreachable", "the store cannot read and write"));
+    const auto migration = store_.Migration();
+    if (!migration.IsCurrent())
+      return ErrorResponse(ApiError(503, "schema_outdated",
+                                    "the schema is at version " + std::to_string(migration.current) + ", expected " +
+                                        std::to_string(migration.latest)));
+    return Json(200, {{"status", "ready"}, {"schemaVersion", migration.current}, {"store", store_.Describe()}});
+  } catch (const std::exception&) {
+    return ErrorResponse(ApiError(503, "store_unreachable", "the store does not answer"));
+  }
 }
 
 HttpResponse BackendApi::Idempotent(const RouteCall& call,
@@ -279,7 +293,8 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
     response = ErrorResponse(e);
   } catch (const SqlError& e) {
     failure = e.what();
-    response = ErrorResponse(ApiError(503, "store_unavailable", "the store is not available; try again shortly"));
+    response = ErrorResponse(ApiError(503, "store_unavailable", "the store is not available; try again shortly")
+                                 .WithHeader("Retry-After", "1"));
   } catch (const std::exception& e) {
     failure = e.what();
     response = ErrorResponse(ApiError(500, "internal", "the server failed to handle the request; try again later"));
@@ -288,7 +303,9 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   metrics_.Record(route, response.status, seconds);
   // Counted once stored: the body has passed every check by now.
-  if (route == kEventsRoute && response.status == 200) {
+  const bool replayed = std::any_of(response.headers.begin(), response.headers.end(),
+                                    [](const auto& header) { return header.first == "Idempotent-Replayed"; });
+  if (route == kEventsRoute && response.status == 200 && !replayed) {
     const auto body = JsonInput::ParseObject(request.body);
     for (const auto& event : body.at("events")) metrics_.CountEvent(event.at("name").get<std::string>());
   }

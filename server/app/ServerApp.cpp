@@ -64,7 +64,9 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
     JsonLog::Write(spdlog::level::warn, event, {{"detail", detail}});
   };
   const auto storeConnections = config_.StoreConnections();
-  options.maxConnections = config_.MaxConnections();
+  const auto caps = config_.Caps();
+  options.maxConnections = caps.http;
+  config_.rooms.maxConnections = caps.rooms;
 
   int migrated = 0;
   std::vector<std::string> seeded;
@@ -95,6 +97,7 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
                   {"ioThreads", options.ioThreads},
                   {"workerThreads", options.workerThreads},
                   {"maxConnections", options.maxConnections},
+                  {"maxRoomSockets", config_.rooms.maxConnections},
                   {"store", store_->Describe()},
                   {"schemaVersion", store_->Migration().current},
                   {"migrationsApplied", migrated},
