@@ -10,6 +10,9 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include "app/ServerApp.h"
 
 namespace SnapOpen::testing {
@@ -52,6 +55,25 @@ class Backend {
   server::ServerApp server_;
   std::uint16_t port_ = 0;
   std::string db_;
+};
+
+// A test's own folder, named after it, with the backend running on a store in it.
+class BackendRunTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("snapopen-e2e-" + std::to_string(::getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Backend backend;
+
+  void SetUp() override {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    backend.Start(dir);
+  }
+  void TearDown() override {
+    backend.Stop();
+    std::filesystem::remove_all(dir);
+  }
 };
 
 }  // namespace SnapOpen::testing

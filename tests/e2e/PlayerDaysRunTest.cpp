@@ -24,22 +24,9 @@ namespace fs = std::filesystem;
 
 using SnapOpen::testing::ProcessResult;
 
-class PlayerDaysRunTest : public ::testing::Test {
+class PlayerDaysRunTest : public SnapOpen::testing::BackendRunTest {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("snapopen-e2e-days-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  SnapOpen::testing::Backend backend;
   std::string env;  // put before the game's command
-
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    backend.Start(dir);
-  }
-  void TearDown() override {
-    backend.Stop();
-    fs::remove_all(dir);
-  }
 
   // A player past the intro and its tutorial whose calendar has paid `rewardsTaken`
   // days, the last on `lastDay`.
