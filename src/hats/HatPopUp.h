@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hats/HatItem.h"
+#include "hats/PrizeLock.h"
 #include "platform/core/Component.h"
 
 namespace SnapOpen {
@@ -31,7 +32,7 @@ class HatPopUp : public engine::Component {
   // the trigger "Unlock".
   using LockTemplate = std::function<engine::Node&(engine::Node& parent)>;
 
-  static constexpr const char* kUnlockTrigger = "Unlock";
+  static constexpr const char* kUnlockTrigger = PrizeLock::kUnlockTrigger;
   static constexpr float kMenuBodyScale = 2300.f;
   static constexpr float kOpenSeconds = 1.25f;  // the opening plays before the fall
   static constexpr float kCardDelay = 1.3f;
