@@ -82,7 +82,10 @@ void BackendApi::AddRoutes() {
                     std::function<HttpResponse(const RouteCall&)> handler) {
     router_.Add({std::move(method), std::move(pattern), needsTicket, cost, std::move(handler)});
   };
-  auto body = [](const RouteCall& call) { return JsonInput::ParseObject(call.request.body); };
+  auto body = [](const RouteCall& call) -> const nlohmann::json& {
+    if (call.bodyError) std::rethrow_exception(call.bodyError);
+    return *call.body;
+  };
   using enum RouteCost;
 
   add("GET", "/healthz", false, kNone, [](const RouteCall&) { return Json(200, {{"status", "ok"}}); });
@@ -103,7 +106,7 @@ void BackendApi::AddRoutes() {
   });
 
   add("POST", "/api/v1/login/device", false, kWrite, [this, body](const RouteCall& call) {
-    const auto args = body(call);
+    const auto& args = body(call);
     const auto deviceId = JsonInput::String(args, "deviceId", 128);
     if (JsonInput::PrintableLength(deviceId) < 0)
       throw ApiError::BadRequest("the device id must be UTF-8 text without control characters");
@@ -117,7 +120,7 @@ void BackendApi::AddRoutes() {
   add("GET", "/api/v1/profile", true, kCheapRead,
       [this](const RouteCall& call) { return Json(200, accounts_.Profile(*call.tx, call.playerId)); });
   add("PUT", "/api/v1/profile/display-name", true, kWrite, [this, body](const RouteCall& call) {
-    const auto args = body(call);
+    const auto& args = body(call);
     const auto& name = JsonInput::Field(args, "displayName");
     if (!name.is_string()) throw ApiError::BadRequest("the field \"displayName\" must be a string");
     return Json(200, accounts_.SetDisplayName(*call.tx, call.playerId, name.get<std::string>()));
@@ -132,11 +135,11 @@ void BackendApi::AddRoutes() {
   add("GET", "/api/v1/catalog", true, kCheapRead,
       [this](const RouteCall& call) { return Json(200, economy_.CatalogItems(*call.tx)); });
   add("POST", "/api/v1/purchase", true, kWrite, [this, body](const RouteCall& call) {
-    const auto args = body(call);
+    const auto& args = body(call);
     return Idempotent(call, [&](StoreTransaction& tx) { return economy_.Purchase(tx, call.playerId, args); });
   });
   add("POST", "/api/v1/functions/{name}", true, kWrite, [this, body](const RouteCall& call) {
-    const auto args = body(call);
+    const auto& args = body(call);
     const auto& name = call.params.at("name");
     return Idempotent(call, [&](StoreTransaction& tx) {
       return nlohmann::json{{"result", economy_.RunFunction(tx, call.playerId, name, args)}};
@@ -209,11 +212,7 @@ HttpResponse BackendApi::Idempotent(const RouteCall& call,
   if (!key) return Json(200, work(*call.tx));
   if (!JsonInput::IsIdentifier(*key, 128))
     throw ApiError::BadRequest("the Idempotency-Key header must be 1 to 128 letters, digits, _ . or -");
-  std::string path;
-  std::map<std::string, std::string> ignored;
-  Router::SplitTarget(call.request.target, path, ignored);
-  const std::string requestHash =
-      Tokens::Hash(call.request.method + " " + path + "\n" + JsonInput::ParseObject(call.request.body).dump());
+  const std::string& requestHash = call.requestHash;
   auto& tx = *call.tx;
   bool replayed = false;
   StoredAnswer answer;
@@ -259,6 +258,15 @@ HttpResponse BackendApi::Dispatch(const HttpRequest& request, std::string& route
   }
   route = match.route->pattern;
   RouteCall call{request, match.params, std::move(query), {}};
+  if (match.route->cost == RouteCost::kWrite) {
+    try {
+      call.body = JsonInput::ParseObject(request.body);
+      if (request.Header("idempotency-key"))
+        call.requestHash = Tokens::Hash(request.method + " " + path + "\n" + call.body->dump());
+    } catch (const ApiError&) {
+      call.bodyError = std::current_exception();
+    }
+  }
   if (match.route->needsTicket) {
     const auto ticket = BearerTicket(request);
     if (!ticket)

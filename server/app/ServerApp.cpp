@@ -30,7 +30,9 @@ void ServerApp::StartRooms(HttpServerOptions& options) {
       return e.what();
     }
   };
-  rooms_ = std::make_unique<RoomService>(config_.rooms, std::move(dependencies));
+  RoomSettings rooms = config_.rooms;
+  if (rooms.ioThreads <= 0) rooms.ioThreads = ServerConfig::UsableCores();
+  rooms_ = std::make_unique<RoomService>(rooms, std::move(dependencies));
   api_->SetMoreMetrics([this] { return rooms_->metrics().Render(); });
   options.upgrade = [this](HttpRequest request, int socket) { rooms_->Upgrade(std::move(request), socket); };
 }

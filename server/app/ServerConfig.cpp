@@ -83,8 +83,9 @@ std::string ServerConfig::AssetsDir() const {
   return SNAPOPEN_SERVER_INSTALLED_ASSETS;
 }
 
-int ServerConfig::IoThreads() const {
-  if (ioThreads > 0) return ioThreads;
+int ServerConfig::IoThreads() const { return ioThreads > 0 ? ioThreads : UsableCores(); }
+
+int ServerConfig::UsableCores() {
   cpu_set_t cores;
   CPU_ZERO(&cores);
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 2;

@@ -37,6 +37,8 @@ struct ServerConfig {
   std::string StoreUrl() const;
   std::string AssetsDir() const;
   int IoThreads() const;
+  // The cores this process may run on.
+  static int UsableCores();
   // On SQLite a worker mostly waits for the flush its write shares with the others, so
   // there are many: as many as wait can join one group. On PostgreSQL each holds a
   // database connection.
