@@ -100,8 +100,9 @@ TEST_F(AnalyticsTest, EventsQueuedWhenTheGameQuitsAreSentByTheNextStartOnceEach)
   const auto at = port;
   StopServer();
   for (int level = 1; level <= 3; ++level) AnalyticsManager::CompleteLevel("Classic", level, 0);
-  // The first batch is formed, tried and kept; the game quits with it and one more event.
-  ASSERT_TRUE(StepUntil([&] { return uploader->batches().size() == 1 && !uploader->sending(); }));
+  // The first batch is formed and tried (it may still be on its way); the game quits with
+  // it and one more event.
+  ASSERT_TRUE(StepUntil([&] { return uploader->batches().size() == 1 && uploader->pending() == 3; }));
   const std::string key = uploader->batches().front().idempotencyKey;
 
   Launch(false);  // the next start, before it reaches a backend
