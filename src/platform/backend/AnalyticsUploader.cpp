@@ -46,6 +46,10 @@ AnalyticsUploader::AnalyticsUploader(Options options) : options_(std::move(optio
   Load();
 }
 
+AnalyticsUploader::~AnalyticsUploader() {
+  if (unsaved_) Save();
+}
+
 std::string AnalyticsUploader::UtcNow() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -63,7 +67,7 @@ void AnalyticsUploader::Queue(AnalyticsEvent event) {
   if (event.time.empty()) event.time = UtcNow();
   open_.push_back(std::move(event));
   Trim();
-  Save();
+  unsaved_ = true;
 }
 
 std::vector<AnalyticsEvent> AnalyticsUploader::queued() const {
@@ -94,6 +98,8 @@ void AnalyticsUploader::Trim() {
 }
 
 void AnalyticsUploader::BeforeUpdate(Engine& engine) {
+  // A write a frame is too many while events flow: the store catches up once a second.
+  if (unsaved_ && options_.clock() - lastSave_ >= std::chrono::seconds(1)) Save();
   if (inFlight_ || (batches_.empty() && open_.empty())) return;
   BackendClient* client = engine.FindService<BackendClient>();
   if (!client || !client->loggedIn()) return;
@@ -122,7 +128,7 @@ void AnalyticsUploader::Send(BackendClient& client) {
 void AnalyticsUploader::Sent() {
   inFlight_ = false;
   if (!batches_.empty()) batches_.pop_front();
-  Save();
+  unsaved_ = true;
 }
 
 void AnalyticsUploader::Failed(const BackendError& error) {
@@ -132,12 +138,12 @@ void AnalyticsUploader::Failed(const BackendError& error) {
     dropped_ += batches_.front().events.size();
     spdlog::warn("{} analytics event(s) refused and dropped: {}", batches_.front().events.size(), error.Report());
     batches_.pop_front();
-    Save();
+    unsaved_ = true;
     return;
   }
   spdlog::debug("analytics events kept for later: {}", error.Report());
   Trim();
-  Save();
+  unsaved_ = true;
 }
 
 void AnalyticsUploader::Load() {
@@ -162,7 +168,9 @@ void AnalyticsUploader::Load() {
   spdlog::debug("{} analytics event(s) kept from an earlier run", pending());
 }
 
-void AnalyticsUploader::Save() const {
+void AnalyticsUploader::Save() {
+  unsaved_ = false;
+  lastSave_ = options_.clock();
   if (options_.store.empty()) return;
   json batches = json::array();
   for (const Batch& batch : batches_)

@@ -5,7 +5,8 @@
 // has stored is never stored again. While the backend cannot be reached the events wait,
 // at most `capacity` of them (the oldest go first, a formed batch as a whole), and are
 // sent once it answers again. With a `store` file they also wait there, written at every
-// change, so events still queued when the game quits are sent by the next run. A batch
+// change (at most once a second, and when the game quits; a batch's key as soon as it is
+// formed), so events still queued when the game quits are sent by the next run. A batch
 // the server refuses as malformed is dropped, since sending it again would be refused
 // again.
 //
@@ -51,6 +52,7 @@ class AnalyticsUploader : public EngineService {
   AnalyticsUploader() : AnalyticsUploader(Options{}) {}
   // Reads what an earlier run left in `store`; a file that cannot be read is set aside.
   explicit AnalyticsUploader(Options options);
+  ~AnalyticsUploader() override;
 
   // Stamps the event with the current UTC time when it has none.
   void Queue(AnalyticsEvent event);
@@ -73,7 +75,7 @@ class AnalyticsUploader : public EngineService {
   void Failed(const BackendError& error);
   void Trim();
   void Load();
-  void Save() const;
+  void Save();
 
   Options options_;
   std::deque<Batch> batches_;        // formed, each with its key; the front one may be in flight
@@ -81,6 +83,8 @@ class AnalyticsUploader : public EngineService {
   bool inFlight_ = false;
   std::chrono::steady_clock::time_point lastSend_{};
   std::size_t dropped_ = 0;
+  bool unsaved_ = false;  // the store lags behind; written within a second
+  std::chrono::steady_clock::time_point lastSave_{};
 };
 
 }  // namespace SnapOpen::engine
