@@ -69,11 +69,12 @@ BackendApi::BackendApi(Store& store, ApiSettings settings, Clock clock)
     : store_(store),
       settings_(settings),
       clock_(std::move(clock)),
+      allowance_(settings_, clock_, metrics_),
       perTicket_(settings_.ratePerTicket, settings_.ratePerTicket * 2),
       perAddress_(settings_.ratePerAddress, settings_.ratePerAddress * 2),
       accounts_(store_, settings_, clock_),
-      economy_(settings_, clock_),
-      playerData_(settings_, clock_) {
+      economy_(settings_, clock_, allowance_),
+      playerData_(settings_, clock_, allowance_) {
   AddRoutes();
 }
 
@@ -288,6 +289,17 @@ HttpResponse BackendApi::Dispatch(const HttpRequest& request, std::string& route
   return match.route->handler(call);
 }
 
+void BackendApi::KeepRefusal(const std::string& playerId, const ApiError& error) {
+  metrics_.CountRefusal(error.Code());
+  try {
+    store_.Write([&](StoreTransaction& tx) {
+      tx.AddClaimRefusal({playerId, error.Code(), error.Refusal(), false, clock_()});
+    });
+  } catch (const std::exception& e) {
+    JsonLog::Write(spdlog::level::warn, "refusal_not_kept", {{"playerId", playerId}, {"failure", e.what()}});
+  }
+}
+
 HttpResponse BackendApi::Handle(const HttpRequest& request) {
   const auto started = std::chrono::steady_clock::now();
   const std::string requestId = RequestId(request);
@@ -299,6 +311,7 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
     response = Dispatch(request, route, playerId);
   } catch (const ApiError& e) {
     response = ErrorResponse(e);
+    if (!e.Refusal().empty() && !playerId.empty()) KeepRefusal(playerId, e);
   } catch (const SqlError& e) {
     failure = e.what();
     response = ErrorResponse(ApiError(503, "store_unavailable", "the store is not available; try again shortly")

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "api/AccountService.h"
+#include "api/Allowance.h"
+#include "api/ApiError.h"
 #include "api/ApiSettings.h"
 #include "api/Clock.h"
 #include "api/EconomyService.h"
@@ -49,11 +51,14 @@ class BackendApi {
   HttpResponse Ready();
   // Whether the store reads, writes and holds the current schema; run by readiness_.
   HttpResponse StoreReadiness();
+  // Keeps a refused claim for operators, in a transaction of its own: the claim's rolled back.
+  void KeepRefusal(const std::string& playerId, const ApiError& error);
 
   Store& store_;
   ApiSettings settings_;
   Clock clock_;
   Metrics metrics_;
+  Allowance allowance_;
   RateLimiter perTicket_;
   RateLimiter perAddress_;
   AccountService accounts_;

@@ -3,6 +3,7 @@
 #include "api/AccountService.h"
 #include "api/BackendApi.h"
 #include "api/Clock.h"
+#include "api/TestClock.h"
 #include "api/ApiError.h"
 #include "api/Tokens.h"
 #include "api/JsonLog.h"
@@ -53,6 +54,7 @@ ServerApp::~ServerApp() { Stop(); }
 
 std::uint16_t ServerApp::Start(const ServerConfig& config) {
   if (http_) throw std::logic_error("the server is already running");
+  config.Check();
   config_ = config;
   HttpServerOptions options;
   ServerConfig::SplitListen(config_.listen, options.host, options.port);
@@ -78,7 +80,8 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
     const auto now = SystemMilliseconds();
     migrated = store_->Migrate(now);
     seeded = SeedData::LoadMissing(*store_, config_.AssetsDir(), now);
-    api_ = std::make_unique<BackendApi>(*store_, config_.api);
+    api_ = std::make_unique<BackendApi>(
+        *store_, config_.api, config_.testClockFile.empty() ? Clock(SystemMilliseconds) : TestClockFromFile(config_.testClockFile));
     StartRooms(options);
     http_ = std::make_unique<HttpServer>(
         options, [this](const HttpRequest& request) { return api_->Handle(request); },

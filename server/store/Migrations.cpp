@@ -104,6 +104,42 @@ DROP INDEX events_player;
 CREATE INDEX events_player ON events(player_id, id);
 CREATE INDEX events_received ON events(received_at);
 )sql"},
+    // What the server pays on its own judgement: the budget of gains from play, each
+    // player's daily calendar, the reward-event prizes paid, and the claims it refused.
+    {3, "server-paid rewards", R"sql(
+CREATE TABLE allowances (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  kind TEXT NOT NULL,
+  milli_amount BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, kind)
+);
+CREATE TABLE calendars (
+  player_id TEXT PRIMARY KEY REFERENCES players(id),
+  next_reward INTEGER NOT NULL,
+  last_claimed TEXT,
+  updated_at BIGINT NOT NULL
+);
+CREATE TABLE reward_claims (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  game_mode INTEGER NOT NULL,
+  milestone INTEGER NOT NULL,
+  pick INTEGER NOT NULL,
+  prize INTEGER NOT NULL,
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, game_mode, milestone, pick)
+);
+CREATE TABLE claim_refusals (
+  id {{ID}},
+  player_id TEXT NOT NULL REFERENCES players(id),
+  kind TEXT NOT NULL,
+  detail TEXT NOT NULL,
+  deferred INTEGER NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX claim_refusals_player ON claim_refusals(player_id, id);
+CREATE INDEX claim_refusals_created ON claim_refusals(created_at);
+)sql"},
 };
 
 std::string ForDialect(std::string sql, SqlDialect dialect) {

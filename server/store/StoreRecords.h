@@ -73,6 +73,44 @@ struct EventCount {
   std::int64_t count = 0;
 };
 
+// A budget that refills with time: thousandths of a unit (a star, a gem, a second of
+// play), as of `updatedAt`.
+struct AllowanceRecord {
+  std::string kind;
+  std::int64_t milliAmount = 0;
+  std::int64_t updatedAt = 0;
+};
+
+// The next daily reward a player may claim and the local date of the last one claimed.
+struct CalendarRecord {
+  int nextReward = 0;
+  std::optional<std::string> lastClaimed;  // YYYY-MM-DD
+};
+
+struct RewardClaimRecord {
+  int gameMode = 0;
+  int milestone = 0;
+  int pick = 0;
+  int prize = 0;
+  std::int64_t createdAt = 0;
+};
+
+// A claim the server refused, or a report it paid only in part (`deferred`).
+struct ClaimRefusalRecord {
+  std::string playerId;
+  std::string kind;
+  std::string detail;
+  bool deferred = false;
+  std::int64_t at = 0;
+};
+
+struct SuspectRecord {
+  std::string playerId;
+  std::optional<std::string> displayName;
+  std::int64_t refused = 0;
+  std::int64_t deferred = 0;
+};
+
 struct MigrationState {
   std::int64_t current = 0;  // highest version applied to the database
   std::int64_t latest = 0;   // highest version this build knows

@@ -27,6 +27,8 @@ Words WordsFor(Failure failure) {
       return {"hat_already_owned", "You already own this hat. Nothing was spent."};
     case Failure::PrizeNotOpened:
       return {"prize_not_opened", "Couldn't open your prize hat. Try again later."};
+    case Failure::RewardRefused:
+      return {"reward_refused", "This reward was already paid or isn't due yet, so it wasn't added."};
     case Failure::LeaderboardUnavailable:
       return {"leaderboard_unavailable", "Couldn't load the leaderboard. Try again later."};
     case Failure::MultiplayerUnreachable:

@@ -17,6 +17,7 @@ enum class Failure {
   HatNotBought,            // a hat purchase did not go through
   HatAlreadyOwned,         // a battle-pass tier bought again; the backend took nothing
   PrizeNotOpened,          // a won hat could not be opened
+  RewardRefused,           // the server's records do not bear out a claimed reward
   LeaderboardUnavailable,
   MultiplayerUnreachable,  // the room service cannot be reached
   MatchAlreadyOpen,        // a room under the player's name is still open

@@ -122,10 +122,14 @@ void BackendMethods::PurchaseItem(int price, Handler<engine::PurchaseResult> onR
   });
 }
 
-void BackendMethods::WinRandomHat(Handler<engine::PurchaseResult> onResult, Failed onFailed) {
-  ErrorHandler shown = ShowThen(Failure::PrizeNotOpened, std::move(onFailed));
-  WithClient("WinRandomHat", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
-    client.WinPrize(std::string(kRandomHat), RequireWonHat("WinRandomHat", std::move(onResult), onError), onError);
+void BackendMethods::Claim(const std::string& function, const nlohmann::json& arguments,
+                           const std::string& idempotencyKey, Handler<engine::ClaimResult> onResult, Failed onFailed) {
+  ErrorHandler shown = [onFailed = std::move(onFailed)](const BackendError& error) {
+    ShowError(error.refusedForGood() ? Failure::RewardRefused : Failure::ServerTrouble, error);
+    if (onFailed) onFailed(error);
+  };
+  WithClient(function.c_str(), std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
+    client.Claim(function, arguments, std::move(onResult), onError, idempotencyKey);
   });
 }
 

@@ -16,6 +16,7 @@ constexpr Failure kEvery[] = {
     Failure::MatchAlreadyOpen,  Failure::MatchNotSetUp,
     Failure::VideoUnavailable,  Failure::ShareFailed,         Failure::LinkNotOpened,
     Failure::SaveRestored,      Failure::SaveLost,            Failure::TutorialMissing,
+    Failure::RewardRefused,
 };
 
 // A sentence for people: short, ending as a sentence does, with nothing of the

@@ -65,7 +65,8 @@ class ServerProcess {
   explicit ServerProcess(const std::string& url, const Launch& launch = {}) {
     std::vector<std::string> args = {SNAPOPEN_SERVER_BINARY, "--listen",          "127.0.0.1:0",       "--assets",
                                      SNAPOPEN_SERVER_ASSETS, "--rate-per-ticket", "0",                 "--rate-per-address",
-                                     "0",                    "--log-level",       "info"};
+                                     "0",                    "--log-level",       "info",
+                                     "--stars-per-hour",     "0"};
     if (!launch.viaEnvironment) args.insert(args.end(), {"--db", url});
     args.insert(args.end(), launch.flags.begin(), launch.flags.end());
     std::vector<char*> argv;
