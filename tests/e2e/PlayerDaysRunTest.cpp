@@ -44,6 +44,7 @@ class PlayerDaysRunTest : public SnapOpen::testing::BackendRunTest {
                      const std::string& script, const std::string& backendArgs = "") {
     const fs::path file = data / "script.txt";
     std::ofstream(file) << script;
+    backend.SetDate(today);
     return SnapOpen::testing::RunCommand(
         "cd '" + data.string() + "' && " + env + std::string(SNAPOPEN_BINARY) + " --headless --log-level debug --size " +
         size + " " + (backendArgs.empty() ? "--backend " + backend.url() : backendArgs) + " --data-dir '" +
@@ -82,6 +83,8 @@ TEST_F(PlayerDaysRunTest, TheDayFiveHatCollectedOverARunningGameIsRevealedAndThe
     SCOPED_TRACE(sizeText);
     const fs::path data = dir / sizeText;
     SaveProfile(data, 4, "2027-01-07");
+    // The account, made days before the hat day comes.
+    ASSERT_EQ(Game(data, sizeText, "2027-01-04", "0.0 wait Local Lock\n1.0 quit\n").status, 0);
     // The calendar opens over the game that the start began; the reveal comes when the
     // backend has granted the hat.
     ProcessResult run = Game(data, sizeText, "2027-01-08",
