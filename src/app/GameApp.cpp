@@ -227,7 +227,7 @@ int GameApp::Run() {
   engine::Scene& tools = engine.scenes().CreateScene("Tools");
   if (options_.autoplay) {
     auto& autoplay = tools.CreateNode("Autoplay").AddComponent<Autoplay>();
-    autoplay.press = [&input] { input.InjectKey("Space"); };
+    autoplay.press = [&input](double time) { input.InjectKey("Space", time); };
     // A press as a player's: only on a button on top where it is drawn.
     auto pressOnTop = [&input, &engine](const char* name) {
       engine::Node* button = engine.scenes().FindNode(name);

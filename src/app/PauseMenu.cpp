@@ -56,7 +56,10 @@ void PauseMenu::OnEscape() {
   if (PopupManager::instance && PopupManager::instance->intro) return;
   if (opened_) {
     Close();
-  } else if (!MasterManager::isMultiplayer && !MasterManager::changingScenes) {
+  } else if (!MasterManager::isMultiplayer && !MasterManager::changingScenes &&
+             !engine::Engine::current().modalPanels().any()) {
+    // Never over another panel (the daily calendar, a reveal): one modal at a time, and
+    // MAIN MENU would leave that one open over the menu.
     Open();
   }
 }

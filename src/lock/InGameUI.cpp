@@ -96,6 +96,14 @@ void InGameUI::TransitionBackground(int num) {
     GameManager::instance->playerLock->ChangeColor(lockPalettes[palette]);
   }
   currentGradient = levelGradients[band];
+  if (modeLevelText) modeLevelText->color = TitleColorOn(match ? multiplayerGradient : currentGradient);
+}
+
+engine::Color InGameUI::TitleColorOn(const ColorGradient& background) {
+  // The title sits high on the screen, where the gradient is nearly its top colour.
+  const engine::Color behind = engine::Color::Lerp(background.start, background.end, .85f);
+  const engine::Color white{1.f, 1.f, 1.f, 1.f};
+  return LockPalette::Contrast(white, behind) >= kMinTitleContrast ? white : engine::Color::FromHex("#2A1F63");
 }
 
 std::string InGameUI::LevelText(GameMode gameMode, int count) {

@@ -112,6 +112,10 @@ class InGameUI : public engine::Component {
 
   // The band of ten levels a level belongs to, for `bands` bands.
   static int BandOf(int level, int bands);
+  // The title's colour over a background: white, or a deep ink where the sky behind the
+  // title is too pale for white to read.
+  static engine::Color TitleColorOn(const ColorGradient& background);
+  static constexpr float kMinTitleContrast = 2.f;
 
  protected:
   void Awake() override;

@@ -21,6 +21,7 @@
 #include "platform/render/text/Text.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/tween/Tweens.h"
+#include "player/ShownName.h"
 
 namespace SnapOpen {
 
@@ -127,7 +128,7 @@ void MultiplayerMatch::InitializeMultiplayer(GameMode gameMode) {
                                           ? hatId->get<std::string>()
                                           : std::string());
       lock.Initialize(gameMode, 0, &hat);
-      lock.InitializeMultiplayer(PlayerType::Human, other.nickName);
+      lock.InitializeMultiplayer(PlayerType::Human, ShownName::Of(other.nickName, std::to_string(other.actorNumber)));
       key = other.actorNumber;
       humans += (humans.empty() ? "" : ", ") + std::to_string(key) + " " + other.nickName + " (" + hat.id + ")";
     } else {

@@ -19,6 +19,7 @@
 #include "platform/core/TempDir.h"
 #include "platform/input/Button.h"
 #include "platform/input/InputRouter.h"
+#include "platform/input/OnPressButton.h"
 #include "platform/input/Toggle.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/TweenManager.h"
@@ -211,6 +212,19 @@ TEST_F(PauseMenuTest, EscapeDoesNothingWhileTheIntroRuns) {
   EXPECT_FALSE(pause->opened()) << "a pause menu opened under the intro";
   intro.Destroy();
   Step();
+  input->InjectKey("Escape");
+  Step();
+  EXPECT_TRUE(pause->opened());
+}
+
+// The daily calendar, say, is up: Escape opens no second panel over it.
+TEST_F(PauseMenuTest, EscapeOpensNothingOverAnotherPanel) {
+  auto& panel = engine.scenes().CreateScene("panel").CreateNode("Calendar").AddComponent<engine::OnPressButton>();
+  engine.modalPanels().Hold(panel);
+  input->InjectKey("Escape");
+  Step();
+  EXPECT_FALSE(pause->opened());
+  engine.modalPanels().Release(panel);
   input->InjectKey("Escape");
   Step();
   EXPECT_TRUE(pause->opened());

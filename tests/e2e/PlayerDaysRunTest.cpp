@@ -234,7 +234,8 @@ TEST_F(PlayerDaysRunTest, AFirstWeekOnlineAndOfflineEndsWithTheBackendHoldingWha
     levels[item["itemId"]] = item["customData"].value("hatLevel", "");
   EXPECT_EQ(levels["pirate_hat"], "2");
   EXPECT_TRUE(levels.count("rocket_hat"));
-  EXPECT_GE(levels.size(), 3u) << "the hat bought for stars is missing";
+  // The 500-star hat is drawn at random: it may be one of the others again.
+  EXPECT_GE(shown["items"].size(), 3u) << "the hat bought for stars is missing";
   EXPECT_EQ(prefs["currentHat"]["value"], "rocket_hat");
   EXPECT_EQ(prefs["dailyRewardNum"]["value"], 4);
   std::ifstream opened(dir / "opened.txt");

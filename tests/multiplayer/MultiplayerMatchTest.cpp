@@ -287,13 +287,28 @@ TEST_F(MultiplayerMatchTest, AMatchWhoseSceneIsGoneIsNotReachedByALeave) {
   EXPECT_EQ(MasterManager::currentMultiplayersActive, active);
 }
 
+// Each dial of a match shows its lock's taps, as a single-player lock shows its count;
+// and the match, played in Endless, is not the menu's last played mode.
+TEST_F(MultiplayerMatchTest, ADialCountsItsTapsAndTheMenuKeepsTheLastSinglePlayerMode) {
+  Room(1);
+  SetUpMatch();
+  auto& autoplay = match->node().AddComponent<Autoplay>();
+  autoplay.press = [this](double time) { game->playerLock->CheckGoalAt(time); };
+  Race();
+  Step(300);
+  const Lock& lock = *game->playerLock;
+  ASSERT_GT(lock.currentCorrectTaps, 1);
+  EXPECT_EQ(lock.faceNumber(), lock.currentCorrectTaps);
+  EXPECT_EQ(MasterManager::gameMode, GameMode::Classic);  // the scene's own game before the match
+}
+
 // A panel left open over a match (a first launch's calendar) holds neither the race nor
 // an autoplayer, which would otherwise wait behind it while its lock misses.
 TEST_F(MultiplayerMatchTest, AnAutoplayerRacesOnUnderAPanel) {
   Room(1);
   SetUpMatch();
   auto& autoplay = match->node().AddComponent<Autoplay>();
-  autoplay.press = [this] { game->playerLock->CheckGoal(); };
+  autoplay.press = [this](double time) { game->playerLock->CheckGoalAt(time); };
   auto& panel = match->node().AddComponent<Autoplay>();  // any component can hold
   engine->modalPanels().Hold(panel);
   Race();

@@ -107,7 +107,9 @@ TEST_F(ApiTest, DisplayNameIsNullUntilSetAndRejectsBadNames) {
 
   for (const char* body : {R"({"displayName": ""})", R"({"displayName": "   "})",
                            R"({"displayName": "ABCDEFGHIJKLMNOPQRSTUVWXY"})", R"({"displayName": "A\nB"})",
-                           R"({"displayName": "A\u202eB"})", R"({"displayName": 7})", R"({})"}) {
+                           R"({"displayName": "A\u202eB"})", R"({"displayName": 7})", R"({})",
+                           // invisible between visible ones: "ABC" to the eye, a second "ABC" to the store
+                           R"({"displayName": "A\u200bB\u200f\u2060C"})", R"({"displayName": "\u3000\u00a0"})"}) {
     EXPECT_EQ(p.client.Send("PUT", "/api/v1/profile/display-name", body).status, 400) << body;
   }
   EXPECT_EQ(p.client.Get("/api/v1/profile").Json()["displayName"], "ZOË 42");
