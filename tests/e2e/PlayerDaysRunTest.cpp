@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -230,8 +231,8 @@ TEST_F(PlayerDaysRunTest, AFirstWeekOnlineAndOfflineEndsWithTheBackendHoldingWha
   EXPECT_EQ(shown["ledgerSums"], shown["balances"]);
   EXPECT_GE(prefs["displayStars"]["value"].get<int>(), 700) << "750 + 100 + 100 + 250 stars, less one 500-star hat";
   std::map<std::string, std::string> levels;
-  for (const auto& item : shown["items"])
-    levels[item["itemId"]] = item["customData"].value("hatLevel", "");
+  for (const auto& item : shown["items"])  // the highest level held of each hat
+    levels[item["itemId"]] = std::max(levels[item["itemId"]], item["customData"].value("hatLevel", std::string()));
   EXPECT_EQ(levels["pirate_hat"], "2");
   EXPECT_TRUE(levels.count("rocket_hat"));
   // The 500-star hat is drawn at random: it may be one of the others again.
