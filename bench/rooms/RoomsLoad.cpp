@@ -5,6 +5,8 @@
 //   joins    32 concurrent joiners: join-or-create, create by name, join by name
 //   fanout   ROOMS rooms x 10 clients, each sending RATE calls a second: deliveries/s, p99
 //   memory   idle sockets at 2,000 and 10,000, each on a fresh server: memory per connection
+//   http     10,000 idle HTTP connections (one request each), twice, on a fresh server:
+//            its memory before, with them open and after they have closed
 //   clock    two game clients: difference of their synchronised clocks, p50/p99
 //
 //   rooms_load                       # everything
@@ -367,6 +369,29 @@ void Memory(const ServerProcess& server, int connections) {
               after / 1048576.0);
 }
 
+void IdleHttp(const ServerProcess& server, int connections, int rounds) {
+  namespace asio = boost::asio;
+  asio::io_context io;
+  const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
+  std::printf("http      %d idle connections: server RSS %.1f MB before\n", connections, server.Rss() / 1048576.0);
+  for (int round = 1; round <= rounds; ++round) {
+    std::vector<asio::ip::tcp::socket> sockets;
+    static constexpr std::string_view kRequest = "GET /healthz HTTP/1.1\r\nHost: bench\r\n\r\n";
+    for (int i = 0; i < connections; ++i) {
+      sockets.emplace_back(io).connect(endpoint);
+      asio::write(sockets.back(), asio::buffer(kRequest.data(), kRequest.size()));
+    }
+    std::array<char, 1024> answer{};
+    for (auto& socket : sockets) socket.read_some(asio::buffer(answer));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::size_t open = server.Rss();
+    sockets.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::printf("http      round %d: %.1f MB with them open, %.1f MB after they closed\n", round, open / 1048576.0,
+                server.Rss() / 1048576.0);
+  }
+}
+
 void ClockError(const ServerProcess& server, double seconds) {
   SnapOpen::engine::Engine engine;
   const auto tickets = Tickets(server.port(), 2, "clock-");
@@ -403,7 +428,7 @@ int main(int argc, char** argv) {
   int rooms = 100;
   int rate = 20;
   double seconds = 5;
-  app.add_option("--only", only, "rtt, joins, fanout, memory or clock");
+  app.add_option("--only", only, "rtt, joins, fanout, memory, http or clock");
   app.add_option("--server-threads", serverThreads, "the room service's I/O threads (0: its default, one per core)");
   app.add_option("--client-threads", clientThreads, "the fan-out clients' threads");
   app.add_option("--rooms", rooms, "rooms of the fan-out (default: 100, then 300)");
@@ -438,6 +463,12 @@ int main(int argc, char** argv) {
       ServerProcess server(serverThreads, own);
       Memory(server, connections);
     }
+  if (all || only == "http") {
+    const auto own = folder / "http";
+    std::filesystem::create_directories(own);
+    ServerProcess server(serverThreads, own);
+    IdleHttp(server, 10000, 2);
+  }
   std::filesystem::remove_all(folder);
   return 0;
 }

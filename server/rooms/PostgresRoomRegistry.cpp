@@ -82,12 +82,13 @@ std::optional<std::string> PostgresRoomRegistry::Find(const std::string& room) {
   return rows[0].Text(0);
 }
 
-std::optional<RoomRegistry::Found> PostgresRoomRegistry::FindRandom() {
+std::optional<RoomRegistry::Found> PostgresRoomRegistry::FindRandom(const std::string& avoidUrl) {
   const auto rows = sql_->Query(
       "SELECT r.name, n.url FROM room_registry r JOIN room_nodes n ON n.node_id = r.node_id "
-      "WHERE r.node_id <> $1 AND n.seen_at > $2 AND r.open = 1 AND r.visible = 1 AND r.players < r.max_players "
+      "WHERE r.node_id <> $1 AND n.seen_at > $2 AND n.url <> $3 "
+      "AND r.open = 1 AND r.visible = 1 AND r.players < r.max_players "
       "ORDER BY random() LIMIT 1",
-      {nodeId_, Cutoff()});
+      {nodeId_, Cutoff(), avoidUrl});
   if (rows.empty()) return std::nullopt;
   return Found{rows[0].Text(0), rows[0].Text(1)};
 }

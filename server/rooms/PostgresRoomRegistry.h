@@ -27,7 +27,7 @@ class PostgresRoomRegistry : public RoomRegistry {
   void Update(const std::string& room, const RoomListing& listing) override;
   void Release(const std::string& room) override;
   std::optional<std::string> Find(const std::string& room) override;
-  std::optional<Found> FindRandom() override;
+  std::optional<Found> FindRandom(const std::string& avoidUrl) override;
   void Leave() override;
 
  private:

@@ -33,6 +33,7 @@ struct Joiner {
   std::int64_t requestId = -1;
   std::string op = "join";  // the request, for error answers
   int randomTries = 0;      // a random join tries again when its room filled meanwhile
+  std::string unreachable;  // a node address the player could not connect to: never sent there again
 };
 
 inline void Refuse(Joiner& joiner, std::string_view code, std::string_view text) {

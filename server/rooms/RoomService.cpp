@@ -177,7 +177,11 @@ void RoomService::Join(Joiner joiner, std::string name) {
   auto shared = std::make_shared<Joiner>(std::move(joiner));
   Registry(
       [shared, name](RoomRegistry& registry) {
-        if (auto url = registry.Find(name)) {
+        const auto url = registry.Find(name);
+        if (url && *url == shared->unreachable) {
+          // Killed, most likely, with its lease still running: the player cannot get in.
+          Refuse(*shared, "room_not_found", "the node holding that room cannot be reached");
+        } else if (url) {
           Redirect(*shared, name, *url);
         } else {
           Refuse(*shared, "room_not_found", "there is no room of that name");
@@ -204,7 +208,7 @@ void RoomService::JoinRandom(Joiner joiner) {
   auto shared = std::make_shared<Joiner>(std::move(joiner));
   Registry(
       [shared](RoomRegistry& registry) {
-        if (auto found = registry.FindRandom()) {
+        if (auto found = registry.FindRandom(shared->unreachable)) {
           Redirect(*shared, found->room, found->url);
         } else {
           Refuse(*shared, "no_room", "no open room has a free place");

@@ -270,6 +270,10 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
         if (!TakePlayer(*player, problem, true)) return fail(problem.code, problem.text);
       }
       Joiner joiner{shared_from_this(), playerId_, nickname_, props_, id, name};
+      if (const auto unreachable = message.find("unreachable"); unreachable != message.end() && name != "create") {
+        if (!unreachable->is_string()) return fail("bad_message", "\"unreachable\" must be a node's address");
+        joiner.unreachable = unreachable->get<std::string>();
+      }
       if (name == "joinRandom") {
         paused_ = true;
         return service_.JoinRandom(std::move(joiner));

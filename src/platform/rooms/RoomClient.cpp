@@ -106,8 +106,10 @@ void RoomClient::Disconnect() {
   Lost("disconnected by the client");
 }
 
-void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
+void RoomClient::Open(const std::string& url, std::optional<Json> thenSend, std::optional<WayBack> back) {
   const int generation = ++shared_->generation;
+  url_ = url;
+  auto welcomed = std::make_shared<bool>(false);  // main thread only
   {
     std::lock_guard lock(shared_->mutex);
     shared_->clock.Reset();
@@ -125,7 +127,7 @@ void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
     });
   };
   WebSocketTransport::Handlers handlers;
-  handlers.text = [this, weak, onMain, thenSend](std::string text, WebSocketTransport::TimePoint received) {
+  handlers.text = [this, weak, onMain, thenSend, welcomed](std::string text, WebSocketTransport::TimePoint received) {
     Json message = Json::parse(text, nullptr, false);
     if (!message.is_object()) {
       onMain([] { spdlog::warn("the room service sent a frame that is not a JSON object"); });
@@ -144,7 +146,8 @@ void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
       }
       return;
     }
-    onMain([this, message = std::move(message), thenSend] {
+    onMain([this, message = std::move(message), thenSend, welcomed] {
+      if (Text(message, "op") == "welcome") *welcomed = true;
       if (thenSend && Text(message, "op") == "welcome") {
         // Another node's room: join it as soon as this node says hello.
         region_ = Text(message, "region");
@@ -156,7 +159,12 @@ void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
       Handle(message);
     });
   };
-  handlers.closed = [onMain, this](std::string cause) { onMain([this, cause] { Lost(cause); }); };
+  handlers.closed = [onMain, this, welcomed, back = std::move(back)](std::string cause) {
+    onMain([this, cause, welcomed, back] {
+      if (back && !*welcomed) return Open(back->url, back->request);
+      Lost(cause);
+    });
+  };
   try {
     transport_->Open(url, std::move(headers), std::move(handlers), settings_.timeout, settings_.heartbeat);
   } catch (const std::invalid_argument& e) {
@@ -189,8 +197,7 @@ void RoomClient::Handle(const Json& message) {
   } else if (op == "joined") {
     Joined(message);
   } else if (op == "redirect") {
-    const std::string room = Text(message, "room");
-    Open(Text(message, "url"), Json{{"op", "join"}, {"id", nextId_++}, {"room", room}, {"player", PlayerBlock()}});
+    Redirected(message);
   } else if (op == "error") {
     Failed(Text(message, "for"), Text(message, "code"), Text(message, "message"));
   } else if (op == "left") {
@@ -231,6 +238,20 @@ void RoomClient::Handle(const Json& message) {
     const Json args = message.value("args", Json::array());
     Notify([&](RoomCallbacks& t) { t.OnRpc(view, name, args, sender); });
   }
+}
+
+void RoomClient::Redirected(const Json& message) {
+  const std::string target = Text(message, "url");
+  std::optional<WayBack> back;
+  // One way back per join: a second unreachable node is reported as a lost connection.
+  if (!std::exchange(cameBack_, true)) {
+    Json retry = joinAsked_;
+    retry["id"] = nextId_++;
+    retry["unreachable"] = target;
+    back = WayBack{url_, std::move(retry)};
+  }
+  Open(target, Json{{"op", "join"}, {"id", nextId_++}, {"room", Text(message, "room")}, {"player", PlayerBlock()}},
+       std::move(back));
 }
 
 void RoomClient::Joined(const Json& message) {
@@ -298,29 +319,33 @@ bool RoomClient::RefusedUnlessConnected(const char* op) {
   return true;
 }
 
+void RoomClient::Ask(Json request) {
+  state_ = State::Joining;
+  cameBack_ = false;
+  joinAsked_ = std::move(request);
+  Send(joinAsked_);
+}
+
 void RoomClient::CreateRoom(const std::string& name, const RoomOptions& options) {
   if (RefusedUnlessConnected("create")) return;
-  state_ = State::Joining;
-  Send({{"op", "create"},
-        {"id", nextId_++},
-        {"room", name},
-        {"visible", options.isVisible},
-        {"open", options.isOpen},
-        {"maxPlayers", options.maxPlayers},
-        {"props", options.customRoomProperties},
-        {"player", PlayerBlock()}});
+  Ask({{"op", "create"},
+       {"id", nextId_++},
+       {"room", name},
+       {"visible", options.isVisible},
+       {"open", options.isOpen},
+       {"maxPlayers", options.maxPlayers},
+       {"props", options.customRoomProperties},
+       {"player", PlayerBlock()}});
 }
 
 void RoomClient::JoinRoom(const std::string& name) {
   if (RefusedUnlessConnected("join")) return;
-  state_ = State::Joining;
-  Send({{"op", "join"}, {"id", nextId_++}, {"room", name}, {"player", PlayerBlock()}});
+  Ask({{"op", "join"}, {"id", nextId_++}, {"room", name}, {"player", PlayerBlock()}});
 }
 
 void RoomClient::JoinRandomRoom() {
   if (RefusedUnlessConnected("joinRandom")) return;
-  state_ = State::Joining;
-  Send({{"op", "joinRandom"}, {"id", nextId_++}, {"player", PlayerBlock()}});
+  Ask({{"op", "joinRandom"}, {"id", nextId_++}, {"player", PlayerBlock()}});
 }
 
 void RoomClient::LeaveRoom(bool becomeInactive) {

@@ -3,7 +3,9 @@
 // engine's main-thread queue, in the order the service sent it, and play never waits
 // on the socket. The synchronised clock is estimated from timed pings on the worker.
 // A join that the service answers with another node's address is followed there
-// without a disconnection callback.
+// without a disconnection callback; when that node refuses the connection (killed,
+// its rooms not yet expired) the client goes back to the node it asked and asks again,
+// naming the address it could not reach.
 //
 // Held as an engine service: `engine.AddService<RoomClient>(RoomClientSettings::...)`.
 // The session ticket comes from the backend client's login.
@@ -95,7 +97,15 @@ class RoomClient : public EngineService {
 
  private:
   struct Shared;  // what the worker and the main thread share
-  void Open(const std::string& url, std::optional<nlohmann::json> thenSend);
+  // Where a redirected join goes back to when its target cannot be reached, and what it
+  // asks there.
+  struct WayBack {
+    std::string url;
+    nlohmann::json request;
+  };
+  void Open(const std::string& url, std::optional<nlohmann::json> thenSend, std::optional<WayBack> back = {});
+  void Redirected(const nlohmann::json& message);
+  void Ask(nlohmann::json request);
   void Handle(const nlohmann::json& message);
   void Joined(const nlohmann::json& message);
   void Failed(const std::string& op, const std::string& code, const std::string& message);
@@ -122,6 +132,9 @@ class RoomClient : public EngineService {
   std::chrono::steady_clock::time_point nextStats_{};
   int quickPings_ = 0;
   bool leaveOnJoin_ = false;
+  std::string url_;           // of the current connection
+  nlohmann::json joinAsked_;  // the last create, join or joinRandom, as sent
+  bool cameBack_ = false;     // this join has already come back from an unreachable node once
   std::unique_ptr<WebSocketTransport> transport_;  // last: its worker stops first
 };
 
