@@ -74,6 +74,7 @@ BackendApi::BackendApi(Store& store, ApiSettings settings, Clock clock)
       perAddress_(settings_.ratePerAddress, settings_.ratePerAddress * 2),
       accounts_(store_, settings_, clock_),
       economy_(settings_, clock_, allowance_),
+      matches_(settings_, clock_),
       playerData_(settings_, clock_, allowance_) {
   AddRoutes();
 }
@@ -142,6 +143,7 @@ void BackendApi::AddRoutes() {
   add("POST", "/api/v1/functions/{name}", true, kWrite, [this, body](const RouteCall& call) {
     const auto& args = body(call);
     const auto& name = call.params.at("name");
+    if (name == "ClaimMatchPayout") return ClaimMatchPayout(call, args);
     return Idempotent(call, [&](StoreTransaction& tx) {
       return nlohmann::json{{"result", economy_.RunFunction(tx, call.playerId, name, args)}};
     });
@@ -287,6 +289,18 @@ HttpResponse BackendApi::Dispatch(const HttpRequest& request, std::string& route
     return match.route->cost == RouteCost::kWrite ? store_.Write(authenticated) : store_.Read(authenticated);
   }
   return match.route->handler(call);
+}
+
+HttpResponse BackendApi::ClaimMatchPayout(const RouteCall& call, const nlohmann::json& args) {
+  try {
+    return Json(200, {{"result", matches_.Claim(*call.tx, call.playerId, args)}});
+  } catch (const ApiError& e) {
+    if (e.Status() >= 500) throw;
+    call.tx->AddRefusedClaim(call.playerId, {args.dump(), e.Code(), e.what(), clock_()});
+    JsonLog::Write(spdlog::level::warn, "match_claim_refused",
+                   {{"playerId", call.playerId}, {"code", e.Code()}, {"claim", args}});
+    return ErrorResponse(e);
+  }
 }
 
 void BackendApi::KeepRefusal(const std::string& playerId, const ApiError& error) {

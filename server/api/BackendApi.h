@@ -14,6 +14,7 @@
 #include "api/ApiSettings.h"
 #include "api/Clock.h"
 #include "api/EconomyService.h"
+#include "api/MatchPayouts.h"
 #include "api/Metrics.h"
 #include "api/PlayerDataService.h"
 #include "api/RateLimiter.h"
@@ -49,6 +50,9 @@ class BackendApi {
   // repeat replays the first answer and a different body under the same key is a 409.
   HttpResponse Idempotent(const RouteCall& call, const std::function<nlohmann::json(StoreTransaction&)>& work);
   HttpResponse Ready();
+  // A match payout; a claim the record does not support is answered with its error
+  // and kept (the transaction still commits), so operators can list them.
+  HttpResponse ClaimMatchPayout(const RouteCall& call, const nlohmann::json& args);
   // Whether the store reads, writes and holds the current schema; run by readiness_.
   HttpResponse StoreReadiness();
   // Keeps a refused claim for operators, in a transaction of its own: the claim's rolled back.
@@ -63,6 +67,7 @@ class BackendApi {
   RateLimiter perAddress_;
   AccountService accounts_;
   EconomyService economy_;
+  MatchPayouts matches_;
   PlayerDataService playerData_;
   Router router_;
   std::atomic<bool> draining_{false};

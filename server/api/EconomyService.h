@@ -17,6 +17,9 @@ namespace SnapOpen::server {
 
 class EconomyService {
  public:
+  static constexpr const char* kGemCurrency = "GM";
+  static constexpr const char* kPointsStatistic = "MultiplayerPoints";
+
   EconomyService(const ApiSettings& settings, Clock clock, Allowance& allowance);
 
   nlohmann::json Inventory(StoreTransaction& tx, const std::string& playerId);

@@ -56,7 +56,7 @@ nlohmann::json OrNull(const std::optional<std::string>& text) {
 }  // namespace
 
 AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(config) {
-  admin_ = app.add_subcommand("admin", "manage the store: title data, catalogue, players, events, schema");
+  admin_ = app.add_subcommand("admin", "manage the store: title data, catalogue, players, events, claims, schema");
   admin_->require_subcommand(1);
   ServerConfig::AddStoreOptions(*admin_, config_);
   ServerConfig::AddBudgetOptions(*admin_, config_);
@@ -107,6 +107,12 @@ AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(conf
   eventList->add_option("--limit", limit_, "at most this many")->check(CLI::Range(1, 100000));
   eventList->callback([this] { command_ = [this] { return EventsList(); }; });
 
+  auto* claims = admin_->add_subcommand("claims", "match payout claims")->require_subcommand(1);
+  auto* refused = claims->add_subcommand("refused", "one player's refused claims, newest first");
+  refused->add_option("--player", playerId_, "the player's id")->required();
+  refused->add_option("--limit", limit_, "at most this many")->check(CLI::Range(1, 100000));
+  refused->callback([this] { command_ = [this] { return ClaimsRefused(); }; });
+
   auto* migrate = admin_->add_subcommand("migrate", "schema migrations")->require_subcommand(1);
   migrate->add_subcommand("status", "applied and pending migrations")->callback([this] {
     command_ = [this] { return MigrateStatus(); };
@@ -144,6 +150,7 @@ void AdminCommands::Print(const std::string& text, const nlohmann::json& json) c
 int AdminCommands::TitleDataSet() {
   if (!JsonInput::IsIdentifier(key_, 64)) throw std::invalid_argument("KEY must be letters, digits, _ . or -");
   const auto value = SeedData::ReadJsonFile(file_);
+  SeedData::CheckTitleData(key_, value);
   auto store = OpenMigrated(config_);
   store->Write([&](StoreTransaction& tx) { tx.SetTitleData(key_, value, SystemMilliseconds()); });
   Print("title data \"" + key_ + "\" set (" + std::to_string(value.size()) + " bytes)\n",
@@ -314,6 +321,24 @@ int AdminCommands::EventsList() {
     text << e.clientTime.value_or("-") << "  " << e.name << "  " << e.params << "\n";
   }
   text << events.size() << " event(s)\n";
+  Print(text.str(), json);
+  return 0;
+}
+
+int AdminCommands::ClaimsRefused() {
+  auto store = OpenMigrated(config_);
+  const auto claims = store->Read([&](StoreTransaction& tx) {
+    if (!tx.FindPlayer(playerId_)) throw std::invalid_argument("no player " + playerId_);
+    return tx.RefusedClaims(playerId_, limit_);
+  });
+  nlohmann::json json = nlohmann::json::array();
+  std::ostringstream text;
+  for (const auto& c : claims) {
+    json.push_back({{"claim", nlohmann::json::parse(c.claim)}, {"code", c.code}, {"reason", c.reason},
+                    {"createdAt", c.createdAt}});
+    text << c.createdAt << "  " << c.code << "  " << c.claim << "  " << c.reason << "\n";
+  }
+  text << claims.size() << " refused claim(s)\n";
   Print(text.str(), json);
   return 0;
 }

@@ -31,6 +31,7 @@ class AdminCommands {
   int PlayerShow();
   int EventsSummary();
   int EventsList();
+  int ClaimsRefused();
   int PlayerGrant();
   int PlayerGrantHats();
   int PlayersSuspect();

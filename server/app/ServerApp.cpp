@@ -9,6 +9,7 @@
 #include "api/JsonLog.h"
 #include "app/SeedData.h"
 #include "http/HttpServer.h"
+#include "api/MatchPayouts.h"
 #include "rooms/PostgresRoomRegistry.h"
 #include "rooms/RoomService.h"
 #include "store/Store.h"
@@ -30,6 +31,9 @@ void ServerApp::StartRooms(HttpServerOptions& options) {
     } catch (const ApiError& e) {
       return e.what();
     }
+  };
+  dependencies.recordMatch = [this](const MatchRecord& record) {
+    store_->Write([&](StoreTransaction& tx) { tx.SaveMatch(MatchPayouts::ToRow(record)); });
   };
   RoomSettings rooms = config_.rooms;
   if (rooms.ioThreads <= 0) rooms.ioThreads = ServerConfig::UsableCores();

@@ -140,6 +140,38 @@ CREATE TABLE claim_refusals (
 CREATE INDEX claim_refusals_player ON claim_refusals(player_id, id);
 CREATE INDEX claim_refusals_created ON claim_refusals(created_at);
 )sql"},
+    // The room service records each match so any node's backend pays its placings,
+    // once per player, and keeps the claims it refused.
+    {4, "match records", R"sql(
+CREATE TABLE matches (
+  match_id TEXT PRIMARY KEY,
+  room TEXT NOT NULL,
+  seed BIGINT NOT NULL,
+  slots INTEGER NOT NULL,
+  started_at BIGINT NOT NULL,
+  members TEXT NOT NULL,
+  revision INTEGER NOT NULL
+);
+CREATE TABLE match_payouts (
+  match_id TEXT NOT NULL REFERENCES matches(match_id),
+  player_id TEXT NOT NULL REFERENCES players(id),
+  placed INTEGER NOT NULL,
+  points BIGINT NOT NULL,
+  gems BIGINT NOT NULL,
+  gems_doubled INTEGER NOT NULL,
+  paid_at BIGINT NOT NULL,
+  PRIMARY KEY (match_id, player_id)
+);
+CREATE TABLE refused_claims (
+  id {{ID}},
+  player_id TEXT NOT NULL REFERENCES players(id),
+  claim TEXT NOT NULL,
+  code TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX refused_claims_player ON refused_claims(player_id, id);
+)sql"},
 };
 
 std::string ForDialect(std::string sql, SqlDialect dialect) {

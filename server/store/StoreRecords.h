@@ -117,4 +117,31 @@ struct MigrationState {
   bool IsCurrent() const { return current == latest; }
 };
 
+// A match as its room recorded it. `members` is the JSON list
+// [{"actor", "playerId", "out": seconds after the start or null}] in actor order.
+struct MatchRow {
+  std::string matchId;
+  std::string room;
+  std::int32_t seed = 0;
+  int slots = 0;
+  std::int64_t startedAt = 0;
+  std::string members;
+  int revision = 0;  // losses recorded: a later write never goes back on an earlier one
+};
+
+struct MatchPayoutRow {
+  int placing = 0;
+  std::int64_t points = 0;
+  std::int64_t gems = 0;
+  bool gemsDoubled = false;
+  std::int64_t paidAt = 0;
+};
+
+struct RefusedClaimRecord {
+  std::string claim;  // the request, as JSON
+  std::string code;
+  std::string reason;
+  std::int64_t createdAt = 0;
+};
+
 }  // namespace SnapOpen::server

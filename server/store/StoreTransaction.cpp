@@ -302,6 +302,62 @@ std::vector<EventRecord> StoreTransaction::PlayerEvents(const std::string& playe
   return out;
 }
 
+void StoreTransaction::SaveMatch(const MatchRow& match) {
+  sql_.Query(
+      "INSERT INTO matches (match_id, room, seed, slots, started_at, members, revision) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7) "
+      "ON CONFLICT (match_id) DO UPDATE SET members = excluded.members, revision = excluded.revision "
+      "WHERE matches.revision <= excluded.revision",
+      {match.matchId, match.room, std::int64_t{match.seed}, std::int64_t{match.slots}, match.startedAt, match.members,
+       std::int64_t{match.revision}});
+}
+
+std::optional<MatchRow> StoreTransaction::FindMatch(const std::string& matchId) {
+  auto rows = sql_.Query("SELECT room, seed, slots, started_at, members, revision FROM matches WHERE match_id = $1",
+                         {matchId});
+  if (rows.empty()) return std::nullopt;
+  const auto& r = rows[0];
+  return MatchRow{matchId,           r.Text(0), static_cast<std::int32_t>(r.Int(1)), static_cast<int>(r.Int(2)),
+                  r.Int(3),          r.Text(4), static_cast<int>(r.Int(5))};
+}
+
+std::optional<MatchPayoutRow> StoreTransaction::FindMatchPayout(const std::string& matchId,
+                                                                const std::string& playerId) {
+  auto rows = sql_.Query(
+      "SELECT placed, points, gems, gems_doubled, paid_at FROM match_payouts WHERE match_id = $1 AND player_id = $2",
+      {matchId, playerId});
+  if (rows.empty()) return std::nullopt;
+  const auto& r = rows[0];
+  return MatchPayoutRow{static_cast<int>(r.Int(0)), r.Int(1), r.Int(2), r.Int(3) != 0, r.Int(4)};
+}
+
+bool StoreTransaction::AddMatchPayout(const std::string& matchId, const std::string& playerId,
+                                      const MatchPayoutRow& payout) {
+  auto rows = sql_.Query(
+      "INSERT INTO match_payouts (match_id, player_id, placed, points, gems, gems_doubled, paid_at) "
+      "VALUES ($1, $2, $3, $4, $5, 0, $6) ON CONFLICT (match_id, player_id) DO NOTHING RETURNING placed",
+      {matchId, playerId, std::int64_t{payout.placing}, payout.points, payout.gems, payout.paidAt});
+  return !rows.empty();
+}
+
+void StoreTransaction::MarkGemsDoubled(const std::string& matchId, const std::string& playerId) {
+  sql_.Query("UPDATE match_payouts SET gems_doubled = 1 WHERE match_id = $1 AND player_id = $2", {matchId, playerId});
+}
+
+void StoreTransaction::AddRefusedClaim(const std::string& playerId, const RefusedClaimRecord& claim) {
+  sql_.Query("INSERT INTO refused_claims (player_id, claim, code, reason, created_at) VALUES ($1, $2, $3, $4, $5)",
+             {playerId, claim.claim, claim.code, claim.reason, claim.createdAt});
+}
+
+std::vector<RefusedClaimRecord> StoreTransaction::RefusedClaims(const std::string& playerId, std::int64_t limit) {
+  std::vector<RefusedClaimRecord> out;
+  for (const auto& row : sql_.Query("SELECT claim, code, reason, created_at FROM refused_claims WHERE player_id = $1 "
+                                    "ORDER BY id DESC LIMIT $2",
+                                    {playerId, limit}))
+    out.push_back({row.Text(0), row.Text(1), row.Text(2), row.Int(3)});
+  return out;
+}
+
 std::optional<AllowanceRecord> StoreTransaction::FindAllowance(const std::string& playerId, const std::string& kind) {
   auto rows = sql_.Query("SELECT kind, milli_amount, updated_at FROM allowances WHERE player_id = $1 AND kind = $2",
                          {playerId, kind});

@@ -109,6 +109,17 @@ class StoreTransaction {
   // A player's events, oldest first.
   std::vector<EventRecord> PlayerEvents(const std::string& playerId, std::int64_t limit);
 
+  // Matches and what they paid
+  void SaveMatch(const MatchRow& match);
+  std::optional<MatchRow> FindMatch(const std::string& matchId);
+  std::optional<MatchPayoutRow> FindMatchPayout(const std::string& matchId, const std::string& playerId);
+  // False when the player was paid for the match already.
+  bool AddMatchPayout(const std::string& matchId, const std::string& playerId, const MatchPayoutRow& payout);
+  void MarkGemsDoubled(const std::string& matchId, const std::string& playerId);
+  void AddRefusedClaim(const std::string& playerId, const RefusedClaimRecord& claim);
+  // A player's refused claims, newest first.
+  std::vector<RefusedClaimRecord> RefusedClaims(const std::string& playerId, std::int64_t limit);
+
  private:
   SqlConnection& sql_;
   bool writable_;

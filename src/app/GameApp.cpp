@@ -1,10 +1,12 @@
 #include "app/GameApp.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <spdlog/spdlog.h>
 #include <stdexcept>
+#include <thread>
 
 #include "app/AssetsDir.h"
 #include "app/Autoplay.h"
@@ -29,6 +31,7 @@
 #include "platform/render/text/FontLibrary.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/tween/TweenManager.h"
+#include "player/PlayerManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
 #include "platform/audio/AudioDevice.h"
@@ -40,6 +43,9 @@ namespace SnapOpen {
 namespace {
 
 constexpr float kHeadlessFrame = 1.f / 60.f;
+// A headless frame takes a fraction of its 1/60 s, so the start-up's wait for the backend
+// would pass in a moment; its clock stands while the login is out, this long at most.
+constexpr std::chrono::seconds kLoginHold{3};
 
 void ConfigureLogging(const std::string& level) {
   spdlog::set_pattern("%^%l%$ %v");
@@ -92,10 +98,12 @@ class ScriptRunner {
     return true;
   }
 
-  // Whether the node waited for is drawn now; the script's clock stood still meanwhile.
+  // Whether the nodes waited for are drawn now; the script's clock stood still meanwhile.
   bool WaitOver() {
-    engine::Node* node = engine_.scenes().FindNode(waiting_->argument);
-    if (node && input_.ScreenPointOf(engine_, *node)) {
+    const auto nodes = engine_.scenes().FindNodes(waiting_->argument);
+    const auto drawn = std::count_if(nodes.begin(), nodes.end(),
+                                     [&](engine::Node* node) { return input_.ScreenPointOf(engine_, *node).has_value(); });
+    if (drawn >= waiting_->count) {
       held_ += engine_.time().unscaledTime - waitFrom_;
       waiting_.reset();
       return true;
@@ -192,7 +200,6 @@ int GameApp::Run() {
     try {
       auto& backend =
           engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
-      engine.AddService<engine::AnalyticsUploader>();
       // The room service is served by the same server, on the same port.
       auto& rooms = engine.AddService<engine::RoomClient>(engine::RoomClientSettings::ForBackend(backend.settings().url));
       rooms.ticket = [&backend] { return backend.sessionTicket(); };
@@ -201,6 +208,9 @@ int GameApp::Run() {
       return 2;
     }
   }
+  // Offline too: what is played without a backend is sent by a later run that has one.
+  engine.AddService<engine::AnalyticsUploader>(
+      engine::AnalyticsUploader::Options{.store = dataDir / engine::AnalyticsUploader::kStoreFileName});
 
   GameSceneSettings sceneSettings;
   if (options_.mode) sceneSettings.mode = *options_.mode;
@@ -248,11 +258,19 @@ int GameApp::Run() {
   if (script) runner.emplace(std::move(*script), engine, input, window);
 
   auto last = std::chrono::steady_clock::now();
+  const bool holdForLogin = options_.headless && engine.FindService<engine::BackendClient>();
+  const auto holdUntil = last + kLoginHold;
   long frame = 0;
   int status = 0;
   while (!window.quitRequested() && (options_.frames < 0 || frame < options_.frames)) {
     window.PollEvents(engine);
     float dt = kHeadlessFrame;
+    const bool held = holdForLogin && PlayerManager::status == ConnectionStatus::Off &&
+                      std::chrono::steady_clock::now() < holdUntil;
+    if (held) {
+      dt = 0.f;  // the answers still come in: the frame drains them
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (!options_.headless) {
       auto now = std::chrono::steady_clock::now();
       dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
@@ -265,7 +283,7 @@ int GameApp::Run() {
     bool lastFrame = frame + 1 == options_.frames || (runner && runner->quit());
     if ((runner && runner->picturesDue()) || (lastFrame && !options_.screenshot.empty())) renderer.RequestPicture();
     engine.Step(dt);
-    ++frame;
+    if (!held) ++frame;
     if (runner && (!runner->SaveShots() || runner->quit())) {
       status = runner->error().empty() ? 0 : 3;
       break;

@@ -93,6 +93,13 @@ class BackendMethods {
   // repeat of a report whose answer was lost passes the key of the first try.
   static void SubmitMultiplayerLeaderboard(int payout, Handler<std::vector<engine::StatisticValue>> onResult,
                                            Failed onFailed = {}, std::string idempotencyKey = {});
+  // Asks the backend to pay a match from its record ("ClaimMatchPayout"); the answer is
+  // what it paid, the same for every repeat. A claim that came before the room's record
+  // ("match_not_over", "match_not_found") is not shown as a failure.
+  static void ClaimMatchPayout(const std::string& matchId, bool doubleGems, Handler<engine::FunctionResult> onResult,
+                               Failed onFailed);
+  // A match claim that came before the room's record: it passes a little later.
+  static bool MatchClaimEarly(const engine::BackendError& error);
   static void GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult, Failed onFailed = {});
   static void GetLeaderboard(Handler<std::vector<engine::LeaderboardEntry>> onResult);
   static void GetLeaderboardAroundPlayer(Handler<std::vector<engine::LeaderboardEntry>> onResult);

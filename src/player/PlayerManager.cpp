@@ -19,12 +19,18 @@
 #include "player/BackendMethods.h"
 #include "player/CloudFunctionArgs.h"
 #include "player/OwedClaims.h"
+#include "player/OwedMatchClaims.h"
 #include "player/PlayerPrefsMethods.h"
 #include "player/UnreportedGains.h"
 
 namespace SnapOpen {
 
 namespace {
+
+// A match claim may reach the backend before the room's record, or not reach it at
+// all: it is sent again.
+constexpr float kEarlyClaimSeconds = 0.5f;
+constexpr int kEarlyClaimTries = 60;
 
 using engine::BackendError;
 using Levels = SerializableArray<int>;
@@ -91,6 +97,7 @@ struct StatField {
 const StatField kStatFields[] = {
     {"showTutorial", &PlayerManager::showTutorial},
     {"showHatTutorial", &PlayerManager::showHatTutorial},
+    {"showIntroTutorial", &PlayerManager::showIntroTutorial},
     {"preferredRegion", &PlayerManager::preferredRegion},
     {"currentHat", &PlayerManager::currentHat},
     {"dailyRewardNum", &PlayerManager::dailyRewardNum},
@@ -200,13 +207,8 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
     }
   }
   titleData = data;
-  if (MultiplayerManager* multiplayer = MultiplayerManager::instance) {
-    try {
-      multiplayer->info = MultiplayerInfo::FromJson(nlohmann::json::parse(data.at("multiplayerInfo")));
-    } catch (const std::invalid_argument& e) {
-      spdlog::warn("{}; keeping the default match rules", e.what());
-    }
-  }
+  if (MultiplayerManager* multiplayer = MultiplayerManager::instance)
+    MultiplayerInfo::KeepIfGood(data.at("multiplayerInfo"), &multiplayer->info);
   LockUtils::stats = LockStats::FromJson(nlohmann::json::parse(data.at("lockInfo")));
 
   if (login.newlyCreated) {
@@ -282,15 +284,19 @@ void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsR
 
 void PlayerManager::AddOwnedHat(const engine::InventoryItem& item) {
   HatItem& hat = hats->GetHatItem(item.itemId);
-  if (OwnsHat(hat)) return;
+  const bool owned = OwnsHat(hat);
   if (auto level = item.customData.find(std::string(BackendMethods::kHatLevel)); level != item.customData.end()) {
     const auto value = ParseInt(level->second);
-    if (value && *value >= 1 && *value <= 3)
-      hat.rarity = static_cast<ItemRarity>(*value - 1);
-    else
+    // A second copy of an owned hat (a battle-pass tier above it) raises its level; a
+    // lower one never takes it down.
+    if (value && *value >= 1 && *value <= 3) {
+      const auto rarity = static_cast<ItemRarity>(*value - 1);
+      if (!owned || rarity > hat.rarity) hat.rarity = rarity;
+    } else {
       spdlog::warn("the hat \"{}\" has the level \"{}\", not 1 to 3; keeping its rarity", item.itemId, level->second);
+    }
   }
-  unlockedHats.push_back(&hat);
+  if (!owned) unlockedHats.push_back(&hat);
 }
 
 bool PlayerManager::OwnsHat(const HatItem& hat) const {
@@ -363,6 +369,63 @@ void PlayerManager::ReportAll() {
   ReportStars();
   ReportGems();
   ReportPoints();
+  ReportMatches();
+}
+
+void PlayerManager::ClaimMatch(const MatchClaim& claim, MatchPaidHandler onPaid) {
+  // Written before it is sent: the claim is owed until the backend answers it.
+  OwedMatchClaims::Add(claim);
+  if (onPaid) matchListeners_.emplace_back(claim.matchId, std::move(onPaid));
+  ReportMatches();
+}
+
+void PlayerManager::ReportMatches() {
+  if (reportingMatches_ || status != ConnectionStatus::Connected) return;
+  const auto claim = OwedMatchClaims::Next();
+  if (!claim) return;
+  reportingMatches_ = true;
+  const auto alive = lifetimeToken();
+  BackendMethods::ClaimMatchPayout(
+      claim->matchId, claim->doubleGems,
+      [this, alive, claim = *claim](const engine::FunctionResult& answer) {
+        OwedMatchClaims::Done(claim);
+        if (alive.expired()) return;
+        reportingMatches_ = false;
+        earlyClaimTries_ = 0;
+        const auto& result = answer.result;
+        MatchPaid paid{result.value("placing", 0), result.value("points", 0), result.value("gems", 0),
+                       result.value("/statistic/value"_json_pointer, 0)};
+        SetBackendGems(result.value("/currencies/GM"_json_pointer, displayGems));
+        for (auto it = matchListeners_.begin(); it != matchListeners_.end();) {
+          if (it->first != claim.matchId) {
+            ++it;
+            continue;
+          }
+          auto listener = std::move(it->second);
+          it = matchListeners_.erase(it);
+          if (listener) listener(paid);
+        }
+        ReportMatches();
+      },
+      [this, alive, claim = *claim](const BackendError& error) {
+        const bool early = BackendMethods::MatchClaimEarly(error);
+        // A claim the record does not support never passes; an early one soon will.
+        const bool refused = error.refusedForGood() && !early;
+        if (refused) {
+          spdlog::warn("the backend refused the claim of match {}: {}", claim.matchId, error.code());
+          OwedMatchClaims::Done({claim.matchId, true});
+        }
+        if (alive.expired()) return;
+        reportingMatches_ = false;
+        if (refused) {
+          std::erase_if(matchListeners_, [&](const auto& l) { return l.first == claim.matchId; });
+          return ReportMatches();
+        }
+        // Early, or lost on the way (the game may be online again by now): sent again
+        // shortly; past a while, the claim waits for the next connection.
+        if (++earlyClaimTries_ < kEarlyClaimTries)
+          Invoke("ReportMatches", kEarlyClaimSeconds, [this] { ReportMatches(); });
+      });
 }
 
 int PlayerManager::OwedStars() { return UnreportedGains::Stars().Unreported() + OwedClaims::Stars(); }

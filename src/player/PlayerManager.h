@@ -32,6 +32,7 @@
 #include "hats/HatItem.h"
 #include "lock/GameMode.h"
 #include "platform/backend/BackendRecords.h"
+#include "player/OwedMatchClaims.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Tween.h"
@@ -64,7 +65,7 @@ class PlayerManager : public engine::Component {
   HatDatabase* hats = nullptr;  // the shared catalogue
 
   bool showTutorial = true;
-  bool showIntroTutorial = false;  // the account was made by this run's login
+  bool showIntroTutorial = false;  // the account was made by this run's login, or the menu tour is still owed (saved)
   bool showHatTutorial = false;
   std::string preferredRegion = "us";
   std::string currentHat = "classic_hat";
@@ -140,6 +141,19 @@ class PlayerManager : public engine::Component {
   // refuses it). No points ask the backend for the total alone.
   using StatisticsHandler = std::function<void(const std::vector<engine::StatisticValue>&)>;
   void AddMultiplayerPoints(int points, StatisticsHandler onReported);
+  // What the backend paid for a match: its placing, the points and gems (doubled when
+  // asked) and the player's point total after it.
+  struct MatchPaid {
+    int placing = 0;
+    int points = 0;
+    int gems = 0;
+    int totalPoints = 0;
+  };
+  using MatchPaidHandler = std::function<void(const MatchPaid&)>;
+  // Asks the backend to pay the match (its gems doubled, after the video): kept until
+  // the backend answers and sent again, with the same match key, at the next chance.
+  // `onPaid` hears what was paid, if the answer comes while this profile stands.
+  void ClaimMatch(const MatchClaim& claim, MatchPaidHandler onPaid);
   // A reward the server pays on its own records: the calendar's day ("ClaimDailyReward")
   // or a reward-event prize ("ClaimRewardEvent"). Kept locally at once (OwedClaims), its
   // stars shown at once with their fly-in, and sent while Connected, oldest first, each
@@ -179,6 +193,9 @@ class PlayerManager : public engine::Component {
   bool reportingStars_ = false;  // one report of each currency on its way at a time
   bool reportingGems_ = false;
   bool reportingPoints_ = false;
+  bool reportingMatches_ = false;
+  int earlyClaimTries_ = 0;
+  std::vector<std::pair<std::string, MatchPaidHandler>> matchListeners_;
   std::vector<StatisticsHandler> pointsListeners_;  // waiting for the next points report
   bool sendingClaim_ = false;                       // one claim on its way at a time
   std::map<std::string, ClaimHandler> claimHandlers_;  // by Idempotency-Key
@@ -218,6 +235,7 @@ class PlayerManager : public engine::Component {
   void ReportStars();
   void ReportGems();
   void ReportPoints();
+  void ReportMatches();
   void ReportAll();
   // Sends the oldest owed claim while Connected and none is on its way.
   void SendClaims();

@@ -2,9 +2,12 @@
 // game's engine on the manual clock, other players as bare room clients.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "app/AssetsDir.h"
 #include "app/ErrorPopup.h"
@@ -106,9 +109,23 @@ class LobbyTest : public RoomFixture {
     ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Connected; }));
     popups->Initialize();
   }
+  // The lobby counts from the moment it asks for a room, so waiting on the service must
+  // not let game time pass: a frame runs only once an answer has come in.
+  bool Answered(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      for (auto* peer : peers) peer->Pump(*engine);
+      if (engine->mainThread().pending() > 0)
+        Step();
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
   void OpenLobby() {
     popups->ShowLobby();
-    ASSERT_TRUE(Until([&] { return Rooms().inRoom() && lobby->numRealPlayersLobby > 0; }));
+    ASSERT_TRUE(Answered([&] { return Rooms().inRoom() && lobby->numRealPlayersLobby > 0; }));
   }
   std::unique_ptr<Peer> Hosting(const std::string& room, const Json& props, int maxPlayers = 10) {
     auto host = NewPeer("host-" + room);
@@ -171,8 +188,8 @@ std::uint32_t SeedThatFillsInTime() {
 TEST_F(LobbyTest, AloneTheCountdownRunsFromFifteenWhileInventedPlayersFillTheTenBubbles) {
   Ready();
   engine::Random::InitState(SeedThatFillsInTime());
-  const double opened = Now();
   OpenLobby();
+  const double opened = Now();  // the count runs from the room's making
   EXPECT_TRUE(lobby->isOpen());
   EXPECT_EQ(Countdown(), "Starting in 15");
   EXPECT_EQ(Info(), "1 / 10 PLAYERS");
@@ -307,7 +324,7 @@ TEST_F(LobbyTest, TenRealPlayersSendTheMatchOffAtTheNextTick) {
   Run(2.f);  // an invented player or two first
   ASSERT_GE(lobby->numFakePlayersLobby, 1);
   for (auto& other : others) other->rooms->JoinRoom("ROOM_ZED");
-  ASSERT_TRUE(Until([&] { return lobby->numRealPlayersLobby == 10; }));
+  ASSERT_TRUE(Answered([&] { return lobby->numRealPlayersLobby == 10; }));
   EXPECT_EQ(lobby->count, 0);
   EXPECT_EQ(Countdown(), "Starting in 0");
   EXPECT_EQ(Info(), "10 / 10 PLAYERS");  // never more than the room holds
@@ -347,6 +364,7 @@ TEST_F(LobbyTest, ClosingStopsTheCountdownAndTheInventedPlayersAndLeavesTheRoom)
   watcher->rooms->LeaveRoom(true);
   popups->ShowLobby();
   lobby->Close();
+  ASSERT_TRUE(Answered([&] { return Rooms().state() != engine::RoomClient::State::Joining; }));
   Run(2.f);
   EXPECT_FALSE(Rooms().inRoom());
   EXPECT_EQ(Rooms().state(), engine::RoomClient::State::Connected);
@@ -355,6 +373,26 @@ TEST_F(LobbyTest, ClosingStopsTheCountdownAndTheInventedPlayersAndLeavesTheRoom)
   watcher->rooms->JoinRoom("ROOM_ZED");
   ASSERT_TRUE(Until([&] { return !watcher->failures.empty() || watcher->rooms->inRoom(); }));
   EXPECT_FALSE(watcher->rooms->inRoom());
+}
+
+// A joiner waiting in a room that went with its server's restart is told so in one
+// sentence, and the lobby closes instead of waiting for players who never come.
+TEST_F(LobbyTest, AJoinerWhoseRoomWentWithARestartIsToldSoAndTheLobbyCloses) {
+  Launch();
+  auto host = Hosting("ROOM_HOST", Json{{"randomseed", 5}});
+  Ready();
+  OpenLobby();
+  ASSERT_EQ(Rooms().currentRoom()->name, "ROOM_HOST");
+  EXPECT_EQ(Countdown(), LobbyRules::kWaitingLine);
+  peers.clear();
+  host.reset();
+  const std::uint16_t at = port;
+  StopServer();
+  StartServer(at);
+  ASSERT_TRUE(Until([&] { return !lobby->shown() && popups->errorPopup->current(); }));
+  EXPECT_EQ(*popups->errorPopup->current(), FailureSentence(Failure::MatchServerRestarted));
+  EXPECT_FALSE(Rooms().inRoom());
+  EXPECT_TRUE(Rooms().heldRoom().empty());
 }
 
 TEST_F(LobbyTest, ARoomThatCannotBeMadeShowsWhyAndClosesTheLobby) {
@@ -384,7 +422,8 @@ TEST_F(LobbyTest, PlayAgainAfterAMatchEndsWithTheLobbyOpenInANewRoom) {
   EXPECT_FALSE(lobby->shown());
 
   master->BackToMenu(true);
-  ASSERT_TRUE(Until([&] { return !MasterManager::inGame && lobby->shown() && lobby->numRealPlayersLobby == 1; }));
+  ASSERT_TRUE(Until([&] { return !MasterManager::inGame && lobby->shown(); }));
+  ASSERT_TRUE(Answered([&] { return lobby->numRealPlayersLobby == 1; }));
   EXPECT_TRUE(lobby->isOpen());
   EXPECT_EQ(manager->roomName, "ROOM_ZED");
   EXPECT_FALSE(Started());  // a fresh room, not the last match's

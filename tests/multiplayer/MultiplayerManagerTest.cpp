@@ -2,12 +2,16 @@
 // the manual clock holds the manager, and other players are bare room clients.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "app/AssetsDir.h"
 #include "app/PopupManager.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "multiplayer/RoomFixture.h"
 #include "platform/rooms/NetworkedView.h"
 #include "platform/rooms/RoomClient.h"
 #include "player/PlayerPrefsMethods.h"
+#include "store/Store.h"
 
 namespace SnapOpen::testing {
 namespace {
@@ -34,15 +38,16 @@ class MultiplayerManagerTest : public RoomFixture {
   engine::NetworkedView* view = nullptr;
 };
 
-TEST_F(MultiplayerManagerTest, TheFirstQuickMatchCreatesTheRoomAndSaysSoBeforeTheAnswer) {
+TEST_F(MultiplayerManagerTest, TheFirstQuickMatchMakesTheRoomInOneStepAndSaysSoOnce) {
   Online();
-  std::optional<bool> inRoomWhenCreated;
+  ASSERT_TRUE(Rooms().Offers("joinOrCreate"));
+  std::vector<bool> inRoomWhenCreated;
   std::vector<std::pair<bool, int>> lobby;
-  manager->onCreateRoom.AddListener([&] { inRoomWhenCreated = Rooms().inRoom(); });
+  manager->onCreateRoom.AddListener([&] { inRoomWhenCreated.push_back(Rooms().inRoom()); });
   manager->onUpdateLobby.AddListener([&](bool master, int players) { lobby.emplace_back(master, players); });
   manager->JoinRoom();
-  EXPECT_EQ(inRoomWhenCreated, false);
   ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
+  EXPECT_EQ(inRoomWhenCreated, std::vector<bool>{true});
   EXPECT_EQ(manager->roomName, "ROOM_ZED");
   EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomseed"], manager->roomSeed);
   EXPECT_EQ(manager->myCurrentRoom()->maxPlayers, manager->info.maxPlayersPerRoom);
@@ -76,7 +81,7 @@ TEST_F(MultiplayerManagerTest, WithEveryRoomFullOrClosedTheRandomJoinFailsAndARo
   EXPECT_EQ(manager->roomName, "ROOM_ZED");
 }
 
-TEST_F(MultiplayerManagerTest, OnlyAStartOfTrueStartsTheMatch) {
+TEST_F(MultiplayerManagerTest, OnlyTheServersStartStartsTheMatch) {
   Online();
   auto host = NewPeer("host");
   engine::RoomOptions options;
@@ -87,19 +92,22 @@ TEST_F(MultiplayerManagerTest, OnlyAStartOfTrueStartsTheMatch) {
   ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
   EXPECT_EQ(manager->roomSeed, 77);
 
-  for (const Json& update : {Json{{"start", false}}, Json{{"starttime", 3.0}}, Json{{"start", "yes"}}}) {
+  // A master writing the start itself is refused, so nothing starts.
+  for (const Json& update : {Json{{"mode", 1}}, Json{{"start", true}, {"starttime", 3.0}, {"randomSeed", 9}}}) {
     host->rooms->SetRoomProperties(update);
-    const auto seen = host->roomUpdates.size();
-    ASSERT_TRUE(Until([&] { return host->roomUpdates.size() > seen; }));
+    host->rooms->SetRoomProperties({{"probe", update.dump()}});
+    ASSERT_TRUE(Until([&] { return !host->roomUpdates.empty() && host->roomUpdates.back().contains("probe"); }));
     Step(2);
     EXPECT_EQ(manager->playerId, 0) << update;
+    EXPECT_FALSE(manager->myCurrentRoom()->customProperties.contains("start")) << update;
   }
-  host->rooms->SetRoomProperties({{"start", true}, {"starttime", 5.5f}, {"randomSeed", 9}});
+  host->rooms->StartMatch();
   ASSERT_TRUE(Until([&] { return manager->playerId != 0; }));
   EXPECT_EQ(manager->playerId, 2);
-  EXPECT_FLOAT_EQ(manager->multiplayerStartTime, 5.5f);
-  EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomSeed"], 9);
-  EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomseed"], 77);
+  const Json& room = manager->myCurrentRoom()->customProperties;
+  EXPECT_FLOAT_EQ(manager->multiplayerStartTime, room["starttime"].get<float>());
+  EXPECT_TRUE(room["randomSeed"].is_number_integer());
+  EXPECT_EQ(room["randomseed"], 77);
 }
 
 TEST_F(MultiplayerManagerTest, TheMasterStartsWhenItsOwnUpdateComesBack) {
@@ -196,6 +204,35 @@ TEST_F(MultiplayerManagerTest, AnOutageIsShownOnceAndTheConnectionComesBack) {
   StartServer(at);
   ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Connected; }));
   EXPECT_EQ(Warnings(std::string(FailureName(Failure::MultiplayerUnreachable))), 1u);
+}
+
+// A table that reads as JSON but not as match rules never replaces the last good one,
+// on this start or the next, and no other numbers than the backend's seed stand in.
+TEST_F(MultiplayerManagerTest, AMalformedTableKeepsTheLastGoodOneNeverABuiltInOne) {
+  auto setTable = [&](const std::string& text) {
+    server->GetStore().Write([&](server::StoreTransaction& tx) { tx.SetTitleData("multiplayerInfo", text, 0); });
+  };
+  std::ifstream seedFile(AssetsDir() / "title-data" / "multiplayerInfo.json");
+  const MultiplayerInfo seed = MultiplayerInfo::FromJson(Json::parse(seedFile));
+  auto points = [](const MultiplayerInfo& info) {
+    std::vector<int> all;
+    for (const auto& row : info.payouts) all.push_back(row.pointPayout);
+    return all;
+  };
+  EXPECT_EQ(points(MultiplayerInfo::Default()), points(seed));
+
+  setTable(R"({"maxPlayersPerRoom": 8, "payouts": [{"positions": {"x": 1, "y": 8}, "pointPayout": 7, "gemPayout": 1}]})");
+  Online();
+  EXPECT_EQ(manager->info.maxPlayersPerRoom, 8);
+  EXPECT_EQ(points(manager->info), std::vector<int>{7});
+  for (const char* malformed : {R"({"maxPlayersPerRoom": 10})", R"({"maxPlayersPerRoom": 10, "payouts": []})",
+                                R"({"maxPlayersPerRoom": "10", "payouts": [{}]})"}) {
+    SCOPED_TRACE(malformed);
+    setTable(malformed);
+    Online();
+    EXPECT_EQ(manager->info.maxPlayersPerRoom, 8);
+    EXPECT_EQ(points(manager->info), std::vector<int>{7});
+  }
 }
 
 TEST(MultiplayerInfoTest, GetPayoutTakesTheRowOfThePlacingElseTheLast) {

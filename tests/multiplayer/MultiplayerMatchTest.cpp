@@ -22,6 +22,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/Button.h"
 #include "platform/render/text/Text.h"
+#include "rules/ComputerRace.h"
 #include "scenes/GameScene.h"
 
 namespace SnapOpen::testing {
@@ -149,6 +150,62 @@ TEST_F(MultiplayerMatchTest, AClientThatSetsUpAfterTheStartMomentStartsAtOnce) {
   for (MultiplayerLock* lock : Slots()) EXPECT_TRUE(lock->isPlaying);
 }
 
+// The computers in the order their races end, each with its moment on the room clock.
+std::vector<std::pair<double, MultiplayerLock*>> RaceOrder(const std::vector<MultiplayerLock*>& slots) {
+  std::vector<std::pair<double, MultiplayerLock*>> races;
+  for (MultiplayerLock* lock : slots)
+    if (lock->playerType == PlayerType::AI) races.emplace_back(lock->outAt, lock);
+  std::sort(races.begin(), races.end());
+  return races;
+}
+
+// Each computer goes out at its race's end on the room clock, whatever else this client
+// drew or how fast its frames run.
+TEST_F(MultiplayerMatchTest, ComputersGoOutAtTheirRacesEndOnTheRoomClockInRaceOrder) {
+  Room(1);
+  engine::Random::Range(0, 1000);  // a draw of this client's own changes nothing
+  SetUpMatch();
+  const auto slots = Slots();
+  const double raceStart = static_cast<double>(start) + 10.0;
+  for (std::size_t slot = 1; slot < slots.size(); ++slot)
+    EXPECT_DOUBLE_EQ(slots[slot]->outAt, raceStart + rules::ComputerOutTime(match->randomSeed, static_cast<int>(slot)));
+  const auto races = RaceOrder(slots);
+  ASSERT_EQ(races.size(), 8u);
+  now = raceStart + 0.05;
+  Step(2);
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    SCOPED_TRACE(i);
+    now = races[i].first - 0.001;
+    Step();
+    EXPECT_TRUE(races[i].second->isPlaying);
+    now = races[i].first;
+    Step();
+    EXPECT_FALSE(races[i].second->isPlaying);
+    EXPECT_EQ(Label(*races[i].second), EliminationLabel(10 - static_cast<int>(i)));
+    if (i + 1 < races.size()) {
+      EXPECT_TRUE(races[i + 1].second->isPlaying);
+    }
+  }
+}
+
+// A screen that comes to the race late (set up or back after a cut) puts out at once the
+// computers whose races are over, in their order, and races on with the rest.
+TEST_F(MultiplayerMatchTest, ALateScreenPutsOutTheComputersWhoseRacesAreOverInTheirOrder) {
+  Room(1);
+  SetUpMatch();
+  const auto races = RaceOrder(Slots());
+  now = races[4].first + 0.01;
+  Step(3);  // the count's last frame, the start, the first frame of the race
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(races[i].second->isPlaying, i >= 5);
+    if (i < 5) {
+      EXPECT_EQ(Label(*races[i].second), EliminationLabel(10 - static_cast<int>(i)));
+    }
+  }
+  EXPECT_EQ(match->playersLeft, 5);
+}
+
 TEST_F(MultiplayerMatchTest, OpponentsOutAreLabelledByTheLocksInPlayAndThePlayerOutIsPaidThatPlacing) {
   Room(1);
   SetUpMatch();
@@ -184,6 +241,25 @@ TEST_F(MultiplayerMatchTest, OpponentsOutAreLabelledByTheLocksInPlayAndThePlayer
   EXPECT_FALSE(Slots()[0]->isPlaying);  // the other player's lock, ended as the last one
   EXPECT_EQ(Label(*Slots()[0]), EliminationLabel(1));
   EXPECT_EQ(match->placing, 8);
+}
+
+// Each loss while the player races on is marked where the player can see it: "GO" has
+// faded out by then, the placing above has not.
+TEST_F(MultiplayerMatchTest, EachLossBouncesThePlacingOnScreen) {
+  Room(1);
+  SetUpMatch();
+  Race();
+  Play(90);  // "GO" fades out
+  EXPECT_FLOAT_EQ(match->countdownText->color.a, 0.f);
+  engine::Node& placing = match->playersLeftText->node();
+  EXPECT_FLOAT_EQ(placing.localScale.x, 1.f);
+  Computers()[0]->EndRound(false);
+  Play(9);
+  EXPECT_GT(placing.localScale.x, 1.1f);
+  EXPECT_GT(match->playersLeftText->color.a, 0.9f);
+  EXPECT_EQ(match->playersLeftText->text, PositionText(9));
+  Play(60);
+  EXPECT_FLOAT_EQ(placing.localScale.x, 1.f);
 }
 
 TEST_F(MultiplayerMatchTest, TheFirstOutOfTenIsPlacedTenth) {

@@ -40,7 +40,14 @@ TEST(AdminTest, ManagesTitleDataCatalogueAndPlayers) {
   auto refused = Admin(url, "title-data set lockInfo " + (folder / "broken.json").string());
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.out.find("not valid JSON"), std::string::npos) << refused.out;
+  // A payout table the server would pay from must be whole: valid JSON is not enough.
+  std::ofstream(folder / "payouts.json") << R"({"maxPlayersPerRoom": 10, "payouts": [{"positions": {"x": 1}}]})";
+  auto malformed = Admin(url, "title-data set multiplayerInfo " + (folder / "payouts.json").string());
+  EXPECT_EQ(malformed.status, 1);
+  EXPECT_NE(malformed.out.find("multiplayerInfo payouts[0].positions: \"y\" must be a whole number"), std::string::npos)
+      << malformed.out;
   auto titles = player.client.Get("/api/v1/title-data").Json();
+  EXPECT_EQ(nlohmann::json::parse(titles["multiplayerInfo"].get<std::string>())["payouts"].size(), 6u);
   EXPECT_EQ(nlohmann::json::parse(titles["currentBattlePass"].get<std::string>())["week"], 2);
 
   std::ofstream(folder / "catalog.json") << R"({"currencies": ["SR"], "statistics": [], "items": [{"itemId": "x"}]})";
@@ -59,6 +66,11 @@ TEST(AdminTest, ManagesTitleDataCatalogueAndPlayers) {
   EXPECT_EQ(shown["ledgerSums"]["SR"], 700);
   EXPECT_EQ(shown["items"][0]["itemId"], "top_hat");
   EXPECT_EQ(Admin(url, "player show NOBODY").status, 1);
+
+  player.client.Post("/api/v1/functions/ClaimMatchPayout", {{"matchId", "not-a-match"}});
+  auto claims = Admin(url, "claims refused --player " + player.playerId + " --json");
+  ASSERT_EQ(claims.status, 0) << claims.out;
+  EXPECT_EQ(nlohmann::json::parse(claims.out)[0]["code"], "match_not_found");
 
   auto status = Admin(url, "migrate status --json");
   ASSERT_EQ(status.status, 0) << status.out;
