@@ -2,6 +2,7 @@
 // the user's pictures folder.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ class Device {
   // (which is rewritten); only with both gone is a new one made. The same one on every
   // later call. Throws std::runtime_error when it can neither be read nor stored.
   static std::string UniqueIdentifier(const std::filesystem::path& dataDir, Prefs& prefs);
+
+  // `size` bytes from the system's random source. Throws std::runtime_error without one.
+  static void RandomBytes(unsigned char* out, std::size_t size);
+
+  // Whether `url` is an http or https link with no blanks or control characters.
+  static bool IsWebLink(std::string_view url);
 
   // Opens an http or https link in the system browser without waiting for it. Returns
   // false for any other link or when the browser could not be started.
