@@ -9,6 +9,7 @@
 #include "app/AssetsDir.h"
 #include "app/Autoplay.h"
 #include "app/MasterManager.h"
+#include "app/PageProbe.h"
 #include "app/QuickMatch.h"
 #include "app/ReplayScript.h"
 #include "hats/HatDatabase.h"
@@ -272,6 +273,7 @@ int GameApp::Run() {
   }
 
   if (options_.quickMatch > 0) tools.CreateNode("Quick Match").AddComponent<QuickMatch>().players = options_.quickMatch;
+  if (!options_.pageProbe.empty()) tools.CreateNode("Page Probe").AddComponent<PageProbe>().buttons = options_.pageProbe;
 
   if (script) s.runner.emplace(std::move(*script), engine, input, window);
   return engine::MainLoop::Run([session] { return session->Frame(); }, [session] { return session->Finish(); });
