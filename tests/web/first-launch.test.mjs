@@ -14,12 +14,6 @@ after(async () => {
   h.cleanup(dir);
 });
 
-const balance = (playerId) => {
-  const shown = server.admin('player', 'show', playerId);
-  return Number(shown.match(/SR[=: ]+(\d+)/)?.[1] ?? 0);
-};
-const players = () => server.admin('player', 'list').split('\n').filter((line) => /^[0-9A-F]{16}\b/.test(line));
-
 test('first launch, a Classic level won by clicks, stars on the server, a reload', async (t) => {
   let page = await h.openGame(browser, server.url);
 
@@ -40,16 +34,12 @@ test('first launch, a Classic level won by clicks, stars on the server, a reload
     assert.ok(page.log.some((line) => line.includes('Classic level 1 won')), page.log.join('\n'));
   });
 
-  const [account] = players();
+  const [account] = h.playerIds(server);
   await t.test('the server holds the stars the screen shows', async () => {
     const state = await h.waitFor(page, '(s) => s.starsOwed === 0 && Number(s.starText) === s.stars',
       'the stars reported and counted up on screen');
-    assert.equal(players().length, 1);
-    assert.equal(Number(state.starText), state.stars);
-    // The report is on its way once nothing is owed; the store has it a moment later.
-    const id = account.split(/\s/)[0];
-    for (let i = 0; i < 50 && balance(id) !== state.stars; ++i) await new Promise((r) => setTimeout(r, 100));
-    assert.equal(balance(id), state.stars);
+    assert.deepEqual(h.playerIds(server), [account]);
+    assert.equal(await h.waitForStarsOnServer(server, account, state.stars), state.stars);
   });
 
   await t.test('a reload keeps the progress and the account', async () => {
@@ -62,6 +52,6 @@ test('first launch, a Classic level won by clicks, stars on the server, a reload
     await h.tapToStart(page);
     await h.waitFor(page, '(s) => s.playing', 'the lock playing');
     assert.ok(page.log.some((line) => line.includes('Classic mode, level 2')), page.log.join('\n'));
-    assert.deepEqual(players(), [account]);
+    assert.deepEqual(h.playerIds(server), [account]);
   });
 });

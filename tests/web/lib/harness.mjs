@@ -130,20 +130,53 @@ export async function tapOnGoal(page, timeout = 30000) {
 }
 
 // Clicks on the lock until its dial runs (the title and transitions take no clicks).
+// A click only goes to a lock that is waiting: one more on a running dial is a tap.
 export async function tapToStart(page, timeout = 30000) {
   const box = await page.evaluate(() => { const b = Module.canvas.getBoundingClientRect(); return [b.width, b.height]; });
   const until = Date.now() + timeout;
   while (Date.now() < until) {
-    await waitFor(page, '(s) => s.lockShown', 'a lock on screen', timeout);
+    const state = await waitFor(page, '(s) => s.playing || s.lockShown', 'a lock on screen', timeout);
+    if (state.playing) return;
     await page.mouse.click(box[0] / 2, box[1] * 0.55);
     try {
-      await waitFor(page, '(s) => s.playing', 'the dial running', 700);
+      await waitFor(page, '(s) => s.playing', 'the dial running', 1500);
       return;
     } catch {
       // not yet ready for a tap
     }
   }
   throw new Error(`the lock never started\n${page.log.slice(-20).join('\n')}`);
+}
+
+// A new player's way into Classic: the tutorial won, the first day's calendar stars taken.
+export async function throughFirstLaunch(page) {
+  await tapToStart(page);
+  await tapOnGoal(page);
+  await clickButton(page, 'Collect Day 1');
+  await waitFor(page, '(s) => s.stars > 0', 'the calendar stars shown');
+}
+
+// Wins the Classic level that starts now: `taps` clicks on the goal.
+export async function winLevel(page, level) {
+  await tapToStart(page);
+  for (let tap = 0; tap < level; ++tap) await tapOnGoal(page);
+  await waitFor(page, '(s) => !s.playing', `level ${level} over`);
+}
+
+// The player's SR balance in the store.
+export function starsOnServer(server, playerId) {
+  return Number(server.admin('player', 'show', playerId).match(/^\s*SR: (\d+)/m)?.[1] ?? 0);
+}
+
+export function playerIds(server) {
+  return server.admin('player', 'list').split('\n').map((line) => line.match(/^([0-9A-F]{16})\b/)?.[1]).filter(Boolean);
+}
+
+// Waits until the store holds `stars` for the player: a report lands a moment after it is sent.
+export async function waitForStarsOnServer(server, playerId, stars, timeout = 10000) {
+  const until = Date.now() + timeout;
+  while (starsOnServer(server, playerId) !== stars && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
+  return starsOnServer(server, playerId);
 }
 
 export function cleanup(...dirs) {
