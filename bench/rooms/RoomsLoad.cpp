@@ -4,7 +4,7 @@
 //   rtt      one client alone in a room, sequential remote calls: round-trip p50/p99
 //   joins    32 concurrent joiners: join-or-create, create by name, join by name
 //   fanout   ROOMS rooms x 10 clients, each sending RATE calls a second: deliveries/s, p99
-//   memory   idle sockets at 2,000 and 10,000: server memory per connection
+//   memory   idle sockets at 2,000 and 10,000, each on a fresh server: memory per connection
 //   clock    two game clients: difference of their synchronised clocks, p50/p99
 //
 //   rooms_load                       # everything
@@ -398,13 +398,13 @@ void ClockError(const ServerProcess& server, double seconds) {
 int main(int argc, char** argv) {
   CLI::App app{"rooms_load: load on the room service"};
   std::string only;
-  int serverThreads = 4;
+  int serverThreads = 0;
   int clientThreads = 6;
   int rooms = 100;
   int rate = 20;
   double seconds = 5;
   app.add_option("--only", only, "rtt, joins, fanout, memory or clock");
-  app.add_option("--server-threads", serverThreads, "the room service's I/O threads");
+  app.add_option("--server-threads", serverThreads, "the room service's I/O threads (0: its default, one per core)");
   app.add_option("--client-threads", clientThreads, "the fan-out clients' threads");
   app.add_option("--rooms", rooms, "rooms of the fan-out (default: 100, then 300)");
   app.add_option("--rate", rate, "calls a second per fan-out client");
@@ -418,9 +418,9 @@ int main(int argc, char** argv) {
   spdlog::set_level(spdlog::level::warn);
   const auto folder = std::filesystem::temp_directory_path() / ("rooms-load-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
+  const bool all = only.empty();
   {
     ServerProcess server(serverThreads, folder);
-    const bool all = only.empty();
     if (all || only == "rtt") RoundTrip(server, 5000);
     if (all || only == "joins") Joins(server, seconds / 2);
     if (all || only == "fanout") {
@@ -428,11 +428,16 @@ int main(int argc, char** argv) {
       if (all) FanOut(server, 300, rate, seconds, clientThreads);
     }
     if (all || only == "clock") ClockError(server, seconds);
-    if (all || only == "memory") {
-      Memory(server, 2000);
-      Memory(server, 10000);
-    }
   }
+  if (all || only == "memory")
+    for (int connections : {2000, 10000}) {
+      // A server of its own each time: on a heap the other runs grew, new sockets would
+      // fit in memory already counted.
+      const auto own = folder / ("memory-" + std::to_string(connections));
+      std::filesystem::create_directories(own);
+      ServerProcess server(serverThreads, own);
+      Memory(server, connections);
+    }
   std::filesystem::remove_all(folder);
   return 0;
 }

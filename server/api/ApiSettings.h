@@ -20,8 +20,9 @@ struct ApiSettings {
   std::int64_t maxGemsPerCall = 500;
   std::int64_t maxPointsPerCall = 1000;
   std::int64_t maxHatsPerCall = 10;
-  // Clients hold balances in 32-bit integers.
+  // Clients hold balances and leaderboard values in 32-bit integers.
   std::int64_t maxBalance = 2147483647;
+  std::int64_t maxStatistic = 2147483647;
 
   // Requests per second, with bursts of twice the rate.
   double ratePerTicket = 20;

@@ -1,5 +1,6 @@
 #include "api/BackendApi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,8 @@ namespace SnapOpen::server {
 namespace {
 
 constexpr std::string_view kEventsRoute = "/api/v1/events";
+// A probe is answered within this, whatever the store does.
+constexpr std::chrono::milliseconds kReadyDeadline{900};
 
 HttpResponse Json(int status, const nlohmann::json& body) {
   HttpResponse response;
@@ -79,7 +82,10 @@ void BackendApi::AddRoutes() {
                     std::function<HttpResponse(const RouteCall&)> handler) {
     router_.Add({std::move(method), std::move(pattern), needsTicket, cost, std::move(handler)});
   };
-  auto body = [](const RouteCall& call) { return JsonInput::ParseObject(call.request.body); };
+  auto body = [](const RouteCall& call) -> const nlohmann::json& {
+    if (call.bodyError) std::rethrow_exception(call.bodyError);
+    return *call.body;
+  };
   using enum RouteCost;
 
   add("GET", "/healthz", false, kNone, [](const RouteCall&) { return Json(200, {{"status", "ok"}}); });
@@ -100,7 +106,7 @@ void BackendApi::AddRoutes() {
   });
 
   add("POST", "/api/v1/login/device", false, kWrite, [this, body](const RouteCall& call) {
-    const auto args = body(call);
+    const auto& args = body(call);
     const auto deviceId = JsonInput::String(args, "deviceId", 128);
     if (JsonInput::PrintableLength(deviceId) < 0)
       throw ApiError::BadRequest("the device id must be UTF-8 text without control characters");
@@ -114,7 +120,7 @@ void BackendApi::AddRoutes() {
   add("GET", "/api/v1/profile", true, kCheapRead,
       [this](const RouteCall& call) { return Json(200, accounts_.Profile(*call.tx, call.playerId)); });
   add("PUT", "/api/v1/profile/display-name", true, kWrite, [this, body](const RouteCall& call) {
-    const auto args = body(call);
+    const auto& args = body(call);
     const auto& name = JsonInput::Field(args, "displayName");
     if (!name.is_string()) throw ApiError::BadRequest("the field \"displayName\" must be a string");
     return Json(200, accounts_.SetDisplayName(*call.tx, call.playerId, name.get<std::string>()));
@@ -129,11 +135,11 @@ void BackendApi::AddRoutes() {
   add("GET", "/api/v1/catalog", true, kCheapRead,
       [this](const RouteCall& call) { return Json(200, economy_.CatalogItems(*call.tx)); });
   add("POST", "/api/v1/purchase", true, kWrite, [this, body](const RouteCall& call) {
-    const auto args = body(call);
+    const auto& args = body(call);
     return Idempotent(call, [&](StoreTransaction& tx) { return economy_.Purchase(tx, call.playerId, args); });
   });
   add("POST", "/api/v1/functions/{name}", true, kWrite, [this, body](const RouteCall& call) {
-    const auto args = body(call);
+    const auto& args = body(call);
     const auto& name = call.params.at("name");
     return Idempotent(call, [&](StoreTransaction& tx) {
       return nlohmann::json{{"result", economy_.RunFunction(tx, call.playerId, name, args)}};
@@ -165,8 +171,9 @@ void BackendApi::AddRoutes() {
     const auto max = QueryInteger(call, "max", 10, 1, 100);
     return Json(200, playerData_.LeaderboardAround(*call.tx, call.params.at("statistic"), call.playerId, max));
   });
+  // A batch resent after a timeout carries the key it was formed with: stored once.
   add("POST", std::string(kEventsRoute), true, kWrite, [this, body](const RouteCall& call) {
-    return Json(200, playerData_.AddEvents(*call.tx, call.playerId, body(call)));
+    return Idempotent(call, [&](StoreTransaction& tx) { return playerData_.AddEvents(tx, call.playerId, body(call)); });
   });
 }
 
@@ -180,13 +187,23 @@ bool BackendApi::RunsInline(const HttpRequest& request) const {
 
 HttpResponse BackendApi::Ready() {
   if (draining_) return ErrorResponse(ApiError(503, "draining", "the server is shutting down"));
-  if (!store_.Ping()) return ErrorResponse(ApiError(503, "store_unreachable", "the store does not answer"));
-  const auto migration = store_.Migration();
-  if (!migration.IsCurrent())
-    return ErrorResponse(ApiError(503, "schema_outdated",
-                                  "the schema is at version " + std::to_string(migration.current) + ", expected " +
-                                      std::to_string(migration.latest)));
-  return Json(200, {{"status", "ready"}, {"schemaVersion", migration.current}, {"store", store_.Describe()}});
+  if (auto answer = readiness_.Ask(kReadyDeadline)) return *answer;
+  return ErrorResponse(ApiError(503, "store_unreachable", "the store did not answer within a second")
+                           .WithHeader("Retry-After", "1"));
+}
+
+HttpResponse BackendApi::StoreReadiness() {
+  try {
+    if (!store_.Ping()) return ErrorResponse(ApiError(503, "store_unreachable", "the store cannot read and write"));
+    const auto migration = store_.Migration();
+    if (!migration.IsCurrent())
+      return ErrorResponse(ApiError(503, "schema_outdated",
+                                    "the schema is at version " + std::to_string(migration.current) + ", expected " +
+                                        std::to_string(migration.latest)));
+    return Json(200, {{"status", "ready"}, {"schemaVersion", migration.current}, {"store", store_.Describe()}});
+  } catch (const std::exception&) {
+    return ErrorResponse(ApiError(503, "store_unreachable", "the store does not answer"));
+  }
 }
 
 HttpResponse BackendApi::Idempotent(const RouteCall& call,
@@ -195,11 +212,7 @@ HttpResponse BackendApi::Idempotent(const RouteCall& call,
   if (!key) return Json(200, work(*call.tx));
   if (!JsonInput::IsIdentifier(*key, 128))
     throw ApiError::BadRequest("the Idempotency-Key header must be 1 to 128 letters, digits, _ . or -");
-  std::string path;
-  std::map<std::string, std::string> ignored;
-  Router::SplitTarget(call.request.target, path, ignored);
-  const std::string requestHash =
-      Tokens::Hash(call.request.method + " " + path + "\n" + JsonInput::ParseObject(call.request.body).dump());
+  const std::string& requestHash = call.requestHash;
   auto& tx = *call.tx;
   bool replayed = false;
   StoredAnswer answer;
@@ -245,6 +258,15 @@ HttpResponse BackendApi::Dispatch(const HttpRequest& request, std::string& route
   }
   route = match.route->pattern;
   RouteCall call{request, match.params, std::move(query), {}};
+  if (match.route->cost == RouteCost::kWrite) {
+    try {
+      call.body = JsonInput::ParseObject(request.body);
+      if (request.Header("idempotency-key"))
+        call.requestHash = Tokens::Hash(request.method + " " + path + "\n" + call.body->dump());
+    } catch (const ApiError&) {
+      call.bodyError = std::current_exception();
+    }
+  }
   if (match.route->needsTicket) {
     const auto ticket = BearerTicket(request);
     if (!ticket)
@@ -279,7 +301,8 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
     response = ErrorResponse(e);
   } catch (const SqlError& e) {
     failure = e.what();
-    response = ErrorResponse(ApiError(503, "store_unavailable", "the store is not available; try again shortly"));
+    response = ErrorResponse(ApiError(503, "store_unavailable", "the store is not available; try again shortly")
+                                 .WithHeader("Retry-After", "1"));
   } catch (const std::exception& e) {
     failure = e.what();
     response = ErrorResponse(ApiError(500, "internal", "the server failed to handle the request; try again later"));
@@ -288,7 +311,9 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   metrics_.Record(route, response.status, seconds);
   // Counted once stored: the body has passed every check by now.
-  if (route == kEventsRoute && response.status == 200) {
+  const bool replayed = std::any_of(response.headers.begin(), response.headers.end(),
+                                    [](const auto& header) { return header.first == "Idempotent-Replayed"; });
+  if (route == kEventsRoute && response.status == 200 && !replayed) {
     const auto body = JsonInput::ParseObject(request.body);
     for (const auto& event : body.at("events")) metrics_.CountEvent(event.at("name").get<std::string>());
   }

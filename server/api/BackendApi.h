@@ -15,6 +15,7 @@
 #include "api/Metrics.h"
 #include "api/PlayerDataService.h"
 #include "api/RateLimiter.h"
+#include "api/ReadinessProbe.h"
 #include "api/Router.h"
 #include "http/HttpMessage.h"
 #include "store/Store.h"
@@ -46,6 +47,8 @@ class BackendApi {
   // repeat replays the first answer and a different body under the same key is a 409.
   HttpResponse Idempotent(const RouteCall& call, const std::function<nlohmann::json(StoreTransaction&)>& work);
   HttpResponse Ready();
+  // Whether the store reads, writes and holds the current schema; run by readiness_.
+  HttpResponse StoreReadiness();
 
   Store& store_;
   ApiSettings settings_;
@@ -60,6 +63,8 @@ class BackendApi {
   std::atomic<bool> draining_{false};
   std::function<std::size_t()> connections_;
   std::function<std::string()> moreMetrics_;
+  // Last, so its thread stops before anything it uses goes.
+  ReadinessProbe readiness_{[this] { return StoreReadiness(); }};
 };
 
 }  // namespace SnapOpen::server

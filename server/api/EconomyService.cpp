@@ -194,8 +194,15 @@ nlohmann::json EconomyService::UpdateStatistic(StoreTransaction& tx, const std::
       if (statistic.name == kPointsStatistic) value = statistic.value;
     return {{"name", kPointsStatistic}, {"value", value}};
   }
-  const auto value = tx.AddToStatistic(playerId, kPointsStatistic, position, clock_());
-  return {{"name", kPointsStatistic}, {"value", value}};
+  return {{"name", kPointsStatistic}, {"value", AddPoints(tx, playerId, position)}};
+}
+
+std::int64_t EconomyService::AddPoints(StoreTransaction& tx, const std::string& playerId, std::int64_t points) {
+  const auto value = tx.AddToStatistic(playerId, kPointsStatistic, points, settings_.maxStatistic, clock_());
+  if (!value)
+    throw ApiError::Rule("statistic_limit", "adding " + std::to_string(points) + " would take " + kPointsStatistic +
+                                                " past its limit of " + std::to_string(settings_.maxStatistic));
+  return *value;
 }
 
 nlohmann::json EconomyService::UpdateUserCurrency(StoreTransaction& tx, const std::string& playerId,

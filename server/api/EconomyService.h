@@ -24,6 +24,9 @@ class EconomyService {
   nlohmann::json CatalogItems(StoreTransaction& tx);
   // {"items": [...]}: for a container, the container first and what it dropped second.
   nlohmann::json Purchase(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& body);
+  // Adds to the player's MultiplayerPoints, the one way points are credited: a total
+  // that would pass maxStatistic is refused (422 statistic_limit) and nothing changes.
+  std::int64_t AddPoints(StoreTransaction& tx, const std::string& playerId, std::int64_t points);
   // A server function by name; 404 for an unknown one.
   nlohmann::json RunFunction(StoreTransaction& tx, const std::string& playerId, const std::string& name,
                              const nlohmann::json& args);

@@ -12,9 +12,9 @@ namespace {
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-// Deepest nesting of arrays and objects in JSON text, counted without parsing it;
-// stops counting once past `limit`.
-int NestingDepth(std::string_view text, int limit) {
+}  // namespace
+
+int JsonInput::NestingDepth(std::string_view text, int limit) {
   int depth = 0, deepest = 0;
   bool inString = false;
   for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
@@ -32,6 +32,8 @@ int NestingDepth(std::string_view text, int limit) {
   }
   return deepest;
 }
+
+namespace {
 
 // Calls `visit(code)` for each code point of UTF-8 text while it returns true; false
 // when the text is not valid UTF-8 (overlong forms, surrogates and values past

@@ -15,6 +15,9 @@ class JsonInput {
   // it, so no later step (hashing, storing) recurses without bound.
   static nlohmann::json ParseObject(const std::string& body);
   static constexpr int kMaxDepth = 64;
+  // Deepest nesting of arrays and objects in JSON text, counted without parsing it;
+  // stops counting once past `limit`.
+  static int NestingDepth(std::string_view text, int limit);
 
   static const nlohmann::json& Field(const nlohmann::json& object, std::string_view name);
   static std::string String(const nlohmann::json& object, std::string_view name, std::size_t maxBytes);

@@ -3,8 +3,11 @@
 // with another method is told apart from one that matches nothing (405 versus 404).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,11 @@ struct RouteCall {
   std::map<std::string, std::string> query;
   std::string playerId;             // empty on routes without a ticket
   StoreTransaction* tx = nullptr;   // the request's one transaction, on routes with a ticket
+  // A write's body and its idempotency hash, worked out before its transaction so the
+  // one writer spends no time on them; a body that did not parse is kept as its error.
+  std::optional<nlohmann::json> body;
+  std::exception_ptr bodyError;
+  std::string requestHash;
 };
 
 // What a route's work needs, which decides the thread it runs on and, on routes with

@@ -1,6 +1,7 @@
 #include "app/AdminCommands.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -78,7 +79,7 @@ AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(conf
   auto* grant = player->add_subcommand("grant", "add AMOUNT of CURRENCY to a player's balance, with a ledger row");
   grant->add_option("PLAYER_ID", playerId_)->required();
   grant->add_option("CURRENCY", currency_, "a currency of the catalogue, such as GM")->required();
-  grant->add_option("AMOUNT", amount_, "a whole number above 0")->required()->check(CLI::PositiveNumber);
+  grant->add_option("AMOUNT", amount_, "a whole number above 0, in decimal digits")->required();
   grant->add_option("--reason", reason_, "why, kept in the ledger")->required();
   grant->callback([this] { command_ = [this] { return PlayerGrant(); }; });
 
@@ -251,24 +252,29 @@ int AdminCommands::EventsList() {
 
 int AdminCommands::PlayerGrant() {
   if (reason_.empty() || reason_.size() > 200) throw std::invalid_argument("--reason must be 1 to 200 characters");
-  if (amount_ <= 0 || amount_ > config_.api.maxBalance)
-    throw std::invalid_argument("AMOUNT must be 1 to " + std::to_string(config_.api.maxBalance));
+  std::int64_t amount = 0;
+  const auto [end, problem] = std::from_chars(amount_.data(), amount_.data() + amount_.size(), amount);
+  const bool digits = !amount_.empty() && amount_.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || problem != std::errc{} || end != amount_.data() + amount_.size() || amount <= 0 ||
+      amount > config_.api.maxBalance)
+    throw std::invalid_argument("AMOUNT must be a whole number from 1 to " + std::to_string(config_.api.maxBalance) +
+                                " in decimal digits, not \"" + amount_ + "\"");
   auto store = OpenMigrated(config_);
   const std::int64_t balance = store->Write([&](StoreTransaction& tx) {
     if (!tx.FindPlayer(playerId_)) throw std::invalid_argument("no player " + playerId_);
     const auto catalog = tx.Catalog();
     if (!catalog || !Catalog::Parse(catalog->document).HasCurrency(currency_))
       throw std::invalid_argument("\"" + currency_ + "\" is not a currency of the catalogue");
-    const auto after = tx.AddToBalance(playerId_, currency_, amount_, config_.api.maxBalance, "admin grant: " + reason_,
+    const auto after = tx.AddToBalance(playerId_, currency_, amount, config_.api.maxBalance, "admin grant: " + reason_,
                                        SystemMilliseconds());
     if (!after)
       throw std::invalid_argument("the " + currency_ + " balance would pass its limit of " +
                                   std::to_string(config_.api.maxBalance));
     return *after;
   });
-  Print("granted " + std::to_string(amount_) + " " + currency_ + " to " + playerId_ + "; balance " +
+  Print("granted " + std::to_string(amount) + " " + currency_ + " to " + playerId_ + "; balance " +
             std::to_string(balance) + "\n",
-        {{"playerId", playerId_}, {"currency", currency_}, {"granted", amount_}, {"balance", balance}});
+        {{"playerId", playerId_}, {"currency", currency_}, {"granted", amount}, {"balance", balance}});
   return 0;
 }
 

@@ -45,7 +45,7 @@ class AdminCommands {
   std::string since_;
   int limit_ = 100;
   std::string currency_;
-  std::int64_t amount_ = 0;
+  std::string amount_;  // read here, so that only decimal digits count
   std::string reason_;
 };
 

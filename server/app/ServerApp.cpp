@@ -32,7 +32,9 @@ void ServerApp::StartRooms(HttpServerOptions& options) {
       return e.what();
     }
   };
-  rooms_ = std::make_unique<RoomService>(config_.rooms, std::move(dependencies));
+  RoomSettings rooms = config_.rooms;
+  if (rooms.ioThreads <= 0) rooms.ioThreads = ServerConfig::UsableCores();
+  rooms_ = std::make_unique<RoomService>(rooms, std::move(dependencies));
   api_->SetMoreMetrics([this] { return rooms_->metrics().Render(); });
   options.upgrade = [this](HttpRequest request, int socket) { rooms_->Upgrade(std::move(request), socket); };
 }
@@ -66,7 +68,9 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
     JsonLog::Write(spdlog::level::warn, event, {{"detail", detail}});
   };
   const auto storeConnections = config_.StoreConnections();
-  options.maxConnections = config_.MaxConnections();
+  const auto caps = config_.Caps();
+  options.maxConnections = caps.http;
+  config_.rooms.maxConnections = caps.rooms;
 
   int migrated = 0;
   std::vector<std::string> seeded;
@@ -101,6 +105,7 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
                   {"ioThreads", options.ioThreads},
                   {"workerThreads", options.workerThreads},
                   {"maxConnections", options.maxConnections},
+                  {"maxRoomSockets", config_.rooms.maxConnections},
                   {"store", store_->Describe()},
                   {"schemaVersion", store_->Migration().current},
                   {"migrationsApplied", migrated},

@@ -109,8 +109,9 @@ std::optional<std::filesystem::path> ServerConfig::WebRootDir() const {
   return std::nullopt;
 }
 
-int ServerConfig::IoThreads() const {
-  if (ioThreads > 0) return ioThreads;
+int ServerConfig::IoThreads() const { return ioThreads > 0 ? ioThreads : UsableCores(); }
+
+int ServerConfig::UsableCores() {
   cpu_set_t cores;
   CPU_ZERO(&cores);
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 2;
@@ -127,10 +128,10 @@ std::size_t ServerConfig::StoreConnections() const {
   return StoreUrl().starts_with("sqlite:") ? workers + static_cast<std::size_t>(IoThreads()) : workers;
 }
 
-std::size_t ServerConfig::MaxConnections() const {
-  if (maxConnections > 0) return maxConnections;
+ServerConfig::ConnectionCaps ServerConfig::Caps() const {
+  ConnectionCaps caps{maxConnections > 0 ? maxConnections : 10000, rooms.maxConnections};
   rlimit files{};
-  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 10000;
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return caps;
   // An SQLite connection holds three files, and SQLite workers mostly write through the
   // one writer, so few of their readers open; the rest is for logs, probes and slack.
   const auto workers = static_cast<std::size_t>(WorkerThreads());
@@ -138,7 +139,11 @@ std::size_t ServerConfig::MaxConnections() const {
                                      ? 3 * (static_cast<std::size_t>(IoThreads()) + std::min<std::size_t>(workers, 32))
                                      : workers;
   const auto reserved = static_cast<rlim_t>(64 + storeFiles);
-  return files.rlim_cur > reserved + 16 ? static_cast<std::size_t>(files.rlim_cur - reserved) : 16;
+  const std::size_t budget = files.rlim_cur > reserved + 32 ? static_cast<std::size_t>(files.rlim_cur - reserved) : 32;
+  // Idle room sockets are what fills a node; they get at most half, HTTP the rest.
+  caps.rooms = std::min(rooms.maxConnections, budget / 2);
+  if (maxConnections == 0) caps.http = budget - caps.rooms;
+  return caps;
 }
 
 void ServerConfig::SplitListen(const std::string& listen, std::string& host, std::uint16_t& port) {

@@ -44,6 +44,8 @@ struct ServerConfig {
   // The folder the browser version is served from, when there is one to serve.
   std::optional<std::filesystem::path> WebRootDir() const;
   int IoThreads() const;
+  // The cores this process may run on.
+  static int UsableCores();
   // On SQLite a worker mostly waits for the flush its write shares with the others, so
   // there are many: as many as wait can join one group. On PostgreSQL each holds a
   // database connection.
@@ -51,9 +53,14 @@ struct ServerConfig {
   // Connections the store may open: one per worker, and on SQLite one per network
   // thread too (they read). Opened only as they are needed.
   std::size_t StoreConnections() const;
-  // The connection cap, leaving descriptors for the store and the probes answered past
-  // the cap.
-  std::size_t MaxConnections() const;
+  // The caps of HTTP connections and of room sockets. An upgraded socket leaves the
+  // HTTP count, so the two together stay below the open-file limit, less what the store
+  // and the probes answered past the cap need: a full node still answers, refusing.
+  struct ConnectionCaps {
+    std::size_t http = 0;
+    std::size_t rooms = 0;
+  };
+  ConnectionCaps Caps() const;
   // "host:port" or "[v6]:port"; throws std::invalid_argument on anything else.
   static void SplitListen(const std::string& listen, std::string& host, std::uint16_t& port);
 };

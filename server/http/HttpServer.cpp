@@ -1,5 +1,7 @@
 #include "http/HttpServer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
@@ -42,6 +44,15 @@ bool OutOfResources(const beast::error_code& ec) {
          ec == boost::system::errc::too_many_files_open_in_system;
 }
 
+// A request announcing a body it sends only after an interim 100 answer; none is
+// given for a body the server would refuse anyway.
+bool WantsContinue(const bhttp::request_parser<bhttp::string_body>& parser, std::size_t bodyLimit) {
+  const auto& header = parser.get();
+  if (header.version() < 11 || !beast::iequals(header[bhttp::field::expect], "100-continue")) return false;
+  const auto length = parser.content_length();
+  return !length || *length <= bodyLimit;
+}
+
 HttpRequest ToRequest(bhttp::request<bhttp::string_body>&& message, const std::string& remoteAddress) {
   HttpRequest request;
   request.method = std::string(message.method_string());
@@ -71,6 +82,7 @@ struct HttpServer::Impl {
   // Where a request is routed: answered here, or handed to the workers.
   asio::awaitable<HttpResponse> Respond(const HttpRequest& request, bool pastCap);
   void Forget(const std::shared_ptr<Connection>& connection);
+  void TrimSoon();  // on acceptStrand
   HttpResponse Handle(const HttpRequest& request) noexcept;
   void Log(std::string_view event, std::string_view detail) const {
     if (options.log) options.log(event, detail);
@@ -83,6 +95,7 @@ struct HttpServer::Impl {
   asio::thread_pool workers;
   asio::strand<asio::io_context::executor_type> acceptStrand{io.get_executor()};
   tcp::acceptor acceptor{acceptStrand};
+  asio::steady_timer trimTimer{acceptStrand};
   std::vector<std::thread> threads;
   std::atomic<bool> stopping{false};
   bool stopped = false;
@@ -90,6 +103,10 @@ struct HttpServer::Impl {
   mutable std::mutex mutex;
   std::condition_variable drained;
   std::set<std::shared_ptr<Connection>> connections;
+  // The most connections open at once since memory was last handed back; trimming
+  // stalls every allocation for a moment, so it is worth it only after a crowd.
+  std::size_t crowd = 0;
+  static constexpr std::size_t kCrowd = 1000;
 };
 
 HttpResponse HttpServer::Impl::Handle(const HttpRequest& request) noexcept {
@@ -132,6 +149,7 @@ asio::awaitable<void> HttpServer::Impl::Accept() {
       std::lock_guard lock(mutex);
       pastCap = connections.size() >= options.maxConnections;
       connections.insert(connection);
+      crowd = std::max(crowd, connections.size());
     }
     auto executor = connection->stream.get_executor();
     asio::co_spawn(executor, Serve(std::move(connection), pastCap), asio::detached);
@@ -171,6 +189,12 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
     parser.body_limit(options.bodyLimit);
     connection->stream.expires_after(options.headerTimeout);
     co_await bhttp::async_read_header(connection->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    if (!ec && WantsContinue(parser, options.bodyLimit)) {
+      // The client holds its body back until told to send it.
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      co_await asio::async_write(connection->stream, asio::buffer(kContinue.data(), kContinue.size()),
+                                 asio::redirect_error(asio::use_awaitable, ec));
+    }
     if (!ec) {
       connection->stream.expires_after(std::chrono::seconds(30));
       co_await bhttp::async_read(connection->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
@@ -185,6 +209,8 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
     bool keepAlive = false;
     if (ec == bhttp::error::body_limit) {
       response = TransportError(413, "payload_too_large", "the request body is larger than the server accepts");
+    } else if (ec == bhttp::error::header_limit) {
+      response = TransportError(431, "header_too_large", "the request's header is larger than the server accepts");
     } else if (ec) {
       response = TransportError(400, "bad_http", "the request is not valid HTTP/1.1");
     } else {
@@ -220,9 +246,27 @@ asio::awaitable<void> HttpServer::Impl::Serve(std::shared_ptr<Connection> connec
 }
 
 void HttpServer::Impl::Forget(const std::shared_ptr<Connection>& connection) {
-  std::lock_guard lock(mutex);
-  connections.erase(connection);
-  drained.notify_all();
+  bool last = false;
+  {
+    std::lock_guard lock(mutex);
+    last = connections.erase(connection) > 0 && connections.empty() && crowd >= kCrowd;
+    drained.notify_all();
+  }
+  if (last) asio::post(acceptStrand, [this] { TrimSoon(); });
+}
+
+void HttpServer::Impl::TrimSoon() {
+  // The memory of a crowd of connections stays with the allocator once they have gone;
+  // when none is left a moment later, it goes back to the system.
+  trimTimer.expires_after(std::chrono::milliseconds(200));
+  trimTimer.async_wait([this](const beast::error_code& ec) {
+    if (ec || stopping) return;
+    std::unique_lock lock(mutex);
+    if (!connections.empty()) return;
+    crowd = 0;
+    lock.unlock();
+    ::malloc_trim(0);
+  });
 }
 
 HttpServer::HttpServer(HttpServerOptions options, Handler handler, InlineTest runsInline)

@@ -31,7 +31,7 @@ std::int64_t Flag(bool value) { return value ? 1 : 0; }
 }  // namespace
 
 PostgresRoomRegistry::PostgresRoomRegistry(const std::string& url, std::string nodeId, std::string publicUrl)
-    : nodeId_(std::move(nodeId)), publicUrl_(std::move(publicUrl)), sql_(std::make_unique<PostgresConnection>(url)) {
+    : nodeId_(std::move(nodeId)), publicUrl_(std::move(publicUrl)), sql_(std::make_unique<PostgresConnection>(url, deadlines_)) {
   sql_->Script(kSchema);
   Heartbeat();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rooms/RoomRegistry.h"
+#include "store/CallDeadlines.h"
 
 namespace SnapOpen::server {
 
@@ -16,7 +17,7 @@ class SqlConnection;
 
 class PostgresRoomRegistry : public RoomRegistry {
  public:
-  static constexpr std::int64_t kNodeTimeoutMs = 30'000;
+  static constexpr std::int64_t kNodeTimeoutMs = std::int64_t{kLeaseSeconds} * 1000;
 
   PostgresRoomRegistry(const std::string& url, std::string nodeId, std::string publicUrl);
   ~PostgresRoomRegistry() override;
@@ -34,6 +35,7 @@ class PostgresRoomRegistry : public RoomRegistry {
 
   std::string nodeId_;
   std::string publicUrl_;
+  CallDeadlines deadlines_;  // before the connection: it uses it
   std::unique_ptr<SqlConnection> sql_;
 };
 

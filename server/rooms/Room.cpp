@@ -81,11 +81,14 @@ void Room::Remove(int actor, std::string_view cause, std::int64_t requestId) {
   auto peer = std::move(it->peer);
   members_.erase(it);
   service_.metrics().playersInRooms.fetch_sub(1, RoomMetrics::kRelaxed);
-  if (cause == "left") {
+  // The leaver hears `left` once the room has let go: a create of the same name right
+  // after it must find the name free.
+  auto answerLeaver = [&] {
+    if (cause != "left") return;
     nlohmann::json left = {{"op", "left"}};
     if (requestId >= 0) left["re"] = requestId;
     peer->Deliver(RoomProtocol::Encode(left));
-  }
+  };
   Broadcast(RoomProtocol::Encode({{"op", "playerLeft"}, {"actor", actor}, {"cause", cause}}));
   if (actor == master_ && !members_.empty()) {
     master_ = std::min_element(members_.begin(), members_.end(), [](const Member& a, const Member& b) {
@@ -97,9 +100,11 @@ void Room::Remove(int actor, std::string_view cause, std::int64_t requestId) {
     closed_ = true;
     Publish();
     service_.Closed(*this);
+    answerLeaver();
     return;
   }
   Publish();
+  answerLeaver();
 }
 
 void Room::SetRoom(int actor, const nlohmann::json& message) {

@@ -5,10 +5,22 @@
 namespace SnapOpen::server {
 
 std::int64_t RoomProtocol::RequestId(const nlohmann::json& message) {
+  if (!message.is_object()) return kNoId;
   const auto it = message.find("id");
-  if (it == message.end() || !it->is_number_integer()) return -1;
+  if (it == message.end()) return kNoId;
+  if (it->is_number_unsigned()) {
+    const auto id = it->get<std::uint64_t>();
+    return id <= static_cast<std::uint64_t>(kMaxRequestId) ? static_cast<std::int64_t>(id) : kBadId;
+  }
+  if (!it->is_number_integer()) return kBadId;
   const auto id = it->get<std::int64_t>();
-  return id < 0 ? -1 : id;
+  return id >= 0 && id <= kMaxRequestId ? id : kBadId;
+}
+
+std::string RoomProtocol::Op(const nlohmann::json& message) {
+  if (!message.is_object()) return "";
+  const auto it = message.find("op");
+  return it != message.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
 RoomFrame RoomProtocol::Encode(const nlohmann::json& message) {

@@ -22,9 +22,18 @@ class RoomProtocol {
   static constexpr std::size_t kMaxNameBytes = 64;      // room names
   static constexpr std::size_t kMaxKeyBytes = 64;       // property keys, remote-call names
   static constexpr std::size_t kMaxRpcArgs = 16;
+  // Lists and objects nest at most this deep; deeper frames are refused unparsed.
+  static constexpr int kMaxDepth = 64;
+  // Ids run to 2^53-1, the largest whole number every JSON client holds exactly.
+  static constexpr std::int64_t kMaxRequestId = (std::int64_t{1} << 53) - 1;
+  static constexpr std::int64_t kNoId = -1;
+  static constexpr std::int64_t kBadId = -2;
 
-  // A request's id ("id"), or -1 when it has none or it is not a whole number.
+  // A request's id ("id"): kNoId when it has none, kBadId when it is not a whole
+  // number from 0 to kMaxRequestId.
   static std::int64_t RequestId(const nlohmann::json& message);
+  // A message's "op" when it is a string, else "".
+  static std::string Op(const nlohmann::json& message);
   static RoomFrame Encode(const nlohmann::json& message);
   // {"op":"error","re":id,"for":op,"code":code,"message":text}; "re" only when id >= 0.
   static RoomFrame Error(std::int64_t id, std::string_view forOp, std::string_view code, std::string_view text);

@@ -18,6 +18,11 @@ struct RoomListing {
 
 class RoomRegistry {
  public:
+  // A node renews its lease every kRenewSeconds and counts as gone once it has not for
+  // kLeaseSeconds: a killed node's rooms stop drawing redirects within that time.
+  static constexpr int kRenewSeconds = 3;
+  static constexpr int kLeaseSeconds = 10;
+
   virtual ~RoomRegistry() = default;
 
   // Marks this node alive (nodes that stop doing so lose their rooms to others).

@@ -68,7 +68,7 @@ void RoomService::Start(std::string publicUrl, std::unique_ptr<RoomRegistry> reg
 }
 
 void RoomService::StartHeartbeat() {
-  heartbeat_->timer.expires_after(std::chrono::seconds(10));
+  heartbeat_->timer.expires_after(std::chrono::seconds(RoomRegistry::kRenewSeconds));
   heartbeat_->timer.async_wait([this, beat = std::weak_ptr<Heartbeat>(heartbeat_)](boost::system::error_code ec) {
     if (ec || stopping_ || beat.expired()) return;
     Registry([](RoomRegistry& registry) { registry.Heartbeat(); });

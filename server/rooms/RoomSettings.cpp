@@ -10,7 +10,7 @@ void RoomSettings::AddOptions(CLI::App& app, RoomSettings& s) {
   app.add_option("--rooms-public-url", s.publicUrl,
                  "ws://HOST:PORT/rooms other nodes send players to (default: from --listen)")
       ->envname("SNAPOPEN_ROOMS_PUBLIC_URL");
-  app.add_option("--rooms-io-threads", s.ioThreads, "network threads of the room service")
+  app.add_option("--rooms-io-threads", s.ioThreads, "network threads of the room service (0: one per core)")
       ->envname("SNAPOPEN_ROOMS_IO_THREADS")->check(CLI::Range(1, 64));
   app.add_option("--rooms-max-message-bytes", s.maxMessageBytes, "largest room message accepted")
       ->envname("SNAPOPEN_ROOMS_MAX_MESSAGE_BYTES")->check(CLI::Range(512, 1024 * 1024));

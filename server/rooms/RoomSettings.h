@@ -19,7 +19,7 @@ struct RoomSettings {
   // The address other nodes send players to for this node's rooms ("" derives
   // ws://HOST:PORT/rooms from --listen).
   std::string publicUrl;
-  int ioThreads = 2;
+  int ioThreads = 0;  // 0: one per core the process may use, as the backend's
   std::size_t maxMessageBytes = 16 * 1024;
   double messagesPerSecond = 100;  // per socket, with bursts of twice that
   std::size_t maxRooms = 10000;

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "api/ApiError.h"
+#include "api/JsonInput.h"
 #include "api/JsonLog.h"
 #include "rooms/RoomService.h"
 
@@ -32,6 +33,8 @@ using Strand = asio::strand<asio::io_context::executor_type>;
 using Socket = asio::basic_stream_socket<tcp, Strand>;
 
 constexpr std::string_view kBearerProtocol = "bearer.";
+// How long a closing node waits for a client to answer its close frame.
+constexpr std::chrono::seconds kGoodbyeTime{1};
 
 // The comma-separated values of a header, trimmed.
 std::vector<std::string> ListValues(const std::optional<std::string>& header) {
@@ -183,20 +186,28 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     service_.metrics().messagesIn.fetch_add(1, RoomMetrics::kRelaxed);
     const bool text = ws_.got_text();
     const auto data = buffer_.cdata();
+    const std::string_view body(static_cast<const char*>(data.data()), data.size());
+    // A deep frame is refused before the parser, which recurses once per level.
+    const bool tooDeep = text && JsonInput::NestingDepth(body, RoomProtocol::kMaxDepth) > RoomProtocol::kMaxDepth;
     // Parsed and released before it is handled: a join may start the next read at once.
-    Json message = text ? Json::parse(std::string_view(static_cast<const char*>(data.data()), data.size()), nullptr, false)
-                        : Json();
+    Json message = text && !tooDeep ? Json::parse(body, nullptr, false) : Json();
     buffer_.consume(buffer_.size());
     if (buffer_.capacity() > 4096) buffer_.shrink_to_fit();
     if (!text)
       Push(RoomProtocol::Error(-1, "", "bad_message", "messages must be text frames holding a JSON object"));
-    else if (Admit())
-      Handle(std::move(message));
+    else if (Admit(message)) {
+      if (tooDeep)
+        Push(RoomProtocol::Error(-1, "", "bad_message",
+                                 "a message may nest lists and objects at most " +
+                                     std::to_string(RoomProtocol::kMaxDepth) + " deep"));
+      else
+        Handle(std::move(message));
+    }
     if (!paused_) Read();
   }
 
   // The per-socket message rate, as a token bucket with bursts of twice the rate.
-  bool Admit() {
+  bool Admit(const Json& message) {
     const double rate = service_.settings().messagesPerSecond;
     if (rate <= 0) return true;
     const auto now = std::chrono::steady_clock::now();
@@ -206,7 +217,9 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       tokens_ -= 1;
       return true;
     }
-    Push(RoomProtocol::Error(-1, "", "rate_limited", "too many messages; this one was dropped"));
+    // The refusal answers the request, so a client waiting for it learns at once.
+    Push(RoomProtocol::Error(RoomProtocol::RequestId(message), RoomProtocol::Op(message), "rate_limited",
+                             "too many messages; this one was dropped"));
     return false;
   }
 
@@ -220,6 +233,8 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     const std::string name = op->get<std::string>();
     const std::int64_t id = RoomProtocol::RequestId(message);
     auto fail = [&](std::string_view code, std::string_view why) { Push(RoomProtocol::Error(id, name, code, why)); };
+    if (id == RoomProtocol::kBadId)
+      return fail("bad_message", "\"id\" must be a whole number from 0 to 2^53-1");
 
     if (name == "time") {
       Json answer = {{"op", "time"}, {"t", service_.Now()}};
@@ -235,8 +250,8 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       return Push(RoomProtocol::Encode(answer));
     }
     if (name == "setPlayer") {
-      std::string problem;
-      if (!TakePlayer(message, problem)) return fail("bad_message", problem);
+      Problem problem;
+      if (!TakePlayer(message, problem)) return fail(problem.code, problem.text);
       if (!room_) return;
       const auto props = message.find("props");
       const auto nickname = message.find("name");
@@ -249,10 +264,10 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     }
     if (name == "create" || name == "join" || name == "joinRandom") {
       if (room_) return fail("already_in_room", "leave the current room first");
-      std::string problem;
+      Problem problem;
       if (const auto player = message.find("player"); player != message.end()) {
         if (!player->is_object()) return fail("bad_message", "\"player\" must be an object");
-        if (!TakePlayer(*player, problem, true)) return fail("bad_message", problem);
+        if (!TakePlayer(*player, problem, true)) return fail(problem.code, problem.text);
       }
       Joiner joiner{shared_from_this(), playerId_, nickname_, props_, id, name};
       if (name == "joinRandom") {
@@ -270,7 +285,7 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       RoomOptions options;
       options.maxPlayers = service_.settings().maxPlayersPerRoom;
       Json props = Json::object();
-      if (!ReadOptions(message, options, props, problem)) return fail("bad_message", problem);
+      if (!ReadOptions(message, options, props, problem)) return fail(problem.code, problem.text);
       paused_ = true;
       return service_.Create(std::move(joiner), roomName->get<std::string>(), options, std::move(props));
     }
@@ -312,47 +327,58 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     asio::post(room_->strand(), [room = room_, actor = actor_, work = std::move(work)] { work(*room, actor); });
   }
 
+  // Why a request is refused: bad_message unless a limit says otherwise.
+  struct Problem {
+    std::string code = "bad_message";
+    std::string text;
+    bool Set(std::string why, std::string refusal = "bad_message") {
+      text = std::move(why);
+      code = std::move(refusal);
+      return false;
+    }
+  };
+
   // Takes "name" and "props" of a player update into this socket's copy; `replace`
   // swaps the whole table (a join's), else the changes are merged.
-  bool TakePlayer(const Json& source, std::string& problem, bool replace = false) {
+  bool TakePlayer(const Json& source, Problem& problem, bool replace = false) {
     const auto nickname = source.find("name");
     const auto props = source.find("props");
     if (nickname != source.end()) {
-      if (!nickname->is_string()) return problem = "\"name\" must be a string", false;
+      if (!nickname->is_string()) return problem.Set("\"name\" must be a string");
       const auto& text = nickname->get_ref<const std::string&>();
       if (!text.empty())
-        if (auto why = service_.NicknameProblem(text)) return problem = *why, false;
+        if (auto why = service_.NicknameProblem(text)) return problem.Set(*why);
     }
     Json merged = replace ? Json::object() : props_;
     if (props != source.end()) {
-      if (!RoomProtocol::ValidProperties(*props)) return problem = "\"props\" must be an object with keys of 1 to 64 bytes", false;
+      if (!RoomProtocol::ValidProperties(*props)) return problem.Set("\"props\" must be an object with keys of 1 to 64 bytes");
       RoomProtocol::Merge(merged, *props);
       if (RoomProtocol::EncodedSize(merged) > service_.settings().maxPropertyBytes)
-        return problem = "the player's properties would exceed the size limit", false;
+        return problem.Set("the player's properties would exceed the size limit", "props_too_large");
     }
     if (nickname != source.end()) nickname_ = nickname->get<std::string>();
     if (props != source.end() || replace) props_ = std::move(merged);
     return true;
   }
 
-  bool ReadOptions(const Json& message, RoomOptions& options, Json& props, std::string& problem) const {
+  bool ReadOptions(const Json& message, RoomOptions& options, Json& props, Problem& problem) const {
     for (const char* flag : {"visible", "open"}) {
       const auto it = message.find(flag);
       if (it == message.end()) continue;
-      if (!it->is_boolean()) return problem = std::string("\"") + flag + "\" must be true or false", false;
+      if (!it->is_boolean()) return problem.Set(std::string("\"") + flag + "\" must be true or false");
       (std::string_view(flag) == "visible" ? options.visible : options.open) = it->get<bool>();
     }
     if (const auto limit = message.find("maxPlayers"); limit != message.end()) {
       const int most = service_.settings().maxPlayersPerRoom;
       if (!limit->is_number_integer() || limit->get<std::int64_t>() < 1 || limit->get<std::int64_t>() > most)
-        return problem = "\"maxPlayers\" must be a whole number from 1 to " + std::to_string(most), false;
+        return problem.Set("\"maxPlayers\" must be a whole number from 1 to " + std::to_string(most));
       options.maxPlayers = limit->get<int>();
     }
     if (const auto table = message.find("props"); table != message.end()) {
-      if (!RoomProtocol::ValidProperties(*table)) return problem = "\"props\" must be an object with keys of 1 to 64 bytes", false;
+      if (!RoomProtocol::ValidProperties(*table)) return problem.Set("\"props\" must be an object with keys of 1 to 64 bytes");
       RoomProtocol::Merge(props, *table);
       if (RoomProtocol::EncodedSize(props) > service_.settings().maxPropertyBytes)
-        return problem = "the room's properties exceed the size limit", false;
+        return problem.Set("the room's properties exceed the size limit", "props_too_large");
     }
     return true;
   }
@@ -406,8 +432,12 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
 
   void OnWrite(beast::error_code ec) {
     writing_ = false;
-    if (ec) return Shut(DisconnectCause::Error);
+    if (ec) {
+      saidGoodbye_ = true;  // nobody left to hear it
+      return Shut(DisconnectCause::Error);
+    }
     queue_[head_++].reset();
+    if (goodbyeDue_) return SayGoodbye();
     if (head_ == queue_.size()) {
       queue_.clear();
       if (queue_.capacity() > 64) queue_.shrink_to_fit();
@@ -423,10 +453,35 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       closing_ = true;
       cause_ = cause;
     }
+    // A node going down says so, so a client tells a restart from a network fault.
+    if (cause_ == DisconnectCause::Shutdown && !saidGoodbye_) {
+      if (!goodbyeDue_) {
+        goodbyeDue_ = true;
+        if (!writing_) SayGoodbye();
+      }
+      return;
+    }
     beast::error_code ec;
     ws_.next_layer().shutdown(Socket::shutdown_both, ec);
     ws_.next_layer().close(ec);
     if (!reading_) Finish(cause_);
+  }
+
+  // Sends the close frame after the write in progress and waits a moment for the
+  // answer; then the socket is cut either way.
+  void SayGoodbye() {
+    goodbyeDue_ = false;
+    writing_ = true;
+    websocket::stream_base::timeout timeout{};
+    timeout.handshake_timeout = kGoodbyeTime;
+    timeout.idle_timeout = websocket::stream_base::none();
+    ws_.set_option(timeout);
+    ws_.async_close(websocket::close_reason(websocket::close_code::service_restart, "service restart"),
+                    [self = shared_from_this()](beast::error_code) {
+                      self->writing_ = false;
+                      self->saidGoodbye_ = true;
+                      self->Shut(self->cause_);
+                    });
   }
 
   void Finish(DisconnectCause cause) {
@@ -459,6 +514,8 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
   bool paused_ = false;
   bool closing_ = false;
   bool finished_ = false;
+  bool goodbyeDue_ = false;
+  bool saidGoodbye_ = false;
   DisconnectCause cause_ = DisconnectCause::Closed;
   std::shared_ptr<Room> room_;
   int actor_ = 0;

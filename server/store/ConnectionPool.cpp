@@ -10,7 +10,8 @@ ConnectionPool::ConnectionPool(Factory factory, std::size_t size) : factory_(std
 
 ConnectionPool::Lease ConnectionPool::Acquire() {
   std::unique_lock lock(mutex_);
-  available_.wait(lock, [&] { return closed_ || !idle_.empty() || opened_ < size_; });
+  if (!available_.wait_for(lock, kWaitLimit, [&] { return closed_ || !idle_.empty() || opened_ < size_; }))
+    throw SqlError("every store connection stayed busy", false);
   if (closed_) throw SqlError("the store is closed", false);
   if (!idle_.empty()) {
     auto connection = std::move(idle_.back());

@@ -1,7 +1,9 @@
 // A fixed-size pool of database connections, opened on first need. Acquire blocks
-// while every connection is leased.
+// while every connection is leased, for kWaitLimit at most: a store whose calls hang
+// must not hold every request behind them.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@ namespace SnapOpen::server {
 class ConnectionPool {
  public:
   using Factory = std::function<std::unique_ptr<SqlConnection>()>;
+  static constexpr std::chrono::seconds kWaitLimit{5};
 
   class Lease {
    public:

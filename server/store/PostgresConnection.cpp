@@ -34,8 +34,28 @@ struct PostgresConnection::Handles {
   std::unordered_map<std::string, std::string> prepared;
 };
 
-PostgresConnection::PostgresConnection(std::string url) : url_(std::move(url)), pq_(std::make_unique<Handles>()) {
+namespace {
+
+// The URL with a connect timeout, unless it sets one itself.
+std::string WithConnectTimeout(std::string url) {
+  if (url.find("connect_timeout=") != std::string::npos) return url;
+  return url + (url.find('?') == std::string::npos ? "?" : "&") +
+         "connect_timeout=" + std::to_string(PostgresConnection::kConnectSeconds);
+}
+
+}  // namespace
+
+PostgresConnection::PostgresConnection(std::string url, CallDeadlines& deadlines)
+    : url_(WithConnectTimeout(std::move(url))), deadlines_(deadlines), pq_(std::make_unique<Handles>()) {
   Connect();
+}
+
+template <class F>
+auto PostgresConnection::Timed(F&& call) {
+  // The statement timeout ends a slow statement; the cut is for a server that cannot
+  // even do that, so it comes a little later.
+  return deadlines_.Within(pq_->connection->sock(), kCallLimit + std::chrono::seconds(1),
+                           [&] { return Guard(std::forward<F>(call)); });
 }
 
 PostgresConnection::~PostgresConnection() {
@@ -47,6 +67,8 @@ void PostgresConnection::Connect() {
   Guard([&] {
     pq_->prepared.clear();
     pq_->connection = std::make_unique<pqxx::connection>(url_);
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(kCallLimit);
+    pqxx::nontransaction(*pq_->connection).exec("SET statement_timeout = " + std::to_string(limit.count()));
     return 0;
   });
 }
@@ -63,7 +85,7 @@ SqlRows PostgresConnection::Query(std::string_view sql, const SqlParams& params)
     }
   }
   if (!pq_->transaction && (!pq_->connection || !pq_->connection->is_open())) Connect();
-  return Guard([&] {
+  return Timed([&] {
     // Each statement is parsed and planned once per connection.
     auto named = pq_->prepared.find(std::string(sql));
     if (named == pq_->prepared.end()) {
@@ -99,7 +121,7 @@ void PostgresConnection::Begin(bool write) {
   // a read gains nothing from BEGIN and COMMIT but two round trips, so its statements
   // run on their own (a ticket refresh among them too).
   if (!write) return;
-  Guard([&] {
+  Timed([&] {
     pq_->transaction = std::make_unique<pqxx::work>(*pq_->connection);
     return 0;
   });
@@ -108,7 +130,7 @@ void PostgresConnection::Begin(bool write) {
 void PostgresConnection::Commit() {
   auto transaction = std::move(pq_->transaction);
   if (!transaction) return;
-  Guard([&] {
+  Timed([&] {
     transaction->commit();
     return 0;
   });
@@ -118,14 +140,17 @@ void PostgresConnection::Rollback() {
   auto transaction = std::move(pq_->transaction);
   if (!transaction) return;
   try {
-    transaction->abort();
+    Timed([&] {
+      transaction->abort();
+      return 0;
+    });
   } catch (const std::exception&) {
     // The connection is gone; the server has rolled the transaction back already.
   }
 }
 
 void PostgresConnection::Script(std::string_view sql) {
-  Guard([&] {
+  Timed([&] {
     if (pq_->transaction) {
       pq_->transaction->exec(std::string(sql));
     } else {

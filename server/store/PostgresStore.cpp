@@ -6,7 +6,7 @@ namespace SnapOpen::server {
 
 PostgresStore::PostgresStore(std::string url, std::size_t connections)
     : url_(std::move(url)),
-      pool_([this] { return std::make_unique<PostgresConnection>(url_); }, connections == 0 ? 1 : connections) {
+      pool_([this] { return std::make_unique<PostgresConnection>(url_, deadlines_); }, connections == 0 ? 1 : connections) {
   Acquire(false);  // fail at start, not at the first request, when the database is unreachable
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "store/CallDeadlines.h"
 #include "store/Store.h"
 
 namespace SnapOpen::server {
@@ -22,6 +23,7 @@ class PostgresStore : public Store {
 
  private:
   std::string url_;
+  CallDeadlines deadlines_;  // before the pool: its connections use it
   ConnectionPool pool_;
 };
 

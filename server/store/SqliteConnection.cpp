@@ -101,6 +101,24 @@ void SqliteConnection::Rollback() {
 
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+void SqliteConnection::WatchWal() {
+  Script("PRAGMA wal_autocheckpoint=0");
+  // A restarted log is cut back to this size rather than left at its longest.
+  Script("PRAGMA journal_size_limit=" + std::to_string(64 << 20));
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int frames) {
+        static_cast<SqliteConnection*>(self)->walFrames_ = frames;
+        return SQLITE_OK;
+      },
+      this);
+}
+
+void SqliteConnection::Checkpoint() {
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && !IsBusy(rc)) Fail(rc, "checkpoint failed");
+}
+
 void SqliteConnection::Script(std::string_view sql) {
   char* error = nullptr;
   int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error);

@@ -28,11 +28,19 @@ class SqliteConnection : public SqlConnection {
   // False once an error has rolled the whole transaction back (a full disk, an I/O error).
   bool InTransaction() const;
 
+  // For the writer: turns the automatic checkpoint off (a checkpointer does it) and
+  // keeps the log's length after each commit for WalFrames().
+  void WatchWal();
+  int WalFrames() const { return walFrames_; }
+  // One passive checkpoint: copies what no reader still needs, never waits for a lock.
+  void Checkpoint();
+
  private:
   sqlite3_stmt* Prepare(std::string_view sql);
   [[noreturn]] void Fail(int rc, std::string_view what);
 
   sqlite3* db_ = nullptr;
+  int walFrames_ = 0;
   std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
 };
 

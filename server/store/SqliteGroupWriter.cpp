@@ -20,8 +20,8 @@ struct SqliteGroupWriter::Job {
   }
 };
 
-SqliteGroupWriter::SqliteGroupWriter(ConnectionPool& writer, std::size_t maxGroup)
-    : writer_(writer), maxGroup_(maxGroup), thread_([this] { Loop(); }) {}
+SqliteGroupWriter::SqliteGroupWriter(ConnectionPool& writer, SqliteCheckpointer& checkpointer, std::size_t maxGroup)
+    : writer_(writer), checkpointer_(checkpointer), maxGroup_(maxGroup), thread_([this] { Loop(); }) {}
 
 SqliteGroupWriter::~SqliteGroupWriter() { Stop(); }
 
@@ -141,6 +141,7 @@ void SqliteGroupWriter::Commit(std::deque<std::shared_ptr<Job>>& group) {
     writes_ += applied.size();
   }
   for (auto& job : applied) job->Succeed();
+  checkpointer_.Committed(sql);
 }
 
 }  // namespace SnapOpen::server

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "store/ConnectionPool.h"
+#include "store/SqliteCheckpointer.h"
 #include "store/StoreTransaction.h"
 
 namespace SnapOpen::server {
@@ -22,8 +23,9 @@ class SqliteGroupWriter {
  public:
   using Work = std::function<void(StoreTransaction&)>;
 
-  // `writer` leases the write connection (an SqliteConnection) for each group.
-  explicit SqliteGroupWriter(ConnectionPool& writer, std::size_t maxGroup = 512);
+  // `writer` leases the write connection (an SqliteConnection watching its WAL) for
+  // each group; `checkpointer` hears the log's length after each commit.
+  SqliteGroupWriter(ConnectionPool& writer, SqliteCheckpointer& checkpointer, std::size_t maxGroup = 512);
   ~SqliteGroupWriter();
   SqliteGroupWriter(const SqliteGroupWriter&) = delete;
   SqliteGroupWriter& operator=(const SqliteGroupWriter&) = delete;
@@ -45,6 +47,7 @@ class SqliteGroupWriter {
   void Commit(std::deque<std::shared_ptr<Job>>& group);
 
   ConnectionPool& writer_;
+  SqliteCheckpointer& checkpointer_;
   std::size_t maxGroup_;
   mutable std::mutex mutex_;
   std::condition_variable queued_;

@@ -1,12 +1,13 @@
 // The store in one SQLite file (WAL): one writer connection, driven by a group
-// writer so concurrent writes share one transaction and one flush, and a pool of
-// readers beside it. Reads never wait on the network, so they may run on the
+// writer so concurrent writes share one transaction and one flush, a checkpointer
+// that keeps the log short off the writer's thread, and a pool of readers beside it. Reads never wait on the network, so they may run on the
 // server's network threads.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "store/SqliteCheckpointer.h"
 #include "store/SqliteGroupWriter.h"
 #include "store/Store.h"
 
@@ -29,6 +30,7 @@ class SqliteStore : public Store {
   std::string path_;
   ConnectionPool writer_;
   ConnectionPool readers_;
+  std::unique_ptr<SqliteCheckpointer> checkpointer_;
   std::unique_ptr<SqliteGroupWriter> group_;
 };
 

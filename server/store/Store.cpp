@@ -21,12 +21,16 @@ std::unique_ptr<Store> Store::Open(const std::string& url, std::size_t connectio
 
 void Store::Retrying(const std::function<void()>& attempt) {
   constexpr int kAttempts = 6;
+  // No new attempt starts this long after the first: a store that stays away gets the
+  // request answered (503) rather than held through every reconnect.
+  constexpr std::chrono::seconds kWindow{1};
+  const auto started = std::chrono::steady_clock::now();
   for (int tried = 1;; ++tried) {
     try {
       attempt();
       return;
     } catch (const SqlError& e) {
-      if (!e.Retryable() || tried == kAttempts) throw;
+      if (!e.Retryable() || tried == kAttempts || std::chrono::steady_clock::now() - started > kWindow) throw;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5 << tried));
   }
@@ -63,8 +67,8 @@ std::vector<AppliedMigration> Store::AppliedMigrations() { return Migrations::Ap
 
 bool Store::Ping() {
   try {
-    auto connection = Acquire(false);
-    return connection->Query("SELECT 1").at(0).Int(0) == 1;
+    Write([](StoreTransaction& tx) { tx.ProbeWrite(); });
+    return true;
   } catch (const std::exception&) {
     return false;
   }

@@ -52,7 +52,8 @@ class Store {
   };
   virtual WriteCounts Counts() const { return {}; }
 
-  // True when a trivial query succeeds.
+  // True when the store can read and write: a write transaction that changes nothing
+  // commits.
   bool Ping();
   // The store's address for logs and admin output, with any password removed.
   virtual std::string Describe() const = 0;

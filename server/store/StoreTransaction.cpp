@@ -160,16 +160,22 @@ void StoreTransaction::DeleteUserData(const std::string& playerId, const std::st
   sql_.Query("DELETE FROM user_data WHERE player_id = $1 AND data_key = $2", {playerId, key});
 }
 
-std::int64_t StoreTransaction::AddToStatistic(const std::string& playerId, const std::string& name,
-                                              std::int64_t delta, std::int64_t now) {
-  return sql_
-      .Query(
-          "INSERT INTO statistics (player_id, name, value, updated_at) VALUES ($1, $2, $3, $4) "
-          "ON CONFLICT (player_id, name) DO UPDATE SET value = statistics.value + excluded.value, "
-          "updated_at = excluded.updated_at RETURNING value",
-          {playerId, name, delta, now})
-      .at(0)
-      .Int(0);
+std::optional<std::int64_t> StoreTransaction::AddToStatistic(const std::string& playerId, const std::string& name,
+                                                             std::int64_t delta, std::int64_t maximum,
+                                                             std::int64_t now) {
+  if (delta > maximum) return std::nullopt;
+  auto rows = sql_.Query(
+      "INSERT INTO statistics (player_id, name, value, updated_at) VALUES ($1, $2, $3, $4) "
+      "ON CONFLICT (player_id, name) DO UPDATE SET value = statistics.value + excluded.value, "
+      "updated_at = excluded.updated_at WHERE statistics.value + excluded.value <= $5 RETURNING value",
+      {playerId, name, delta, now, maximum});
+  if (rows.empty()) return std::nullopt;
+  return rows[0].Int(0);
+}
+
+void StoreTransaction::ProbeWrite() {
+  sql_.Query("UPDATE schema_migrations SET applied_at = applied_at "
+             "WHERE version = (SELECT MAX(version) FROM schema_migrations)");
 }
 
 std::vector<StatisticRecord> StoreTransaction::Statistics(const std::string& playerId) {

@@ -56,8 +56,9 @@ class StoreTransaction {
   void DeleteUserData(const std::string& playerId, const std::string& key);
 
   // Statistics and leaderboards: higher values first, then whoever got there first.
-  std::int64_t AddToStatistic(const std::string& playerId, const std::string& name, std::int64_t delta,
-                              std::int64_t now);
+  // Nothing changes, and nothing is returned, when the total would pass `maximum`.
+  std::optional<std::int64_t> AddToStatistic(const std::string& playerId, const std::string& name,
+                                             std::int64_t delta, std::int64_t maximum, std::int64_t now);
   std::vector<StatisticRecord> Statistics(const std::string& playerId);
   std::vector<LeaderboardRecord> Leaderboard(const std::string& name, std::int64_t start, std::int64_t max);
   // 0-based position of the player on the board, nothing when not on it.
@@ -78,6 +79,10 @@ class StoreTransaction {
   std::optional<CatalogRecord> Catalog();
   std::optional<std::int64_t> CatalogRevision();
   void SetCatalog(const std::string& document, std::int64_t now);
+
+  // Rewrites a bookkeeping row as it stands: a write that changes nothing but fails
+  // where the store cannot write (disk full, read-only files).
+  void ProbeWrite();
 
   // Analytics events
   void AddEvent(const std::string& playerId, const std::string& name, const std::string& params,

@@ -259,6 +259,8 @@ void AddRays(Node& node) {
   rays.gradient = engine::Gradient::Radial;
   rays.color = Hex("#FFFFFF", 0.11f);
   rays.gradientColor = Hex("#FFFFFF", 0.f);
+  // Faint enough that a hard edge shows no steps.
+  rays.feather = 0.f;
   rays.sortingOrder = kGodraySortingOrder;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/input/OnPressButton.h"
 #include "platform/render/FrontFaceCull.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SlabSide.h"
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 
@@ -26,7 +27,6 @@ constexpr float kBodyHeight = 0.25f;
 constexpr float kBodyCentreY = kFaceCentreY;
 constexpr float kRingRadius = 0.095f;
 constexpr float kBodyDepth = 0.06f;
-constexpr int kBodySlices = 8;
 
 ShapeRenderer& AddShape(Node& node, ShapeRenderer::Shape shape, Color color, int order) {
   auto& s = node.AddComponent<ShapeRenderer>();
@@ -103,18 +103,21 @@ Lock& BuildLock(Node& parent, const LockBuildOptions& options) {
   hatHolder.localPosition = {0.f, kBodyCentreY + kBodyHeight / 2.f, 0.f};
   animator.hatHolder = &hatHolder;
 
-  // The body is a slab: darker slices behind the front give it a side when it turns.
+  // The body is a slab: its darker side shows when it turns, the back rim lighter.
   Node& shell = body.CreateChild("Body");
   shell.localPosition = {0.f, kBodyCentreY, 0.f};
   const ShapeRenderer::RoundedRect slab{{kBodyWidth, kBodyHeight}, 0.05f};
   auto& front = AddTintedPart(shell, slab, 10, animator);
-  for (int i = 1; i <= kBodySlices; ++i) {
-    Node& slice = shell.CreateChild("Body Slice " + std::to_string(i));
-    slice.localPosition.z = -kBodyDepth * static_cast<float>(i) / kBodySlices;
-    const float shade = i == kBodySlices ? 0.78f : 0.62f;
-    auto& side = AddShape(slice, slab, Color{shade, shade, shade * 0.96f, 1.f}, 10 - i);
-    side.material = front.material;
-  }
+  Node& sideNode = shell.CreateChild("Body Side");
+  auto& side = sideNode.AddComponent<engine::SlabSide>();
+  side.size = slab.size;
+  side.cornerRadius = slab.cornerRadius;
+  side.depth = kBodyDepth;
+  side.rimShare = 1.f / 8.f;
+  side.color = Color{0.62f, 0.62f, 0.62f * 0.96f, 1.f};
+  side.rimColor = Color{0.78f, 0.78f, 0.78f * 0.96f, 1.f};
+  side.material = front.material;
+  side.sortingOrder = 9;
 
   Node& face = body.CreateChild("Face");
   face.localPosition = {0.f, kBodyCentreY, 0.f};

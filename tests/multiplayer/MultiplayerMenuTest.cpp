@@ -44,7 +44,7 @@ class MultiplayerMenuTest : public PressFixture {
       for (int i = 0; i < count; ++i) {
         const std::string id = "other-" + std::to_string(i);
         tx.CreatePlayer({id, "device-" + id, "P" + std::to_string(i), 0});
-        tx.AddToStatistic(id, "MultiplayerPoints", 1000 - 10 * i, i);
+        tx.AddToStatistic(id, "MultiplayerPoints", 1000 - 10 * i, 1000, i);
       }
     });
   }
@@ -120,8 +120,12 @@ TEST_F(MultiplayerMenuTest, TheTopBoardIsEmptyUntilItsAnswerAndNamesAreShownAsTy
   Open();
   menu->Initialize();
   ASSERT_TRUE(ClickNode(menu->topLeaderButton->node()));
-  EXPECT_TRUE(Titles().empty());
-  ASSERT_TRUE(StepUntil([&] { return !menu->topLeaderboard.empty(); }));
+  // However soon the answer lands, the top board shows no rows before it (never the other list's).
+  if (menu->topLeaderboard.empty()) EXPECT_TRUE(Titles().empty());
+  ASSERT_TRUE(StepUntil([&] {
+    if (menu->topLeaderboard.empty()) EXPECT_TRUE(Titles().empty());
+    return !menu->topLeaderboard.empty();
+  }));
   Step();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"1. P0", "2. <b>BOLD</b>", "3. P2"}));
   EXPECT_FALSE(Row(1).titleText->richText);

@@ -124,6 +124,9 @@ TEST(AdminTest, GrantAddsToTheBalanceWithItsLedgerRowOrRefusesWithoutChange) {
       {"player grant " + player.playerId + " XX 5 --reason x", "not a currency"},
       {"player grant " + player.playerId + " GM 0 --reason x", "AMOUNT"},
       {"player grant " + player.playerId + " GM -3 --reason x", "AMOUNT"},
+      {"player grant " + player.playerId + " GM 0x10 --reason x", "decimal digits, not \"0x10\""},
+      {"player grant " + player.playerId + " GM 1e3 --reason x", "decimal digits"},
+      {"player grant " + player.playerId + " GM 99999999999999999999 --reason x", "AMOUNT"},
       {"player grant " + player.playerId + " GM 2147483647 --reason x", "limit"},
       {"player grant " + player.playerId + " GM 5", "reason"},
   };

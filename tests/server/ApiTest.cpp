@@ -343,6 +343,24 @@ TEST_F(ApiTest, EventsAreStored) {
     EXPECT_EQ(p.client.Post("/api/v1/events", bad).status, 400);
 }
 
+TEST_F(ApiTest, AnEventBatchResentWithItsKeyIsStoredOnce) {
+  auto p = server_.Login("d");
+  const json batch = {{"events", {{{"name", "level_start"}}, {{"name", "level_complete"}}}}};
+  const std::vector<std::pair<std::string, std::string>> key = {{"Idempotency-Key", "batch-1"}};
+  for (int i = 0; i < 3; ++i) {
+    auto answer = p.client.Post("/api/v1/events", batch, key);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(answer.Json()["stored"], 2);
+    EXPECT_EQ(answer.Header("idempotent-replayed").empty(), i == 0);
+  }
+  EXPECT_EQ(server_.GetStore().Read([&](StoreTransaction& tx) { return tx.CountEvents(p.playerId); }), 2);
+  EXPECT_EQ(p.client.Post("/api/v1/events", {{"events", {{{"name", "other"}}}}}, key).status, 409);
+  ASSERT_EQ(p.client.Post("/api/v1/events", batch, {{"Idempotency-Key", "batch-2"}}).status, 200);
+  EXPECT_EQ(server_.GetStore().Read([&](StoreTransaction& tx) { return tx.CountEvents(p.playerId); }), 4);
+  const auto metrics = server_.Client().Get("/metrics").body;
+  EXPECT_NE(metrics.find("snapopen_events_total{name=\"level_start\"} 2"), std::string::npos) << metrics;
+}
+
 TEST_F(ApiTest, BadEventsAreRefusedWholeWithAClearError) {
   auto p = server_.Login("d");
   json many = json::object();
@@ -472,6 +490,23 @@ TEST_F(ApiTest, ProbesReportHealthReadinessAndMetrics) {
                            "snapopen_live_sessions 1"})
     EXPECT_NE(metrics.body.find(line), std::string::npos) << line;
   EXPECT_EQ(metrics.body.find(p.ticket), std::string::npos);
+}
+
+// Every player's client reads the board in 32-bit integers: no total may pass that.
+TEST(ApiLimitTest, PointsStopAtTheLimitEveryClientCanRead) {
+  ApiSettings settings = TestServer::NoLimits();
+  settings.maxStatistic = 100;
+  TestServer server("sqlite", settings);
+  auto p = server.Login("d");
+  auto add = [&](int points) { return p.client.Post("/api/v1/functions/UpdateStatistic", {{"position", points}}); };
+  EXPECT_EQ(add(60).Json()["result"]["value"], 60);
+  const auto refused = add(41);
+  EXPECT_EQ(refused.status, 422);
+  EXPECT_EQ(refused.ErrorCode(), "statistic_limit");
+  EXPECT_NE(refused.body.find("100"), std::string::npos) << refused.body;
+  EXPECT_EQ(add(40).Json()["result"]["value"], 100);
+  EXPECT_EQ(add(1).status, 422);
+  EXPECT_EQ(p.client.Get("/api/v1/leaderboards/MultiplayerPoints").Json()[0]["value"], 100);
 }
 
 TEST(ApiRateLimitTest, TooManyRequestsGetA429WithRetryAfter) {

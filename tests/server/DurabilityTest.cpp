@@ -4,6 +4,8 @@
 // open-file limit.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 
 #include "server/support/TestDatabase.h"
 #include "server/support/TestHttpClient.h"
+#include "server/support/TestRoomSocket.h"
 #include "store/Store.h"
 
 namespace SnapOpen::server {
@@ -37,7 +40,24 @@ struct Launch {
   bool viaEnvironment = false;     // the store through SNAPOPEN_DB instead of --db
   std::vector<std::string> flags;  // more command-line flags
   rlim_t fileLimit = 0;            // the child's open-file limit (0: inherited)
+  std::string readOnlyDir;         // made read-only for the child alone (a mount namespace of its own)
 };
+
+// Gives the calling process a mount namespace of its own with `dir` read-only in it.
+bool MountReadOnly(const std::string& dir) {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// Whether this process may make a folder read-only for a child (root, namespaces allowed).
+bool CanMountReadOnly() {
+  const pid_t child = fork();
+  if (child == 0) _exit(MountReadOnly("/tmp") ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // A child snapopen-server; its port is read from the "started" log line.
 class ServerProcess {
@@ -59,6 +79,7 @@ class ServerProcess {
       close(pipeFds[0]);
       close(pipeFds[1]);
       if (launch.viaEnvironment) setenv("SNAPOPEN_DB", url.c_str(), 1);
+      if (!launch.readOnlyDir.empty() && !MountReadOnly(launch.readOnlyDir)) _exit(126);
       if (launch.fileLimit > 0) {
         rlimit files{launch.fileLimit, launch.fileLimit};
         setrlimit(RLIMIT_NOFILE, &files);
@@ -335,6 +356,76 @@ TEST(ServerProcessTest, AtItsOpenFileLimitTheServerKeepsAnsweringProbesAndDoesNo
     EXPECT_NE(paused, std::string::npos);
     EXPECT_EQ(log.find("\"event\":\"accept_paused\"", paused + 1), std::string::npos) << "logged more than once";
     EXPECT_NE(log.find("\"event\":\"accept_resumed\""), std::string::npos);
+  }
+}
+
+// A node that cannot write (here its files read-only) must not say it is ready.
+TEST(ServerProcessTest, ReadinessCoversWriting) {
+  if (!CanMountReadOnly()) GTEST_SKIP() << "making a folder read-only for a child needs root";
+  TestDatabase database("sqlite");
+  {
+    ServerProcess writable(database.Url());
+    ASSERT_EQ(TestHttpClient("127.0.0.1", writable.Port()).Get("/readyz").status, 200);
+    writable.Kill(SIGKILL);  // leaves the log files a reader needs beside the database
+  }
+  const auto path = database.Url().substr(std::string("sqlite:").size());
+  ServerProcess server(database.Url(), {.readOnlyDir = path.substr(0, path.rfind('/'))});
+  TestHttpClient client("127.0.0.1", server.Port());
+  EXPECT_EQ(client.Get("/healthz").status, 200);
+  const auto ready = client.Get("/readyz");
+  EXPECT_EQ(ready.status, 503);
+  EXPECT_EQ(ready.ErrorCode(), "store_unreachable");
+  const auto login = client.Post("/api/v1/login/device", {{"deviceId", "ro"}, {"createAccount", true}});
+  EXPECT_EQ(login.status, 503);
+  EXPECT_EQ(login.Header("retry-after"), "1");
+}
+
+std::string LoginTicket(std::uint16_t port, const std::string& device) {
+  auto r = TestHttpClient("127.0.0.1", port).Post("/api/v1/login/device", {{"deviceId", device}, {"createAccount", true}});
+  if (r.status != 200) throw std::runtime_error("login failed: " + r.body);
+  return r.Json()["sessionTicket"];
+}
+
+// Upgraded sockets leave the HTTP count, so the room cap shares the descriptors with it:
+// a full node refuses the next upgrade in words and still serves probes and requests.
+TEST(ServerProcessTest, AFullRoomNodeRefusesUpgradesAndKeepsAnswering) {
+  TestDatabase database("sqlite");
+  ServerProcess server(database.Url(), {.flags = {"--worker-threads", "4", "--io-threads", "2"}, .fileLimit = 160});
+  std::vector<std::unique_ptr<TestRoomSocket>> sockets;
+  std::string refusal;
+  for (int i = 0; i < 100 && refusal.empty(); ++i) {
+    try {
+      sockets.push_back(std::make_unique<TestRoomSocket>(server.Port(), LoginTicket(server.Port(), "full-" + std::to_string(i))));
+    } catch (const std::runtime_error& e) {
+      refusal = e.what();
+    }
+  }
+  EXPECT_NE(refusal.find("503"), std::string::npos) << refusal;
+  EXPECT_GE(sockets.size(), 20u);
+  const auto ticket = LoginTicket(server.Port(), "full-last");
+  EXPECT_EQ(UpgradeStatus(server.Port(), "/rooms", {{"Authorization", "Bearer " + ticket}}), 503);
+  TestHttpClient client("127.0.0.1", server.Port());
+  EXPECT_EQ(client.Get("/healthz").status, 200);
+  EXPECT_EQ(client.Get("/readyz").status, 200);
+  sockets.clear();
+  server.Kill(SIGTERM);
+  EXPECT_EQ(server.Log().find("accept_paused"), std::string::npos);
+}
+
+TEST(ServerProcessTest, SigtermClosesEveryRoomSocketWithServiceRestart) {
+  TestDatabase database("sqlite");
+  ServerProcess server(database.Url());
+  SilentRoomSocket idle(server.Port(), LoginTicket(server.Port(), "restart-idle"));
+  SilentRoomSocket inRoom(server.Port(), LoginTicket(server.Port(), "restart-room"));
+  inRoom.SendFrame(1, R"({"op":"create","room":"RESTART"})");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  server.Kill(SIGTERM);
+  EXPECT_EQ(server.ExitStatus(), 0);
+  for (auto* socket : {&idle, &inRoom}) {
+    const auto closed = socket->ReadToClose();
+    ASSERT_TRUE(closed) << "the socket ended without a close frame";
+    EXPECT_EQ(closed->first, 1012);
+    EXPECT_EQ(closed->second, "service restart");
   }
 }
 

@@ -90,6 +90,37 @@ TEST(HttpServerTest, AClientThatDribblesItsHeaderIsCutButAnIdleOneMayWait) {
   EXPECT_NE(idle.ReadToClose().find("{\"target\":\"/late\"}"), std::string::npos);
 }
 
+TEST(HttpServerTest, AnExpectedBodyIsAskedForAndAnOversizedHeaderIsA431) {
+  HttpServerOptions options;
+  options.bodyLimit = 64;
+  HttpServer server(options, [](const HttpRequest& request) {
+    HttpResponse response;
+    response.body = "{\"body\":\"" + request.body + "\"}";
+    return response;
+  });
+  const auto port = server.Start();
+
+  RawClient waiting(port);
+  waiting.Send("POST /x HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\nConnection: close\r\n\r\n");
+  char interim[25] = {};
+  boost::asio::read(waiting.socket, boost::asio::buffer(interim, 25));
+  EXPECT_EQ(std::string(interim, 25), "HTTP/1.1 100 Continue\r\n\r\n");
+  waiting.Send("abcd");
+  EXPECT_NE(waiting.ReadToClose().find("{\"body\":\"abcd\"}"), std::string::npos);
+
+  // A body past the limit gets no invitation, only the refusal.
+  RawClient tooBig(port);
+  tooBig.Send("POST /x HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 65\r\n\r\n");
+  const auto refused = tooBig.ReadToClose();
+  EXPECT_TRUE(refused.starts_with("HTTP/1.1 413")) << refused;
+
+  RawClient huge(port);
+  huge.Send("GET /x HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n");
+  const auto answer = huge.ReadToClose();
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 431")) << answer.substr(0, 80);
+  EXPECT_NE(answer.find("header_too_large"), std::string::npos);
+}
+
 TEST(HttpServerTest, PastTheConnectionCapOnlyProbesAreServedAndTheRestGetA503) {
   HttpServerOptions options;
   options.maxConnections = 2;

@@ -201,6 +201,49 @@ TEST_F(RoomServiceTest, BadMessagesAreAnsweredWithErrorsAndTheSocketStays) {
   raw.SendFrame(2, "\x01\x02");
 }
 
+TEST_F(RoomServiceTest, RequestIdsAClientCannotHoldAreRefused) {
+  auto a = Connect("ids");
+  for (const std::string id : {"9007199254740992", "9223372036854775808", "18446744073709551615", "-1", "1.5", "\"7\"",
+                               "null"}) {
+    a->SendText(R"({"op":"time","id":)" + id + "}");
+    const Json answer = a->Next();
+    EXPECT_EQ(answer["code"], "bad_message") << id;
+    EXPECT_EQ(answer["for"], "time") << id;
+    EXPECT_FALSE(answer.contains("re")) << id;
+  }
+  a->SendText(R"({"op":"time","id":9007199254740991})");
+  EXPECT_EQ(a->Next()["re"], 9007199254740991);
+}
+
+TEST_F(RoomServiceTest, TablesPastThePropertyLimitAreRefusedAsTooLarge) {
+  const Json big = {{"blob", std::string(9000, 'x')}};
+  auto host = Connect("props-host");
+  host->Create("PROPS");
+  auto a = Connect("props-a");
+  const std::vector<Json> requests = {
+      {{"op", "create"}, {"room", "BIG"}, {"props", big}},
+      {{"op", "create"}, {"room", "BIG"}, {"player", {{"props", big}}}},
+      {{"op", "join"}, {"room", "PROPS"}, {"player", {{"props", big}}}},
+      {{"op", "setPlayer"}, {"props", big}},
+  };
+  for (const auto& request : requests) {
+    const Json answer = a->Request(request);
+    EXPECT_EQ(answer["code"], "props_too_large") << request["op"];
+    EXPECT_EQ(answer["for"], request["op"]);
+  }
+  EXPECT_EQ(a->Request({{"op", "stats"}})["rooms"], 1);
+}
+
+TEST_F(RoomServiceTest, ARoomIsReleasedBeforeTheLeaverHearsLeft) {
+  auto a = Connect("relet-a");
+  auto b = Connect("relet-b");
+  for (int i = 0; i < 200; ++i) {
+    auto& owner = i % 2 ? *a : *b;
+    ASSERT_EQ(owner.Request({{"op", "create"}, {"room", "RELET"}})["op"], "joined") << "round " << i;
+    ASSERT_EQ(owner.Request({{"op", "leave"}})["op"], "left");
+  }
+}
+
 TEST_F(RoomServiceTest, ADeadSocketIsReportedAsAPlayerWhoLeft) {
   auto a = Connect("dead-a");
   a->Create("DEAD");
@@ -275,16 +318,48 @@ TEST_F(RoomQueueTest, AReaderThatCannotKeepUpIsDisconnected) {
   EXPECT_NE(Metrics().find("cause=\"slow_consumer\"} 1"), std::string::npos);
 }
 
-TEST(RoomRateTest, MessagesBeyondTheRateAreRefused) {
+TEST(RoomRateTest, MessagesBeyondTheRateAreRefusedInAnswerToTheirRequest) {
   RoomSettings rooms;
   rooms.messagesPerSecond = 5;
   TestServer server("sqlite", TestServer::NoLimits(), rooms);
   TestRoomSocket socket(server.Port(), server.Login("rate").ticket);
-  for (int i = 0; i < 30; ++i) socket.Send({{"op", "time"}, {"id", i}});
+  for (int i = 0; i < 30; ++i) socket.Send({{"op", i % 2 ? "time" : "create"}, {"id", i}, {"room", "R" + std::to_string(i)}});
   int refused = 0;
-  for (int i = 0; i < 30; ++i) refused += socket.Next()["op"] == "error";
+  for (int i = 0; i < 30; ++i) {
+    const Json answer = socket.Next();
+    if (answer["op"] != "error" || answer["code"] != "rate_limited") continue;
+    ++refused;
+    ASSERT_TRUE(answer.contains("re")) << answer.dump();
+    EXPECT_EQ(answer["for"], answer["re"].get<int>() % 2 ? "time" : "create");
+  }
   EXPECT_GE(refused, 15);
   EXPECT_LE(refused, 25);
+}
+
+// Nesting is refused before parsing at any frame size the node may allow, and nothing
+// deep reaches the other members.
+TEST(RoomDepthTest, DeepFramesAreRefusedAndNotRelayed) {
+  RoomSettings rooms;
+  rooms.maxMessageBytes = 1024 * 1024;
+  TestServer server("sqlite", TestServer::NoLimits(), rooms);
+  TestRoomSocket a(server.Port(), server.Login("deep-a").ticket);
+  TestRoomSocket b(server.Port(), server.Login("deep-b").ticket);
+  a.Create("DEEP");
+  b.Request({{"op", "join"}, {"room", "DEEP"}});
+  auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  // The frame's own object is the first level and "args" the second.
+  auto rpc = [&](int levels) { return R"({"op":"rpc","view":1,"name":"X","args":[)" + nested(levels - 2) + "]}"; };
+  for (const int levels : {65, 8000, 400000}) {
+    b.SendText(rpc(levels));
+    const Json answer = b.NextOp("error");
+    EXPECT_EQ(answer["code"], "bad_message") << levels;
+  }
+  b.SendText(R"({"op":"setRoom","props":{"k":)" + nested(63) + "}}");
+  EXPECT_EQ(b.NextOp("error")["code"], "bad_message");
+  b.SendText(rpc(64));
+  const Json relayed = a.NextOp("rpc");
+  EXPECT_EQ(relayed["actor"], 2) << "the deepest frame allowed still goes through";
+  EXPECT_EQ(b.Request({{"op", "time"}})["op"], "time");
 }
 
 TEST_F(RoomServiceTest, MetricsCountRoomsPlayersAndMessages) {

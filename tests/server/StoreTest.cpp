@@ -180,11 +180,17 @@ TEST_P(StoreTest, ItemsKeepGrantOrderAndCustomData) {
 TEST_P(StoreTest, LeaderboardOrdersByValueThenByWhoGotThereFirst) {
   for (auto id : {"A", "B", "C", "D"}) AddPlayer(id);
   store_->Write([&](StoreTransaction& tx) {
-    tx.AddToStatistic("A", "MultiplayerPoints", 10, 100);
-    tx.AddToStatistic("B", "MultiplayerPoints", 30, 101);
-    tx.AddToStatistic("C", "MultiplayerPoints", 20, 102);
-    tx.AddToStatistic("D", "MultiplayerPoints", 10, 99);  // ties with A, earlier
-    EXPECT_EQ(tx.AddToStatistic("A", "MultiplayerPoints", 5, 103), 15);
+    constexpr std::int64_t kMost = 100;
+    tx.AddToStatistic("A", "MultiplayerPoints", 10, kMost, 100);
+    tx.AddToStatistic("B", "MultiplayerPoints", 30, kMost, 101);
+    tx.AddToStatistic("C", "MultiplayerPoints", 20, kMost, 102);
+    tx.AddToStatistic("D", "MultiplayerPoints", 10, kMost, 99);  // ties with A, earlier
+    EXPECT_EQ(tx.AddToStatistic("A", "MultiplayerPoints", 5, kMost, 103), 15);
+    // A total past the maximum is refused whole, a new row as much as an old one.
+    EXPECT_FALSE(tx.AddToStatistic("B", "MultiplayerPoints", 71, kMost, 104));
+    EXPECT_FALSE(tx.AddToStatistic("E", "MultiplayerPoints", 101, kMost, 104));
+    EXPECT_EQ(tx.AddToStatistic("B", "MultiplayerPoints", 70, kMost, 105), 100);
+    EXPECT_EQ(tx.AddToStatistic("B", "MultiplayerPoints", -70, kMost, 101), 30);
   });
   store_->Read([&](StoreTransaction& tx) {
     auto board = tx.Leaderboard("MultiplayerPoints", 0, 10);

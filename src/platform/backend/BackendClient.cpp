@@ -68,15 +68,21 @@ std::vector<InventoryItem> ReadItems(const json& body) {
   return items;
 }
 
+// A row this client cannot hold (a value past 32 bits, a missing field) is left out:
+// one bad row must not hide everyone else's.
 std::vector<LeaderboardEntry> ReadBoard(const json& body) {
   std::vector<LeaderboardEntry> rows;
   for (const auto& row : Array(body, "the leaderboard")) {
-    LeaderboardEntry entry;
-    entry.displayName = OptionalText(row, "displayName");
-    entry.position = Int(Member(row, "position"), "position");
-    entry.value = Int(Member(row, "value"), "value");
-    entry.playerId = Text(Member(row, "playerId"), "playerId");
-    rows.push_back(std::move(entry));
+    try {
+      LeaderboardEntry entry;
+      entry.displayName = OptionalText(row, "displayName");
+      entry.position = Int(Member(row, "position"), "position");
+      entry.value = Int(Member(row, "value"), "value");
+      entry.playerId = Text(Member(row, "playerId"), "playerId");
+      rows.push_back(std::move(entry));
+    } catch (const UnexpectedAnswer&) {
+      // left out, as said above
+    }
   }
   return rows;
 }

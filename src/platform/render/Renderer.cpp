@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -67,8 +68,9 @@ void Renderer::Draw(Engine& engine) {
 }
 
 void Renderer::Present(Engine& engine) {
-  window_.BeginFrame(BackgroundColor(engine));
-  Submit(list_);
+  const Color background = BackgroundColor(engine);
+  window_.BeginFrame(background);
+  Submit(list_, background);
   window_.EndFrame();
   ReleaseUnused();
 }
@@ -124,12 +126,10 @@ SDL_Texture* Renderer::TextureFor(std::uintptr_t id) {
   return up.texture;
 }
 
-void Renderer::Submit(const DrawList& list) {
+void Renderer::Submit(const DrawList& list, std::optional<Color> cachedClear) {
   SDL_Renderer* sdl = window_.renderer();
-  // SDL's software rasteriser samples pixels at their corners, GL at their centres:
-  // half a pixel over, both give the same picture.
-  const float shift = window_.drawPath() == DrawPath::Software ? 0.5f : 0.f;
   std::optional<Rect> clipped;
+  bool first = true;
   for (const DrawBatch& batch : list.batches()) {
     if (batch.vertices.empty()) continue;
     if (batch.clip != clipped) {
@@ -143,26 +143,37 @@ void Renderer::Submit(const DrawList& list) {
       }
       SDL_RenderSetClipRect(sdl, clipped ? &r : nullptr);
     }
-    SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
-    if (batch.texture && !texture) continue;
-    // A triangle clear at all three corners leaves the picture as it is: faded screens
-    // and flashes cost no fill.
-    vertices_.clear();
-    for (std::size_t i = 0; i + 2 < batch.vertices.size(); i += 3) {
-      const Vertex* corners = &batch.vertices[i];
-      Uint8 alpha[3] = {Byte(corners[0].color.a), Byte(corners[1].color.a), Byte(corners[2].color.a)};
-      if ((alpha[0] | alpha[1] | alpha[2]) == 0) continue;
-      for (int k = 0; k < 3; ++k) {
-        const Vertex& v = corners[k];
-        vertices_.push_back({{v.position.x + shift, v.position.y + shift},
-                             {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), alpha[k]},
-                             {v.uv.x, v.uv.y}});
-      }
-    }
-    if (vertices_.empty()) continue;
-    SDL_RenderGeometry(sdl, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    std::size_t from = 0;
+    if (std::exchange(first, false) && cachedClear)
+      from = cache_.Open(sdl, batch, *cachedClear, window_.outputSize(),
+                         [this](const DrawBatch& b, std::size_t begin, std::size_t end) { SubmitRange(b, begin, end); });
+    SubmitRange(batch, from, batch.vertices.size());
   }
   if (clipped) SDL_RenderSetClipRect(sdl, nullptr);
+}
+
+void Renderer::SubmitRange(const DrawBatch& batch, std::size_t from, std::size_t to) {
+  SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
+  if (batch.texture && !texture) return;
+  // SDL's software rasteriser samples pixels at their corners, GL at their centres:
+  // half a pixel over, both give the same picture.
+  const float shift = window_.drawPath() == DrawPath::Software ? 0.5f : 0.f;
+  // A triangle clear at all three corners leaves the picture as it is: faded screens
+  // and flashes cost no fill.
+  vertices_.clear();
+  for (std::size_t i = from; i + 2 < to; i += 3) {
+    const Vertex* corners = &batch.vertices[i];
+    Uint8 alpha[3] = {Byte(corners[0].color.a), Byte(corners[1].color.a), Byte(corners[2].color.a)};
+    if ((alpha[0] | alpha[1] | alpha[2]) == 0) continue;
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& v = corners[k];
+      vertices_.push_back({{v.position.x + shift, v.position.y + shift},
+                           {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), alpha[k]},
+                           {v.uv.x, v.uv.y}});
+    }
+  }
+  if (vertices_.empty()) return;
+  SDL_RenderGeometry(window_.renderer(), texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
 }
 
 void Renderer::ReleaseUnused() {

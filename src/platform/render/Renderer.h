@@ -11,12 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/EngineService.h"
 #include "platform/render/Color.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/LayerCache.h"
 #include "platform/render/Texture.h"
 
 struct SDL_Texture;
@@ -59,6 +61,7 @@ class Renderer : public EngineService {
 
   const DrawList& lastFrame() const { return list_; }
   std::size_t textureUploads() const { return uploads_; }
+  std::size_t layerPictures() const { return cache_.pictures(); }
 
  private:
   struct Uploaded {
@@ -73,6 +76,7 @@ class Renderer : public EngineService {
   DrawList list_;
   std::vector<SDL_Vertex> vertices_;
   std::unordered_map<std::uintptr_t, Uploaded> textures_;
+  LayerCache cache_;
   std::size_t uploads_ = 0;
   bool pictureDue_ = false;
   bool lastDrawn_ = false;
@@ -80,7 +84,10 @@ class Renderer : public EngineService {
   static void DrawItems(const std::vector<DrawItem>& items, glm::vec2 size, DrawList& list);
   void Present(Engine& engine);
   SDL_Texture* TextureFor(std::uintptr_t id);
-  void Submit(const DrawList& list);
+  // With `cachedClear` (the colour the frame was cleared to), the unchanging opening
+  // of the frame comes from the layer cache.
+  void Submit(const DrawList& list, std::optional<Color> cachedClear = std::nullopt);
+  void SubmitRange(const DrawBatch& batch, std::size_t from, std::size_t to);
   void ReleaseUnused();
 };
 

@@ -55,7 +55,7 @@ void ShapeRenderer::Draw(DrawContext& context) {
   ShapeMesh mesh = Mesh(context.toScreen);
   Paint paint =
       Paint::Over(mesh.Bounds(), gradient, Tinted(color, context.alpha), Tinted(gradientColor, context.alpha));
-  mesh.Draw(context.list, context.toScreen, paint);
+  mesh.Draw(context.list, context.toScreen, paint, feather);
 }
 
 void ShapeRenderer::LocalBounds(glm::vec2& min, glm::vec2& max) const {

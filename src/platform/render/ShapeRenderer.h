@@ -55,6 +55,10 @@ class ShapeRenderer : public Graphic {
   glm::vec2 offset{0.f, 0.f};
   Gradient gradient = Gradient::None;  // `color` → `gradientColor` across the bounds
   Color gradientColor;
+  // The soft edge, in pixels; 0 for a hard one. Each edge's ring is a thin strip that
+  // costs a software rasteriser its whole bounding box, which for a long faint edge no
+  // one sees soften is most of a screen.
+  float feather = 1.f;
 
   // The shape tessellated for drawing through `toScreen`.
   ShapeMesh Mesh(const glm::mat4& toScreen) const;

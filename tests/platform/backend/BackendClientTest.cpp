@@ -207,6 +207,25 @@ TEST_F(BackendClientTest, TheCatalogueCarriesPricesAndLimitsAndABadLimitIsAMalfo
   }
 }
 
+TEST_F(BackendClientTest, ABoardRowTheClientCannotHoldIsLeftOutAndTheRestShown) {
+  const nlohmann::json board = {
+      {{"position", 0}, {"playerId", "big"}, {"displayName", "BIG"}, {"value", 4294967296LL}},
+      {{"position", 1}, {"playerId", "a"}, {"displayName", "A"}, {"value", 2147483647}},
+      {{"position", 2}, {"playerId", "odd"}, {"displayName", "ODD"}, {"value", "12"}},
+      {{"position", 3}, {"playerId", "b"}, {"displayName", nullptr}, {"value", 5}},
+  };
+  ScriptedServer scripted({{ScriptedServer::Action::Forward, ""}, ScriptedServer::Answer(200, board.dump())}, port);
+  auto client = Client(scripted.port());
+  ASSERT_TRUE(Login(*client, "device-board").value);
+  auto shown = Await<std::vector<LeaderboardEntry>>(
+      [&](auto ok, auto fail) { client->GetLeaderboard("MultiplayerPoints", 0, 10, ok, fail); });
+  ASSERT_TRUE(shown.value) << shown.error->Report();
+  ASSERT_EQ(shown.value->size(), 2u);
+  EXPECT_EQ(shown.value->at(0).playerId, "a");
+  EXPECT_EQ(shown.value->at(0).value, 2147483647);
+  EXPECT_EQ(shown.value->at(1).playerId, "b");
+}
+
 TEST_F(BackendClientTest, ARepeatAfterALostAnswerCarriesTheSameKeySoTheServerGrantsOnce) {
   ScriptedServer flaky({{ScriptedServer::Action::Forward, ""}, {ScriptedServer::Action::LoseAnswer, ""}}, port);
   auto client = Client(flaky.port());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -103,6 +104,41 @@ TEST_F(HeadlessRenderTest, ClearsToTheCameraColourAndAntialiasesEdges) {
     if (r > 40 && r < 245) ++blended;
   }
   EXPECT_GE(blended, 1);
+}
+
+TEST_F(HeadlessRenderTest, AStillBackdropIsKeptAsAPictureButNeverShownStale) {
+  auto& backdrop = scene.CreateNode("Backdrop").AddComponent<GradientQuad>();
+  backdrop.sortingOrder = -10;
+  backdrop.color = {0.f, 0.f, 0.f, 1.f};
+  backdrop.topColor = {0.f, 1.f, 0.f, 1.f};
+  auto& glow = scene.CreateNode("Glow").AddComponent<ShapeRenderer>();
+  glow.shape = ShapeRenderer::Circle{0.4f};
+  glow.color = {1.f, 1.f, 1.f, 0.5f};
+  glow.sortingOrder = -5;
+  auto& dot = scene.CreateNode("Dot").AddComponent<ShapeRenderer>();
+  dot.shape = ShapeRenderer::Circle{0.1f};
+  dot.color = {1.f, 0.f, 0.f, 1.f};
+
+  Texture first;
+  for (int frame = 0; frame < 4; ++frame) {
+    dot.node().localPosition.x = -0.3f + 0.2f * static_cast<float>(frame);
+    engine.Step(1.f / 60.f);
+    Texture picture = window.ReadPixels();
+    const int x = 54 + static_cast<int>(std::lround(100.f * dot.node().localPosition.x));
+    ExpectColor(picture, x, 96, {255, 0, 0});
+    if (frame == 0) first = picture;
+    // Away from the dot the frame is the first one again, pixel for pixel.
+    for (int y : {10, 40, 150, 185})
+      for (int px : {2, 30, 54, 80, 105}) EXPECT_EQ(PixelAt(picture, px, y), PixelAt(first, px, y));
+  }
+  EXPECT_EQ(renderer.layerPictures(), 1u);
+
+  backdrop.topColor = {0.f, 0.f, 1.f, 1.f};
+  engine.Step(1.f / 60.f);
+  ExpectColor(window.ReadPixels(), 2, 2, {0, 0, 253});
+  engine.Step(1.f / 60.f);
+  ExpectColor(window.ReadPixels(), 2, 2, {0, 0, 253});
+  EXPECT_EQ(renderer.layerPictures(), 2u);
 }
 
 TEST_F(HeadlessRenderTest, UploadsTexturesOnceAndAgainWhenTheirVersionChanges) {

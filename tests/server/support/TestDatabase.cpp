@@ -29,7 +29,8 @@ TestDatabase::TestDatabase(const std::string& kind) : kind_(kind) {
   if (base.empty()) return;
   schema_ = "t_" + Tokens::RandomHex(6);
   for (char& c : schema_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  PostgresConnection admin(base);
+  CallDeadlines deadlines;
+  PostgresConnection admin(base, deadlines);
   admin.Script("CREATE SCHEMA " + schema_);
   url_ = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
 }
@@ -37,7 +38,8 @@ TestDatabase::TestDatabase(const std::string& kind) : kind_(kind) {
 TestDatabase::~TestDatabase() {
   if (!schema_.empty()) {
     try {
-      PostgresConnection admin(PostgresBase());
+      CallDeadlines deadlines;
+      PostgresConnection admin(PostgresBase(), deadlines);
       admin.Script("DROP SCHEMA " + schema_ + " CASCADE");
     } catch (const std::exception&) {
       // the cluster is already gone; nothing to clean

@@ -2,6 +2,7 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
@@ -141,6 +142,28 @@ void SilentRoomSocket::SendFrame(int opcode, const std::string& payload) {
   frame.append(mask, 4);
   for (std::size_t i = 0; i < payload.size(); ++i) frame += static_cast<char>(payload[i] ^ mask[i % 4]);
   asio::write(impl_->socket, asio::buffer(frame));
+}
+
+std::optional<std::pair<int, std::string>> SilentRoomSocket::ReadToClose() {
+  auto& socket = impl_->socket;
+  boost::system::error_code ec;
+  for (;;) {
+    unsigned char head[2];
+    if (asio::read(socket, asio::buffer(head), ec) != 2) return std::nullopt;
+    std::uint64_t length = head[1] & 0x7f;
+    if (length >= 126) {
+      unsigned char extended[8];
+      const std::size_t bytes = length == 126 ? 2 : 8;
+      if (asio::read(socket, asio::buffer(extended, bytes), ec) != bytes) return std::nullopt;
+      length = 0;
+      for (std::size_t i = 0; i < bytes; ++i) length = (length << 8) | extended[i];
+    }
+    std::string payload(length, '\0');
+    if (asio::read(socket, asio::buffer(payload), ec) != length) return std::nullopt;
+    if ((head[0] & 0x0f) == 8 && length >= 2)
+      return std::pair{(static_cast<unsigned char>(payload[0]) << 8) | static_cast<unsigned char>(payload[1]),
+                       payload.substr(2)};
+  }
 }
 
 int UpgradeStatus(std::uint16_t port, const std::string& target, const TestRoomSocket::Headers& headers) {

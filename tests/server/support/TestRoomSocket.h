@@ -68,6 +68,9 @@ class SilentRoomSocket {
   ~SilentRoomSocket();
   // Writes one client frame (masked) of the given opcode: 1 text, 2 binary.
   void SendFrame(int opcode, const std::string& payload);
+  // Reads the server's frames to the end of the connection: the close frame's code and
+  // reason, or nothing when the connection ended without one.
+  std::optional<std::pair<int, std::string>> ReadToClose();
 
  private:
   struct Impl;
