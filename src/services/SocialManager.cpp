@@ -124,6 +124,7 @@ bool SocialManager::CopyToPictures() {
     return false;
   }
   posted_ = target;
+  engine::Device::OfferPicture(target);
   return true;
 }
 

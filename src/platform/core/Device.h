@@ -44,6 +44,10 @@ class Device {
   // A helper still running is reaped by a thread of its own when it ends.
   static void ReapInBackground(int pid);
 
+  // Hands a picture just saved in PicturesDir (or the data folder) to the user: in the
+  // browser it is offered as a download; natively the file in the folder is all.
+  static void OfferPicture(const std::filesystem::path& file);
+
   // The user's pictures folder as `xdg-user-dir PICTURES` names it, when that is an
   // existing folder other than the home folder (what the tool answers when none is set).
   static std::optional<std::filesystem::path> PicturesDir();

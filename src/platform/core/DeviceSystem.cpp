@@ -76,6 +76,8 @@ std::optional<int> Device::StartOpeningUrl(std::string_view url) {
   return static_cast<int>(pid);
 }
 
+void Device::OfferPicture(const std::filesystem::path&) {}
+
 std::optional<std::filesystem::path> Device::PicturesDir() {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;

@@ -35,6 +35,21 @@ std::optional<int> Device::HelperExit(int) { return 0; }
 
 void Device::ReapInBackground(int) {}
 
-std::optional<std::filesystem::path> Device::PicturesDir() { return std::nullopt; }
+void Device::OfferPicture(const std::filesystem::path& file) {
+  EM_ASM({
+    const path = UTF8ToString($0);
+    const bytes = FS.readFile(path);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+    link.download = path.split('/').pop();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }, file.c_str());
+}
+
+// Pictures stay out of the save folder (copied to IndexedDB): they are offered as downloads.
+std::optional<std::filesystem::path> Device::PicturesDir() { return std::filesystem::path("/pictures"); }
 
 }  // namespace SnapOpen::engine
