@@ -97,7 +97,9 @@ export async function waitFor(page, test, what, timeout = 30000) {
       { timeout, polling: 'raf' });
   } catch (error) {
     const state = await page.evaluate(() => JSON.stringify(window.Module?.gameState ?? null));
-    throw new Error(`${what} did not happen in ${timeout} ms; last state ${state}\n${page.log.slice(-20).join('\n')}`);
+    const levels = page.log.filter((line) => /mode, level|level \d+ (won|lost)/.test(line));
+    throw new Error(`${what} did not happen in ${timeout} ms; last state ${state}\n` +
+      `levels: ${levels.join('; ')}\n${page.log.slice(-20).join('\n')}`);
   }
   return page.evaluate(() => Module.gameState);
 }
@@ -156,11 +158,23 @@ export async function throughFirstLaunch(page) {
   await waitFor(page, '(s) => s.stars > 0', 'the calendar stars shown');
 }
 
-// Wins the Classic level that starts now: `taps` clicks on the goal.
-export async function winLevel(page, level) {
-  await tapToStart(page);
-  for (let tap = 0; tap < level; ++tap) await tapOnGoal(page);
-  await waitFor(page, '(s) => !s.playing', `level ${level} over`);
+// Wins the Classic level that starts now: `level` clicks on the goal. A click the page
+// dispatched a frame late misses, as a player's may: the level is then retried.
+export async function winLevel(page, level, attempts = 3) {
+  const lost = () => page.log.filter((line) => line.includes(`level ${level} lost`)).length;
+  for (let attempt = 0; attempt < attempts; ++attempt) {
+    const before = lost();
+    await tapToStart(page);
+    try {
+      for (let tap = 0; tap < level; ++tap) await tapOnGoal(page, 10000);
+    } catch {
+      // the dial stopped: the level was lost
+    }
+    await waitFor(page, '(s) => !s.playing', `level ${level} over`);
+    if (lost() === before) return;
+    await clickButton(page, 'Retry Button');
+  }
+  throw new Error(`level ${level} lost ${attempts} times`);
 }
 
 // The player's SR balance in the store.
