@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,7 +170,8 @@ void BM_MatchFrame(benchmark::State& state) {
   double now = 0.0;
   match.clock = [&now] { return now; };
   manager.InitializeGame(GameMode::Endless, true, false);
-  for (auto& [key, lock] : match.currentPlayers) static_cast<MultiplayerLock*>(lock)->animationCurve = {};
+  for (auto& [key, lock] : match.currentPlayers)
+    static_cast<MultiplayerLock*>(lock)->outAt = std::numeric_limits<double>::infinity();
   game.engine.Advance(3.f);  // the opponents fly in
   now = 10.5;
   game.engine.Step(kFrame);

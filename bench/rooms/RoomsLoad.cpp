@@ -5,7 +5,11 @@
 //   joins    32 concurrent joiners: join-or-create, create by name, join by name
 //   fanout   ROOMS rooms x 10 clients, each sending RATE calls a second: deliveries/s, p99
 //   memory   idle sockets at 2,000 and 10,000, each on a fresh server: memory per connection
+//   http     10,000 idle HTTP connections (one request each), twice, on a fresh server:
+//            its memory before, with them open and after they have closed
 //   clock    two game clients: difference of their synchronised clocks, p50/p99
+//   rejoin   1,000 players in rooms of ten lose their sockets at once (a node blip) and,
+//            after a 2 s outage, reconnect and rejoin: time back to the room, p50/p99
 //
 //   rooms_load                       # everything
 //   rooms_load --only fanout --rooms 300 --rate 20 --seconds 5
@@ -146,6 +150,11 @@ class Client : public std::enable_shared_from_this<Client> {
     Read();  // the welcome
   }
   void Write(const std::string& text) { ws_.write(asio::buffer(text)); }
+  // The connection dies without a close: what a cut network leaves.
+  void Cut() {
+    beast::error_code ec;
+    beast::get_lowest_layer(ws_).close(ec);
+  }
   Json Read() {
     buffer_.consume(buffer_.size());
     ws_.read(buffer_);
@@ -367,6 +376,29 @@ void Memory(const ServerProcess& server, int connections) {
               after / 1048576.0);
 }
 
+void IdleHttp(const ServerProcess& server, int connections, int rounds) {
+  namespace asio = boost::asio;
+  asio::io_context io;
+  const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
+  std::printf("http      %d idle connections: server RSS %.1f MB before\n", connections, server.Rss() / 1048576.0);
+  for (int round = 1; round <= rounds; ++round) {
+    std::vector<asio::ip::tcp::socket> sockets;
+    static constexpr std::string_view kRequest = "GET /healthz HTTP/1.1\r\nHost: bench\r\n\r\n";
+    for (int i = 0; i < connections; ++i) {
+      sockets.emplace_back(io).connect(endpoint);
+      asio::write(sockets.back(), asio::buffer(kRequest.data(), kRequest.size()));
+    }
+    std::array<char, 1024> answer{};
+    for (auto& socket : sockets) socket.read_some(asio::buffer(answer));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::size_t open = server.Rss();
+    sockets.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::printf("http      round %d: %.1f MB with them open, %.1f MB after they closed\n", round, open / 1048576.0,
+                server.Rss() / 1048576.0);
+  }
+}
+
 void ClockError(const ServerProcess& server, double seconds) {
   SnapOpen::engine::Engine engine;
   const auto tickets = Tickets(server.port(), 2, "clock-");
@@ -393,6 +425,52 @@ void ClockError(const ServerProcess& server, double seconds) {
               Percentile(errors, .5), Percentile(errors, .99));
 }
 
+void Rejoin(const ServerProcess& server, int players, double outage) {
+  const auto tickets = Tickets(server.port(), players, "rejoin-");
+  asio::io_context io;
+  struct Seat {
+    std::shared_ptr<Client> socket;
+    std::string room;
+    int actor = 0;
+  };
+  std::vector<Seat> seats(static_cast<std::size_t>(players));
+  constexpr int kThreads = 50;
+  auto inParallel = [&](const std::function<void(std::size_t)>& each) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&] {
+        for (std::size_t i; (i = next++) < seats.size();) each(i);
+      });
+    for (auto& t : threads) t.join();
+  };
+  inParallel([&](std::size_t i) {
+    seats[i].socket = std::make_shared<Client>(io);
+    seats[i].socket->Open(server.port(), tickets[i]);
+    const Json joined = seats[i].socket->Request({{"op", "joinOrCreate"}, {"maxPlayers", 10}}, "joined");
+    seats[i].room = joined.at("room").at("name");
+    seats[i].actor = joined.at("actor");
+  });
+  for (auto& seat : seats) seat.socket->Cut();
+  std::this_thread::sleep_for(std::chrono::duration<double>(outage));
+  std::vector<double> millis(seats.size());
+  std::atomic<int> sameActor{0};
+  const auto back = Clock::now();
+  inParallel([&](std::size_t i) {
+    const auto start = Clock::now();
+    auto socket = std::make_shared<Client>(io);
+    socket->Open(server.port(), tickets[i]);
+    const Json joined = socket->Request({{"op", "join"}, {"room", seats[i].room}, {"rejoin", true}}, "joined");
+    millis[i] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (joined.value("actor", 0) == seats[i].actor && joined.value("rejoined", false)) ++sameActor;
+    seats[i].socket = socket;
+  });
+  const double all = std::chrono::duration<double>(Clock::now() - back).count();
+  std::printf("rejoin    %d players after a %.1f s cut: all back in %.2f s; each p50 %.1f ms  p99 %.1f ms; "
+              "%d kept their place\n",
+              players, outage, all, Percentile(millis, .5), Percentile(millis, .99), sameActor.load());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -403,7 +481,7 @@ int main(int argc, char** argv) {
   int rooms = 100;
   int rate = 20;
   double seconds = 5;
-  app.add_option("--only", only, "rtt, joins, fanout, memory or clock");
+  app.add_option("--only", only, "rtt, joins, fanout, memory, http, clock or rejoin");
   app.add_option("--server-threads", serverThreads, "the room service's I/O threads (0: its default, one per core)");
   app.add_option("--client-threads", clientThreads, "the fan-out clients' threads");
   app.add_option("--rooms", rooms, "rooms of the fan-out (default: 100, then 300)");
@@ -428,6 +506,7 @@ int main(int argc, char** argv) {
       if (all) FanOut(server, 300, rate, seconds, clientThreads);
     }
     if (all || only == "clock") ClockError(server, seconds);
+    if (all || only == "rejoin") Rejoin(server, 1000, 2.0);
   }
   if (all || only == "memory")
     for (int connections : {2000, 10000}) {
@@ -438,6 +517,12 @@ int main(int argc, char** argv) {
       ServerProcess server(serverThreads, own);
       Memory(server, connections);
     }
+  if (all || only == "http") {
+    const auto own = folder / "http";
+    std::filesystem::create_directories(own);
+    ServerProcess server(serverThreads, own);
+    IdleHttp(server, 10000, 2);
+  }
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -1,15 +1,16 @@
 // Load generator for snapopen-server: N keep-alive connections, each a player, run one
 // workload at a time for a fixed time and print requests per second with p50/p99
-// latency. The seven workloads are the game's hot paths: a first login, a returning
+// latency. The eight workloads are the game's hot paths: a first login, a returning
 // login, title data, a user-data save and read, a profile read, a score and the top
-// ten, and a hat purchase.
+// ten, a hat purchase, and a report of stars won in play.
 //
 //   server_load --connections 32 --seconds 10                  # in-process, temporary SQLite
 //   server_load --db postgresql://user@127.0.0.1/bench         # in-process, PostgreSQL
 //   server_load --target 127.0.0.1:7350 --workload purchase    # a running server
 //
 // A running server needs --rate-per-ticket 0 --rate-per-address 0 and, for the purchase
-// workload, --max-stars-per-call 1000000; bench/server/run-bench starts one so.
+// workload, --max-stars-per-call 1000000 --stars-per-hour 1e12; bench/server/run-bench
+// starts one so.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -32,6 +33,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kStarGrant = 1000000;
+// A budget that refills far faster than the grants take from it: still read and written
+// by every report, as in play.
+constexpr double kStarBudgetPerHour = 1e12;
 
 struct Result {
   std::mutex mutex;
@@ -89,6 +93,9 @@ class Player {
       auto r = timed("POST", "/api/v1/purchase", R"({"itemId":"RandomHat","price":500,"currency":"SR"})",
                      {{"Idempotency-Key", tag_ + "-buy-" + n}});
       if (r.status == 200) stars_ -= 500;
+    } else if (workload == "report") {
+      timed("POST", "/api/v1/functions/UpdateUserCurrency", R"({"rewardType":"SR","rewardAmount":10})",
+            {{"Idempotency-Key", tag_ + "-report-" + n}});
     } else {
       throw std::invalid_argument("unknown workload " + workload);
     }
@@ -154,7 +161,8 @@ bool Run(const std::string& workload, const std::string& host, std::uint16_t por
 
 int main(int argc, char** argv) {
   const std::vector<std::string> all = {"login-new", "login-returning", "title-data", "user-data",
-                                        "profile",   "score",           "purchase"};
+                                        "profile",   "score",           "purchase",
+                                        "report"};
   int connections = 32;
   int seconds = 10;
   std::vector<std::string> workloads;
@@ -163,7 +171,7 @@ int main(int argc, char** argv) {
   CLI::App app{"server_load: load generator for snapopen-server"};
   app.add_option("--connections", connections, "concurrent keep-alive connections")->check(CLI::Range(1, 1024));
   app.add_option("--seconds", seconds, "how long each workload runs")->check(CLI::Range(1, 3600));
-  app.add_option("--workload", workloads, "workloads to run, in order (default: all seven)")
+  app.add_option("--workload", workloads, "workloads to run, in order (default: all eight)")
       ->check(CLI::IsMember(all));
   app.add_option("--db", db, "store of the in-process server (default: a temporary SQLite file)");
   app.add_option("--target", target, "HOST:PORT of a running server instead of an in-process one");
@@ -187,6 +195,7 @@ int main(int argc, char** argv) {
     config.api.ratePerTicket = 0;
     config.api.ratePerAddress = 0;
     config.api.maxStarsPerCall = kStarGrant;
+    config.api.starsPerHour = kStarBudgetPerHour;
     port = server.Start(config);
   } else {
     ServerConfig::SplitListen(target, host, port);

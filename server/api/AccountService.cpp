@@ -17,6 +17,9 @@ constexpr std::size_t kCachedSessions = 100000;
 // Expired tickets and idempotency answers are swept by logins, at most this often.
 constexpr std::int64_t kPurgeIntervalMs = 60 * 1000;
 
+constexpr const char* kIllegibleName =
+    "the display name must be UTF-8 text of visible characters, without control or invisible characters";
+
 nlohmann::json DisplayName(const PlayerRecord& player) {
   return player.displayName ? nlohmann::json(*player.displayName) : nlohmann::json(nullptr);
 }
@@ -100,8 +103,7 @@ void AccountService::CheckDisplayName(const std::string& displayName) const {
   if (length == 0 || (length > 0 && displayName.find_first_not_of(' ') == std::string::npos))
     throw ApiError::BadRequest("the display name must not be empty");
   if (length < 0 || !JsonInput::IsLegible(displayName))
-    throw ApiError::BadRequest(
-        "the display name must be UTF-8 text of visible characters, without control or invisible characters");
+    throw ApiError::BadRequest(kIllegibleName);
   if (static_cast<std::size_t>(length) > settings_.maxDisplayNameLength)
     throw ApiError::BadRequest("the display name may have at most " + std::to_string(settings_.maxDisplayNameLength) +
                                " characters");
@@ -110,6 +112,9 @@ void AccountService::CheckDisplayName(const std::string& displayName) const {
 nlohmann::json AccountService::SetDisplayName(StoreTransaction& tx, const std::string& playerId,
                                               const std::string& displayName) {
   CheckDisplayName(displayName);
+  // Only new names: one stored before keeps working (the room service admits it).
+  if (NewDisplayNameFault(JsonInput::CodePoints(displayName)) == DisplayNameFault::Invisible)
+    throw ApiError::BadRequest(kIllegibleName);
   tx.SetDisplayName(playerId, displayName);
   return {{"playerId", playerId}, {"displayName", displayName}};
 }

@@ -19,10 +19,18 @@ struct ApiSettings {
   std::int64_t maxStarsPerCall = 5000;
   std::int64_t maxGemsPerCall = 500;
   std::int64_t maxPointsPerCall = 1000;
-  std::int64_t maxHatsPerCall = 10;
   // Clients hold balances and leaderboard values in 32-bit integers.
   std::int64_t maxBalance = 2147483647;
   std::int64_t maxStatistic = 2147483647;
+
+  // The budget of stars and gems reported from play, refilled at these rates and holding
+  // `allowanceHours` of them. Below 0: the fastest the game can pay, worked out from the
+  // title data; 0: no budget.
+  double starsPerHour = -1;
+  double gemsPerHour = -1;
+  // Seconds of play credited a second, for the level counters a player stores (0: no check).
+  double playSpeed = 1;
+  double allowanceHours = 7 * 24;
 
   // Requests per second, with bursts of twice the rate.
   double ratePerTicket = 20;

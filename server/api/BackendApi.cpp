@@ -69,11 +69,13 @@ BackendApi::BackendApi(Store& store, ApiSettings settings, Clock clock)
     : store_(store),
       settings_(settings),
       clock_(std::move(clock)),
+      allowance_(settings_, clock_, metrics_),
       perTicket_(settings_.ratePerTicket, settings_.ratePerTicket * 2),
       perAddress_(settings_.ratePerAddress, settings_.ratePerAddress * 2),
       accounts_(store_, settings_, clock_),
-      economy_(settings_, clock_),
-      playerData_(settings_, clock_) {
+      economy_(settings_, clock_, allowance_),
+      matches_(settings_, clock_),
+      playerData_(settings_, clock_, allowance_) {
   AddRoutes();
 }
 
@@ -141,6 +143,7 @@ void BackendApi::AddRoutes() {
   add("POST", "/api/v1/functions/{name}", true, kWrite, [this, body](const RouteCall& call) {
     const auto& args = body(call);
     const auto& name = call.params.at("name");
+    if (name == "ClaimMatchPayout") return ClaimMatchPayout(call, args);
     return Idempotent(call, [&](StoreTransaction& tx) {
       return nlohmann::json{{"result", economy_.RunFunction(tx, call.playerId, name, args)}};
     });
@@ -288,6 +291,29 @@ HttpResponse BackendApi::Dispatch(const HttpRequest& request, std::string& route
   return match.route->handler(call);
 }
 
+HttpResponse BackendApi::ClaimMatchPayout(const RouteCall& call, const nlohmann::json& args) {
+  try {
+    return Json(200, {{"result", matches_.Claim(*call.tx, call.playerId, args)}});
+  } catch (const ApiError& e) {
+    if (e.Status() >= 500) throw;
+    call.tx->AddRefusedClaim(call.playerId, {args.dump(), e.Code(), e.what(), clock_()});
+    JsonLog::Write(spdlog::level::warn, "match_claim_refused",
+                   {{"playerId", call.playerId}, {"code", e.Code()}, {"claim", args}});
+    return ErrorResponse(e);
+  }
+}
+
+void BackendApi::KeepRefusal(const std::string& playerId, const ApiError& error) {
+  metrics_.CountRefusal(error.Code());
+  try {
+    store_.Write([&](StoreTransaction& tx) {
+      tx.AddClaimRefusal({playerId, error.Code(), error.Refusal(), false, clock_()});
+    });
+  } catch (const std::exception& e) {
+    JsonLog::Write(spdlog::level::warn, "refusal_not_kept", {{"playerId", playerId}, {"failure", e.what()}});
+  }
+}
+
 HttpResponse BackendApi::Handle(const HttpRequest& request) {
   const auto started = std::chrono::steady_clock::now();
   const std::string requestId = RequestId(request);
@@ -299,6 +325,7 @@ HttpResponse BackendApi::Handle(const HttpRequest& request) {
     response = Dispatch(request, route, playerId);
   } catch (const ApiError& e) {
     response = ErrorResponse(e);
+    if (!e.Refusal().empty() && !playerId.empty()) KeepRefusal(playerId, e);
   } catch (const SqlError& e) {
     failure = e.what();
     response = ErrorResponse(ApiError(503, "store_unavailable", "the store is not available; try again shortly")

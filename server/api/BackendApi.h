@@ -9,9 +9,12 @@
 #include <string>
 
 #include "api/AccountService.h"
+#include "api/Allowance.h"
+#include "api/ApiError.h"
 #include "api/ApiSettings.h"
 #include "api/Clock.h"
 #include "api/EconomyService.h"
+#include "api/MatchPayouts.h"
 #include "api/Metrics.h"
 #include "api/PlayerDataService.h"
 #include "api/RateLimiter.h"
@@ -47,17 +50,24 @@ class BackendApi {
   // repeat replays the first answer and a different body under the same key is a 409.
   HttpResponse Idempotent(const RouteCall& call, const std::function<nlohmann::json(StoreTransaction&)>& work);
   HttpResponse Ready();
+  // A match payout; a claim the record does not support is answered with its error
+  // and kept (the transaction still commits), so operators can list them.
+  HttpResponse ClaimMatchPayout(const RouteCall& call, const nlohmann::json& args);
   // Whether the store reads, writes and holds the current schema; run by readiness_.
   HttpResponse StoreReadiness();
+  // Keeps a refused claim for operators, in a transaction of its own: the claim's rolled back.
+  void KeepRefusal(const std::string& playerId, const ApiError& error);
 
   Store& store_;
   ApiSettings settings_;
   Clock clock_;
   Metrics metrics_;
+  Allowance allowance_;
   RateLimiter perTicket_;
   RateLimiter perAddress_;
   AccountService accounts_;
   EconomyService economy_;
+  MatchPayouts matches_;
   PlayerDataService playerData_;
   Router router_;
   std::atomic<bool> draining_{false};

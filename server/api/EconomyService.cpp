@@ -3,14 +3,15 @@
 #include "api/ApiError.h"
 #include "api/JsonInput.h"
 #include "api/Tokens.h"
+#include "rules/RewardTables.h"
 
 namespace SnapOpen::server {
 
 namespace {
 
 constexpr const char* kStarCurrency = "SR";
-constexpr const char* kGemCurrency = "GM";
-constexpr const char* kPointsStatistic = "MultiplayerPoints";
+constexpr const char* kGemCurrency = EconomyService::kGemCurrency;
+constexpr const char* kPointsStatistic = EconomyService::kPointsStatistic;
 
 nlohmann::json ItemJson(const ItemRecord& item) {
   return {{"itemId", item.itemId},
@@ -46,6 +47,23 @@ std::optional<std::int64_t> TierPrice(StoreTransaction& tx, const std::string& t
 }
 
 }  // namespace
+
+EconomyService::EconomyService(const ApiSettings& settings, Clock clock, Allowance& allowance)
+    : settings_(settings),
+      clock_(std::move(clock)),
+      allowance_(allowance),
+      claims_(clock_, {[this](StoreTransaction& tx, const std::string& playerId, std::int64_t stars,
+                              const std::string& reason) { return Credit(tx, playerId, kStarCurrency, stars, reason); },
+                       [this](StoreTransaction& tx, const std::string& playerId, const std::string& hatId) {
+                         return Grant(tx, playerId, KnownHat(*catalog_.Get(tx), hatId), {});
+                       },
+                       [this](StoreTransaction& tx, const std::string& playerId, const std::string& containerId) {
+                         const auto catalog = catalog_.Get(tx);
+                         const auto& item = KnownItem(*catalog, containerId);
+                         if (!item.dropTable)
+                           throw ApiError::Rule("not_a_container", "\"" + containerId + "\" holds no prize to open");
+                         return Open(tx, playerId, *catalog, item);
+                       }}) {}
 
 std::int64_t EconomyService::CapFor(const std::string& currency) const {
   return currency == kStarCurrency ? settings_.maxStarsPerCall : settings_.maxGemsPerCall;
@@ -133,7 +151,13 @@ nlohmann::json EconomyService::Open(StoreTransaction& tx, const std::string& pla
 
 nlohmann::json EconomyService::RunFunction(StoreTransaction& tx, const std::string& playerId, const std::string& name,
                                            const nlohmann::json& args) {
-  if (name == "GrantHats") return GrantHats(tx, playerId, args);
+  if (name == "GrantHats")
+    throw ApiError::Refused("operators_only",
+                            "hats are granted by the server's own claims (the calendar, the reward event, purchases); "
+                            "GrantHats is not a player's call",
+                            "GrantHats " + args.dump().substr(0, 200), 403);
+  if (name == "ClaimDailyReward") return claims_.ClaimDailyReward(tx, playerId, args);
+  if (name == "ClaimRewardEvent") return claims_.ClaimRewardEvent(tx, playerId, args);
   if (name == "WinRandomHat") return WinRandomHat(tx, playerId, args);
   if (name == "BuyGemHat") return BuyGemHat(tx, playerId, args);
   if (name == "UpdateStatistic") return UpdateStatistic(tx, playerId, args);
@@ -142,14 +166,10 @@ nlohmann::json EconomyService::RunFunction(StoreTransaction& tx, const std::stri
 }
 
 nlohmann::json EconomyService::GrantHats(StoreTransaction& tx, const std::string& playerId,
-                                         const nlohmann::json& args) {
-  const auto& ids = JsonInput::Array(args, "itemIds", 1, static_cast<std::size_t>(settings_.maxHatsPerCall));
+                                         const std::vector<std::string>& ids) {
   const auto catalog = catalog_.Get(tx);
   std::vector<const CatalogItem*> hats;
-  for (const auto& id : ids) {
-    if (!id.is_string()) throw ApiError::BadRequest("every entry of \"itemIds\" must be a string");
-    hats.push_back(&KnownHat(*catalog, id.get<std::string>()));
-  }
+  for (const auto& id : ids) hats.push_back(&KnownHat(*catalog, id));
   nlohmann::json items = nlohmann::json::array();
   for (const auto* hat : hats) items.push_back(Grant(tx, playerId, *hat, {}));
   return {{"items", std::move(items)}};
@@ -157,11 +177,12 @@ nlohmann::json EconomyService::GrantHats(StoreTransaction& tx, const std::string
 
 nlohmann::json EconomyService::WinRandomHat(StoreTransaction& tx, const std::string& playerId,
                                             const nlohmann::json& args) {
-  const auto itemId = JsonInput::String(args, "itemId", 64);
-  const auto catalog = catalog_.Get(tx);
-  const auto& item = KnownItem(*catalog, itemId);
-  if (!item.dropTable) throw ApiError::Rule("not_a_container", "\"" + itemId + "\" holds no prize to open");
-  return Open(tx, playerId, *catalog, item);
+  if (args.contains("prize") && args["prize"] != rules::kEventHatPrize)
+    throw ApiError::BadRequest("WinRandomHat claims the reward event's hat; send other prizes with ClaimRewardEvent");
+  nlohmann::json claim = args;
+  claim["prize"] = rules::kEventHatPrize;
+  auto answer = claims_.ClaimRewardEvent(tx, playerId, claim);
+  return {{"items", std::move(answer["items"])}};
 }
 
 nlohmann::json EconomyService::BuyGemHat(StoreTransaction& tx, const std::string& playerId,
@@ -212,8 +233,21 @@ nlohmann::json EconomyService::UpdateUserCurrency(StoreTransaction& tx, const st
   if (!catalog->HasCurrency(currency))
     throw ApiError::BadRequest("\"" + currency + "\" is not a currency of this game");
   const auto amount = JsonInput::Integer(args, "rewardAmount", 1, CapFor(currency));
-  const auto balance = Credit(tx, playerId, currency, amount, "UpdateUserCurrency");
-  return {{"currency", currency}, {"balance", balance}};
+  const auto taken = allowance_.TakeCurrency(tx, playerId, currency, amount);
+  std::int64_t balance = 0;
+  if (taken.paid > 0) {
+    balance = Credit(tx, playerId, currency, taken.paid, "UpdateUserCurrency");
+  } else {
+    const auto balances = tx.Balances(playerId);
+    const auto it = balances.find(currency);
+    balance = it == balances.end() ? 0 : it->second;
+  }
+  // What did not fit waits: the client keeps it owed and sends it again after `retryAfterSeconds`.
+  return {{"currency", currency},
+          {"balance", balance},
+          {"paid", taken.paid},
+          {"deferred", taken.deferred},
+          {"retryAfterSeconds", taken.retryAfterSeconds}};
 }
 
 }  // namespace SnapOpen::server

@@ -6,16 +6,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "api/Allowance.h"
 #include "api/ApiSettings.h"
 #include "api/CatalogCache.h"
 #include "api/Clock.h"
+#include "api/RewardClaims.h"
 #include "store/Store.h"
 
 namespace SnapOpen::server {
 
 class EconomyService {
  public:
-  EconomyService(const ApiSettings& settings, Clock clock) : settings_(settings), clock_(std::move(clock)) {}
+  static constexpr const char* kGemCurrency = "GM";
+  static constexpr const char* kPointsStatistic = "MultiplayerPoints";
+
+  EconomyService(const ApiSettings& settings, Clock clock, Allowance& allowance);
 
   nlohmann::json Inventory(StoreTransaction& tx, const std::string& playerId);
   // {"items": [{"itemId", "itemClass", "rarity", "prices": {code: price}}],
@@ -30,10 +35,12 @@ class EconomyService {
   // A server function by name; 404 for an unknown one.
   nlohmann::json RunFunction(StoreTransaction& tx, const std::string& playerId, const std::string& name,
                              const nlohmann::json& args);
+  // Grants hats by id: for operators (`admin player grant-hats`), never a player's call.
+  nlohmann::json GrantHats(StoreTransaction& tx, const std::string& playerId, const std::vector<std::string>& ids);
 
  private:
-  nlohmann::json GrantHats(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
-  // A container won as a prize: opened as a purchase would open it, without a charge.
+  // The reward event's hat prize, claimed as ClaimRewardEvent claims it ({"mode",
+  // "milestone", "pick"}): opened as a purchase would open it, without a charge.
   nlohmann::json WinRandomHat(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
   nlohmann::json BuyGemHat(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
   nlohmann::json UpdateStatistic(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
@@ -51,7 +58,9 @@ class EconomyService {
 
   const ApiSettings& settings_;
   Clock clock_;
+  Allowance& allowance_;
   CatalogCache catalog_;
+  RewardClaims claims_;
 };
 
 }  // namespace SnapOpen::server

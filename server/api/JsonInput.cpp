@@ -185,4 +185,14 @@ bool JsonInput::IsLegible(std::string_view utf8) {
          visible;
 }
 
+std::u32string JsonInput::CodePoints(std::string_view utf8) {
+  std::u32string codes;
+  if (!EachCodePoint(utf8, [&](std::uint32_t code) {
+        codes.push_back(static_cast<char32_t>(code));
+        return true;
+      }))
+    codes.clear();
+  return codes;
+}
+
 }  // namespace SnapOpen::server

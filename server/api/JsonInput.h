@@ -36,6 +36,8 @@ class JsonInput {
   // True when printable text also shows something: at least one visible character,
   // and no letter carrying more than kMaxMarksPerLetter combining marks.
   static bool IsLegible(std::string_view utf8);
+  // The code points of valid UTF-8 text; empty when it is not valid.
+  static std::u32string CodePoints(std::string_view utf8);
   static constexpr int kMaxMarksPerLetter = 4;
 };
 

@@ -21,6 +21,11 @@ void Metrics::CountEvent(const std::string& name) {
   ++it->second;
 }
 
+void Metrics::CountRefusal(const std::string& kind) {
+  std::lock_guard lock(mutex_);
+  ++refusals_[kind];
+}
+
 namespace {
 
 // A label value as the text format needs it.
@@ -61,6 +66,9 @@ std::string Metrics::Render(std::int64_t liveSessions, std::size_t openConnectio
   out << "# HELP snapopen_events_total Analytics events stored, by name.\n"
          "# TYPE snapopen_events_total counter\n";
   for (const auto& [name, count] : events_) out << "snapopen_events_total{name=\"" << Escaped(name) << "\"} " << count << "\n";
+  out << "# HELP snapopen_claim_refusals_total Claims refused and reports paid in part, by kind.\n"
+         "# TYPE snapopen_claim_refusals_total counter\n";
+  for (const auto& [kind, count] : refusals_) out << "snapopen_claim_refusals_total{kind=\"" << kind << "\"} " << count << "\n";
   out << "# HELP snapopen_live_sessions Session tickets used within the idle time.\n"
          "# TYPE snapopen_live_sessions gauge\n"
          "snapopen_live_sessions "

@@ -18,6 +18,8 @@ class Metrics {
   // the rest count as "other", so a flood of made-up names cannot grow the page.
   void CountEvent(const std::string& name);
   static constexpr std::size_t kMaxEventNames = 100;
+  // Claims refused (and reports paid only in part), by the server's own error code.
+  void CountRefusal(const std::string& kind);
   // `storeWrites` transactions written, made durable by `storeFlushes` flushes.
   std::string Render(std::int64_t liveSessions, std::size_t openConnections, std::uint64_t storeWrites,
                      std::uint64_t storeFlushes) const;
@@ -35,6 +37,7 @@ class Metrics {
   std::map<std::pair<std::string, int>, std::uint64_t> requests_;
   std::map<std::string, Histogram> latency_;
   std::map<std::string, std::uint64_t> events_;
+  std::map<std::string, std::uint64_t> refusals_;
 };
 
 }  // namespace SnapOpen::server

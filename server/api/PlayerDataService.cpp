@@ -3,6 +3,9 @@
 #include "api/ApiError.h"
 #include "api/JsonInput.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace SnapOpen::server {
 
 namespace {
@@ -23,7 +26,34 @@ nlohmann::json BoardJson(const std::vector<LeaderboardRecord>& rows) {
   return out;
 }
 
+constexpr const char* kLevelsKey = "currentLevels";
+
+// The counters of a {"values": [...]} record; none for other text.
+std::optional<std::vector<int>> Levels(const std::string& text) {
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object() || !json.contains("values") || !json["values"].is_array()) return std::nullopt;
+  std::vector<int> levels;
+  for (const auto& value : json["values"]) {
+    if (!value.is_number_integer()) return std::nullopt;
+    levels.push_back(static_cast<int>(std::clamp<std::int64_t>(value.get<std::int64_t>(), 0, 1'000'000)));
+  }
+  return levels;
+}
+
 }  // namespace
+
+std::string PlayerDataService::CheckedLevels(StoreTransaction& tx, const std::string& playerId,
+                                             const std::string& given) {
+  const auto wanted = Levels(given);
+  // Text that is no level record unlocks nothing: the game and the claims read it as level 1.
+  if (!wanted) return given;
+  const auto data = tx.UserData(playerId);
+  const auto stored = data.find(kLevelsKey);
+  const auto from = stored == data.end() ? std::nullopt : Levels(stored->second);
+  bool held = false;
+  const auto levels = allowance_.RaiseLevels(tx, playerId, from.value_or(std::vector<int>{}), *wanted, held);
+  return held ? nlohmann::json{{"values", levels}}.dump() : given;
+}
 
 void PlayerDataService::RequireStatistic(StoreTransaction& tx, const std::string& name) {
   if (!catalog_.Get(tx)->HasStatistic(name))
@@ -53,6 +83,7 @@ nlohmann::json PlayerDataService::UpdateUserData(StoreTransaction& tx, const std
   const std::int64_t now = clock_();
   for (const auto& [key, value] : data.items()) {
     if (value.is_null()) tx.DeleteUserData(playerId, key);
+    else if (key == kLevelsKey) tx.SetUserData(playerId, key, CheckedLevels(tx, playerId, value.get<std::string>()), now);
     else tx.SetUserData(playerId, key, value.get<std::string>(), now);
   }
   auto stored = tx.UserData(playerId);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "api/Allowance.h"
 #include "api/ApiSettings.h"
 #include "api/CatalogCache.h"
 #include "api/Clock.h"
@@ -16,7 +17,8 @@ namespace SnapOpen::server {
 
 class PlayerDataService {
  public:
-  PlayerDataService(const ApiSettings& settings, Clock clock) : settings_(settings), clock_(std::move(clock)) {}
+  PlayerDataService(const ApiSettings& settings, Clock clock, Allowance& allowance)
+      : settings_(settings), clock_(std::move(clock)), allowance_(allowance) {}
 
   nlohmann::json TitleData(StoreTransaction& tx);
   nlohmann::json UserData(StoreTransaction& tx, const std::string& playerId);
@@ -37,8 +39,12 @@ class PlayerDataService {
   // The params of one event as JSON text, checked for shape and size.
   std::string EventParams(const nlohmann::json& event, const std::string& name) const;
 
+  // "currentLevels" as given, its counters raised no faster than play could raise them.
+  std::string CheckedLevels(StoreTransaction& tx, const std::string& playerId, const std::string& given);
+
   const ApiSettings& settings_;
   Clock clock_;
+  Allowance& allowance_;
   CatalogCache catalog_;
 };
 

@@ -8,9 +8,12 @@
 #include <map>
 #include <sstream>
 
+#include "api/Allowance.h"
 #include "api/Catalog.h"
 #include "api/Clock.h"
+#include "api/EconomyService.h"
 #include "api/JsonInput.h"
+#include "api/Metrics.h"
 #include "app/SeedData.h"
 #include "store/Store.h"
 
@@ -53,9 +56,10 @@ nlohmann::json OrNull(const std::optional<std::string>& text) {
 }  // namespace
 
 AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(config) {
-  admin_ = app.add_subcommand("admin", "manage the store: title data, catalogue, players, events, schema");
+  admin_ = app.add_subcommand("admin", "manage the store: title data, catalogue, players, events, claims, schema");
   admin_->require_subcommand(1);
   ServerConfig::AddStoreOptions(*admin_, config_);
+  ServerConfig::AddBudgetOptions(*admin_, config_);
   admin_->add_flag("--json", json_, "print JSON for scripts");
 
   auto* title = admin_->add_subcommand("title-data", "title data")->require_subcommand(1);
@@ -73,7 +77,8 @@ AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(conf
   auto* list = player->add_subcommand("list", "list players, oldest first");
   list->add_option("--limit", limit_, "at most this many")->check(CLI::Range(1, 100000));
   list->callback([this] { command_ = [this] { return PlayerList(); }; });
-  auto* show = player->add_subcommand("show", "profile, balances, items, user data and statistics");
+  auto* show = player->add_subcommand(
+      "show", "profile, balances, items, user data, statistics, allowances and refused or deferred claims");
   show->add_option("PLAYER_ID", playerId_)->required();
   show->callback([this] { command_ = [this] { return PlayerShow(); }; });
   auto* grant = player->add_subcommand("grant", "add AMOUNT of CURRENCY to a player's balance, with a ledger row");
@@ -82,6 +87,16 @@ AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(conf
   grant->add_option("AMOUNT", amount_, "a whole number above 0, in decimal digits")->required();
   grant->add_option("--reason", reason_, "why, kept in the ledger")->required();
   grant->callback([this] { command_ = [this] { return PlayerGrant(); }; });
+  auto* grantHats = player->add_subcommand("grant-hats", "grant catalogue hats to a player");
+  grantHats->add_option("PLAYER_ID", playerId_)->required();
+  grantHats->add_option("HAT_ID", hatIds_, "hat ids of the catalogue")->required();
+  grantHats->callback([this] { command_ = [this] { return PlayerGrantHats(); }; });
+
+  auto* players = admin_->add_subcommand("players", "players across the store")->require_subcommand(1);
+  auto* suspect = players->add_subcommand("suspect", "players whose claims were refused, most refusals first");
+  suspect->add_option("--since", since_, "from this day on, YYYY-MM-DD");
+  suspect->add_option("--limit", limit_, "at most this many")->check(CLI::Range(1, 100000));
+  suspect->callback([this] { command_ = [this] { return PlayersSuspect(); }; });
 
   auto* events = admin_->add_subcommand("events", "analytics events")->require_subcommand(1);
   auto* summary = events->add_subcommand("summary", "counts by name and day of arrival (UTC)");
@@ -91,6 +106,12 @@ AdminCommands::AdminCommands(CLI::App& app, ServerConfig& config) : config_(conf
   eventList->add_option("--player", playerId_, "the player's id")->required();
   eventList->add_option("--limit", limit_, "at most this many")->check(CLI::Range(1, 100000));
   eventList->callback([this] { command_ = [this] { return EventsList(); }; });
+
+  auto* claims = admin_->add_subcommand("claims", "match payout claims")->require_subcommand(1);
+  auto* refused = claims->add_subcommand("refused", "one player's refused claims, newest first");
+  refused->add_option("--player", playerId_, "the player's id")->required();
+  refused->add_option("--limit", limit_, "at most this many")->check(CLI::Range(1, 100000));
+  refused->callback([this] { command_ = [this] { return ClaimsRefused(); }; });
 
   auto* migrate = admin_->add_subcommand("migrate", "schema migrations")->require_subcommand(1);
   migrate->add_subcommand("status", "applied and pending migrations")->callback([this] {
@@ -129,6 +150,7 @@ void AdminCommands::Print(const std::string& text, const nlohmann::json& json) c
 int AdminCommands::TitleDataSet() {
   if (!JsonInput::IsIdentifier(key_, 64)) throw std::invalid_argument("KEY must be letters, digits, _ . or -");
   const auto value = SeedData::ReadJsonFile(file_);
+  SeedData::CheckTitleData(key_, value);
   auto store = OpenMigrated(config_);
   store->Write([&](StoreTransaction& tx) { tx.SetTitleData(key_, value, SystemMilliseconds()); });
   Print("title data \"" + key_ + "\" set (" + std::to_string(value.size()) + " bytes)\n",
@@ -178,6 +200,14 @@ int AdminCommands::PlayerShow() {
       items.push_back({{"itemId", item.itemId}, {"itemClass", item.itemClass}, {"customData", item.customData}});
     nlohmann::json statistics = nlohmann::json::object();
     for (const auto& stat : tx.Statistics(playerId_)) statistics[stat.name] = stat.value;
+    Metrics metrics;
+    Allowance allowance(config_.api, SystemMilliseconds, metrics);
+    nlohmann::json claims = nlohmann::json::array();
+    for (const auto& refusal : tx.ClaimRefusals(playerId_, kClaimsShown))
+      claims.push_back({{"kind", refusal.kind},
+                        {"detail", refusal.detail},
+                        {"deferred", refusal.deferred},
+                        {"at", refusal.at}});
     json = {{"playerId", player->id},
             {"displayName", OrNull(player->displayName)},
             {"createdAt", player->createdAt},
@@ -185,7 +215,9 @@ int AdminCommands::PlayerShow() {
             {"ledgerSums", ledger},
             {"items", items},
             {"userData", tx.UserData(playerId_)},
-            {"statistics", statistics}};
+            {"statistics", statistics},
+            {"allowances", allowance.Describe(tx, playerId_)},
+            {"claims", claims}};
     return true;
   });
   if (!found) throw std::invalid_argument("no player " + playerId_);
@@ -206,8 +238,51 @@ int AdminCommands::PlayerShow() {
   for (const auto& [key, value] : json["userData"].items()) text << " " << key << "=" << value.get<std::string>();
   text << "\n  statistics:";
   for (const auto& [name, value] : json["statistics"].items()) text << " " << name << "=" << value;
-  text << "\n";
+  text << "\n  allowances:";
+  for (const auto& [kind, budget] : json["allowances"].items()) {
+    if (budget["available"].is_null()) text << " " << kind << "=unlimited";
+    else text << " " << kind << "=" << budget["available"] << "/" << budget["capacity"];
+  }
+  text << "\n  refused or deferred claims:" << (json["claims"].empty() ? " none" : "") << "\n";
+  for (const auto& claim : json["claims"])
+    text << "    " << FormatDay(claim["at"].get<std::int64_t>() / kDayMs) << " "
+         << (claim["deferred"].get<bool>() ? "deferred " : "refused ") << claim["kind"].get<std::string>() << ": "
+         << claim["detail"].get<std::string>() << "\n";
   Print(text.str(), json);
+  return 0;
+}
+
+int AdminCommands::PlayersSuspect() {
+  const std::int64_t since = since_.empty() ? 0 : ParseDay(since_) * kDayMs;
+  auto store = OpenMigrated(config_);
+  const auto suspects = store->Read([&](StoreTransaction& tx) { return tx.Suspects(since, limit_); });
+  nlohmann::json json = nlohmann::json::array();
+  std::ostringstream text;
+  for (const auto& s : suspects) {
+    json.push_back({{"playerId", s.playerId},
+                    {"displayName", OrNull(s.displayName)},
+                    {"refused", s.refused},
+                    {"deferred", s.deferred}});
+    text << s.playerId << "  " << s.displayName.value_or("-") << "  refused " << s.refused << ", deferred "
+         << s.deferred << "\n";
+  }
+  text << suspects.size() << " player(s) with refused claims\n";
+  Print(text.str(), json);
+  return 0;
+}
+
+int AdminCommands::PlayerGrantHats() {
+  auto store = OpenMigrated(config_);
+  Metrics metrics;
+  Allowance allowance(config_.api, SystemMilliseconds, metrics);
+  EconomyService economy(config_.api, SystemMilliseconds, allowance);
+  const auto granted = store->Write([&](StoreTransaction& tx) {
+    if (!tx.FindPlayer(playerId_)) throw std::invalid_argument("no player " + playerId_);
+    return economy.GrantHats(tx, playerId_, hatIds_);
+  });
+  std::string text = "granted";
+  for (const auto& id : hatIds_) text += " " + id;
+  Print(text + " to " + playerId_ + "\n", {{"playerId", playerId_}, {"items", granted["items"]}});
   return 0;
 }
 
@@ -246,6 +321,24 @@ int AdminCommands::EventsList() {
     text << e.clientTime.value_or("-") << "  " << e.name << "  " << e.params << "\n";
   }
   text << events.size() << " event(s)\n";
+  Print(text.str(), json);
+  return 0;
+}
+
+int AdminCommands::ClaimsRefused() {
+  auto store = OpenMigrated(config_);
+  const auto claims = store->Read([&](StoreTransaction& tx) {
+    if (!tx.FindPlayer(playerId_)) throw std::invalid_argument("no player " + playerId_);
+    return tx.RefusedClaims(playerId_, limit_);
+  });
+  nlohmann::json json = nlohmann::json::array();
+  std::ostringstream text;
+  for (const auto& c : claims) {
+    json.push_back({{"claim", nlohmann::json::parse(c.claim)}, {"code", c.code}, {"reason", c.reason},
+                    {"createdAt", c.createdAt}});
+    text << c.createdAt << "  " << c.code << "  " << c.claim << "  " << c.reason << "\n";
+  }
+  text << claims.size() << " refused claim(s)\n";
   Print(text.str(), json);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/ServerConfig.h"
 
@@ -30,7 +31,10 @@ class AdminCommands {
   int PlayerShow();
   int EventsSummary();
   int EventsList();
+  int ClaimsRefused();
   int PlayerGrant();
+  int PlayerGrantHats();
+  int PlayersSuspect();
   int MigrateStatus();
   int MigrateApply();
   void Print(const std::string& text, const nlohmann::json& json) const;
@@ -47,6 +51,8 @@ class AdminCommands {
   std::string currency_;
   std::string amount_;  // read here, so that only decimal digits count
   std::string reason_;
+  std::vector<std::string> hatIds_;
+  static constexpr std::int64_t kClaimsShown = 20;
 };
 
 }  // namespace SnapOpen::server

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "api/Catalog.h"
+#include "rules/PayoutTable.h"
 
 namespace SnapOpen::server {
 
@@ -20,6 +21,10 @@ std::string SeedData::ReadJsonFile(const std::string& path) {
   return json.dump();
 }
 
+void SeedData::CheckTitleData(const std::string& key, const std::string& json) {
+  if (key == "multiplayerInfo") rules::PayoutTable::Parse(nlohmann::json::parse(json));
+}
+
 std::vector<std::string> SeedData::LoadMissing(Store& store, const std::string& assetsDir, std::int64_t now) {
   const std::filesystem::path dir = std::filesystem::path(assetsDir) / "title-data";
   std::vector<std::string> loaded;
@@ -30,7 +35,9 @@ std::vector<std::string> SeedData::LoadMissing(Store& store, const std::string& 
       if (existing.count(key)) continue;
       const auto path = dir / (std::string(key) + ".json");
       if (!std::filesystem::exists(path)) continue;
-      tx.SetTitleData(key, ReadJsonFile(path.string()), now);
+      const auto value = ReadJsonFile(path.string());
+      CheckTitleData(key, value);
+      tx.SetTitleData(key, value, now);
       loaded.push_back(key);
     }
     if (!tx.CatalogRevision()) {

@@ -18,6 +18,9 @@ class SeedData {
 
   // Reads a JSON file, compacted; throws std::runtime_error with the path when it is missing or not JSON.
   static std::string ReadJsonFile(const std::string& path);
+  // Throws std::invalid_argument naming the fault when a title-data key the server
+  // reads itself ("multiplayerInfo", which it pays from) holds a malformed table.
+  static void CheckTitleData(const std::string& key, const std::string& json);
 };
 
 }  // namespace SnapOpen::server

@@ -3,6 +3,7 @@
 #include "api/AccountService.h"
 #include "api/BackendApi.h"
 #include "api/Clock.h"
+#include "api/TestClock.h"
 #include "api/ApiError.h"
 #include "api/Tokens.h"
 #include "api/JsonLog.h"
@@ -10,6 +11,7 @@
 #include "http/CorsPolicy.h"
 #include "http/HttpServer.h"
 #include "http/WebRoot.h"
+#include "api/MatchPayouts.h"
 #include "rooms/PostgresRoomRegistry.h"
 #include "rooms/RoomService.h"
 #include "store/Store.h"
@@ -31,6 +33,9 @@ void ServerApp::StartRooms(HttpServerOptions& options) {
     } catch (const ApiError& e) {
       return e.what();
     }
+  };
+  dependencies.recordMatch = [this](const MatchRecord& record) {
+    store_->Write([&](StoreTransaction& tx) { tx.SaveMatch(MatchPayouts::ToRow(record)); });
   };
   RoomSettings rooms = config_.rooms;
   if (rooms.ioThreads <= 0) rooms.ioThreads = ServerConfig::UsableCores();
@@ -55,6 +60,7 @@ ServerApp::~ServerApp() { Stop(); }
 
 std::uint16_t ServerApp::Start(const ServerConfig& config) {
   if (http_) throw std::logic_error("the server is already running");
+  config.Check();
   config_ = config;
   HttpServerOptions options;
   ServerConfig::SplitListen(config_.listen, options.host, options.port);
@@ -80,7 +86,8 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
     const auto now = SystemMilliseconds();
     migrated = store_->Migrate(now);
     seeded = SeedData::LoadMissing(*store_, config_.AssetsDir(), now);
-    api_ = std::make_unique<BackendApi>(*store_, config_.api);
+    api_ = std::make_unique<BackendApi>(
+        *store_, config_.api, config_.testClockFile.empty() ? Clock(SystemMilliseconds) : TestClockFromFile(config_.testClockFile));
     cors_ = std::make_unique<CorsPolicy>(config_.corsOrigins);
     if (auto webRoot = config_.WebRootDir()) web_ = std::make_unique<WebRoot>(std::move(*webRoot));
     StartRooms(options);

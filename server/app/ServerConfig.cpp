@@ -33,8 +33,24 @@ void ServerConfig::AddStoreOptions(CLI::App& app, ServerConfig& config) {
   app.add_option("--assets", config.assetsDir, "folder with title-data/ seed files")->envname("SNAPOPEN_ASSETS");
 }
 
+void ServerConfig::AddBudgetOptions(CLI::App& app, ServerConfig& config) {
+  auto& a = config.api;
+  app.add_option("--stars-per-hour", a.starsPerHour,
+                 "refill of each player's budget of stars from play (-1: the fastest the game pays; 0: no budget)")
+      ->envname("SNAPOPEN_STARS_PER_HOUR")->check(CLI::Range(-1.0, 1e12));
+  app.add_option("--gems-per-hour", a.gemsPerHour,
+                 "refill of each player's budget of gems from play (-1: the fastest the game pays; 0: no budget)")
+      ->envname("SNAPOPEN_GEMS_PER_HOUR")->check(CLI::Range(-1.0, 1e12));
+  app.add_option("--play-speed", a.playSpeed,
+                 "seconds of play a second may stand for in the stored level counters (0: no check)")
+      ->envname("SNAPOPEN_PLAY_SPEED")->check(CLI::Range(0.0, 1e6));
+  app.add_option("--allowance-hours", a.allowanceHours, "hours of refill a budget holds")
+      ->envname("SNAPOPEN_ALLOWANCE_HOURS")->check(CLI::Range(0.01, 24.0 * 365));
+}
+
 void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
   AddStoreOptions(app, config);
+  AddBudgetOptions(app, config);
   auto& a = config.api;
   app.add_option("--listen", config.listen, "HOST:PORT to listen on (port 0 picks one)")->envname("SNAPOPEN_LISTEN");
   app.add_option("--web-root", config.webRoot,
@@ -66,13 +82,20 @@ void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
       ->envname("SNAPOPEN_MAX_GEMS_PER_CALL")->check(CLI::Range(1, 1000000));
   app.add_option("--max-points-per-call", a.maxPointsPerCall, "most MultiplayerPoints one call may add")
       ->envname("SNAPOPEN_MAX_POINTS_PER_CALL")->check(CLI::Range(1, 1000000));
-  app.add_option("--max-hats-per-call", a.maxHatsPerCall, "most hats one GrantHats call may grant")
-      ->envname("SNAPOPEN_MAX_HATS_PER_CALL")->check(CLI::Range(1, 100));
+  app.add_option("--test-clock-file", config.testClockFile,
+                 "tests only (needs --testing): move the server's clock by the seconds written in this file")
+      ->envname("SNAPOPEN_TEST_CLOCK_FILE");
+  app.add_flag("--testing", config.testing, "allow the settings only tests use")->envname("SNAPOPEN_TESTING");
   app.add_option("--rate-per-ticket", a.ratePerTicket, "requests per second per session (0: no limit)")
       ->envname("SNAPOPEN_RATE_PER_TICKET")->check(CLI::Range(0.0, 100000.0));
   app.add_option("--rate-per-address", a.ratePerAddress, "requests per second per address (0: no limit)")
       ->envname("SNAPOPEN_RATE_PER_ADDRESS")->check(CLI::Range(0.0, 100000.0));
   RoomSettings::AddOptions(app, config.rooms);
+}
+
+void ServerConfig::Check() const {
+  if (!testClockFile.empty() && !testing)
+    throw std::invalid_argument("--test-clock-file moves the server's clock and is for tests only; add --testing");
 }
 
 std::string ServerConfig::StoreUrl() const {

@@ -31,13 +31,21 @@ struct ServerConfig {
   int headerTimeoutSeconds = 10;
   std::size_t maxConnections = 0;  // 0: from the open-file limit
   int shutdownGraceSeconds = 10;
+  // Tests only: the API's clock moved by the seconds this file holds. Refused unless
+  // `testing` is set.
+  std::string testClockFile;
+  bool testing = false;
   ApiSettings api;
   RoomSettings rooms;
 
   // Registers the options on `app` (the root command and `admin` share --db and --log-level).
   static void AddServerOptions(CLI::App& app, ServerConfig& config);
   static void AddStoreOptions(CLI::App& app, ServerConfig& config);
+  // The budgets of gains from play: the server's, and what `admin player show` reports.
+  static void AddBudgetOptions(CLI::App& app, ServerConfig& config);
 
+  // Throws std::invalid_argument for settings that do not go together.
+  void Check() const;
   // The store URL to open, creating the default data folder when it is used.
   std::string StoreUrl() const;
   std::string AssetsDir() const;

@@ -23,6 +23,7 @@ CREATE TABLE IF NOT EXISTS room_registry (
   visible INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS room_registry_node ON room_registry(node_id);
+ALTER TABLE room_registry ADD COLUMN IF NOT EXISTS reserved_until BIGINT NOT NULL DEFAULT 0;
 SELECT pg_advisory_unlock(735002);
 )sql";
 
@@ -33,6 +34,11 @@ std::int64_t Flag(bool value) { return value ? 1 : 0; }
 PostgresRoomRegistry::PostgresRoomRegistry(const std::string& url, std::string nodeId, std::string publicUrl)
     : nodeId_(std::move(nodeId)), publicUrl_(std::move(publicUrl)), sql_(std::make_unique<PostgresConnection>(url, deadlines_)) {
   sql_->Script(kSchema);
+  // An earlier run at this address held its rooms in memory: nobody can rejoin them.
+  sql_->Query(
+      "DELETE FROM room_registry WHERE node_id IN (SELECT node_id FROM room_nodes WHERE url = $1 AND node_id <> $2)",
+      {publicUrl_, nodeId_});
+  sql_->Query("DELETE FROM room_nodes WHERE url = $1 AND node_id <> $2", {publicUrl_, nodeId_});
   Heartbeat();
 }
 
@@ -63,10 +69,10 @@ bool PostgresRoomRegistry::Claim(const std::string& room, const RoomListing& lis
 
 void PostgresRoomRegistry::Update(const std::string& room, const RoomListing& listing) {
   sql_->Query(
-      "UPDATE room_registry SET players = $3, max_players = $4, open = $5, visible = $6 "
-      "WHERE name = $1 AND node_id = $2",
+      "UPDATE room_registry SET players = CASE WHEN reserved_until > $7 THEN GREATEST(players, $3) ELSE $3 END, "
+      "max_players = $4, open = $5, visible = $6 WHERE name = $1 AND node_id = $2",
       {room, nodeId_, std::int64_t{listing.players}, std::int64_t{listing.maxPlayers}, Flag(listing.open),
-       Flag(listing.visible)});
+       Flag(listing.visible), SystemMilliseconds()});
 }
 
 void PostgresRoomRegistry::Release(const std::string& room) {
@@ -82,14 +88,45 @@ std::optional<std::string> PostgresRoomRegistry::Find(const std::string& room) {
   return rows[0].Text(0);
 }
 
-std::optional<RoomRegistry::Found> PostgresRoomRegistry::FindRandom() {
+std::optional<RoomRegistry::Found> PostgresRoomRegistry::FindRandom(const std::string& avoidUrl) {
   const auto rows = sql_->Query(
       "SELECT r.name, n.url FROM room_registry r JOIN room_nodes n ON n.node_id = r.node_id "
-      "WHERE r.node_id <> $1 AND n.seen_at > $2 AND r.open = 1 AND r.visible = 1 AND r.players < r.max_players "
+      "WHERE r.node_id <> $1 AND n.seen_at > $2 AND n.url <> $3 "
+      "AND r.open = 1 AND r.visible = 1 AND r.players < r.max_players "
       "ORDER BY random() LIMIT 1",
-      {nodeId_, Cutoff()});
+      {nodeId_, Cutoff(), avoidUrl});
   if (rows.empty()) return std::nullopt;
   return Found{rows[0].Text(0), rows[0].Text(1)};
+}
+
+RoomRegistry::Matched PostgresRoomRegistry::JoinOrClaim(const std::string& room, const RoomListing& listing,
+                                                         bool mayJoin) {
+  sql_->Begin(true);
+  try {
+    // One matchmaker at a time across the nodes, so two never open rooms side by side.
+    sql_->Query("SELECT pg_advisory_xact_lock(735003)");
+    Matched matched;
+    if (mayJoin) {
+      const auto rows = sql_->Query(
+          "SELECT r.name, n.url FROM room_registry r JOIN room_nodes n ON n.node_id = r.node_id "
+          "WHERE r.node_id <> $1 AND n.seen_at > $2 AND r.open = 1 AND r.visible = 1 AND r.players < r.max_players "
+          "ORDER BY random() LIMIT 1",
+          {nodeId_, Cutoff()});
+      if (!rows.empty()) {
+        // The place stays counted for a while: the holding node's own count misses the
+        // player until they arrive there.
+        sql_->Query("UPDATE room_registry SET players = players + 1, reserved_until = $2 WHERE name = $1",
+                    {rows[0].Text(0), SystemMilliseconds() + kReservationMs});
+        matched.elsewhere = Found{rows[0].Text(0), rows[0].Text(1)};
+      }
+    }
+    if (!matched.elsewhere) matched.claimed = Claim(room, listing);
+    sql_->Commit();
+    return matched;
+  } catch (...) {
+    sql_->Rollback();
+    throw;
+  }
 }
 
 void PostgresRoomRegistry::Leave() {

@@ -1,7 +1,8 @@
 // The room registry in PostgreSQL, beside the backend's tables: room_nodes (a node's
 // id, public address and last heartbeat) and room_registry (room name, holding node,
 // listing). A node that has not beaten for kNodeTimeoutMs counts as gone; its rooms
-// may be claimed again.
+// may be claimed again, and a node that starts frees what its earlier run at the same
+// address held.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ class SqlConnection;
 class PostgresRoomRegistry : public RoomRegistry {
  public:
   static constexpr std::int64_t kNodeTimeoutMs = std::int64_t{kLeaseSeconds} * 1000;
+  static constexpr std::int64_t kReservationMs = 5'000;  // a place promised to a redirected player
 
   PostgresRoomRegistry(const std::string& url, std::string nodeId, std::string publicUrl);
   ~PostgresRoomRegistry() override;
@@ -27,7 +29,8 @@ class PostgresRoomRegistry : public RoomRegistry {
   void Update(const std::string& room, const RoomListing& listing) override;
   void Release(const std::string& room) override;
   std::optional<std::string> Find(const std::string& room) override;
-  std::optional<Found> FindRandom() override;
+  std::optional<Found> FindRandom(const std::string& avoidUrl) override;
+  Matched JoinOrClaim(const std::string& room, const RoomListing& listing, bool mayJoin) override;
   void Leave() override;
 
  private:

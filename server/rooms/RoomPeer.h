@@ -23,6 +23,18 @@ class RoomPeer {
   virtual void Close(DisconnectCause cause) = 0;
 };
 
+struct RoomOptions {
+  bool visible = true;
+  bool open = true;
+  int maxPlayers = 10;
+};
+
+struct NewRoom {
+  std::string name;  // empty: the server names it
+  RoomOptions options;
+  nlohmann::json props = nlohmann::json::object();
+};
+
 // Who asks to enter a room: the peer with the nickname and properties it takes along,
 // and the id of its request.
 struct Joiner {
@@ -33,6 +45,12 @@ struct Joiner {
   std::int64_t requestId = -1;
   std::string op = "join";  // the request, for error answers
   int randomTries = 0;      // a random join tries again when its room filled meanwhile
+  bool rejoin = false;      // takes back the place the player holds
+  bool reserved = false;    // the room's directory counted this joiner's place already
+  bool orCreate = false;    // joinOrCreate: a room that filled meanwhile sends it back
+  bool created = false;     // joinOrCreate: the room was opened for this joiner
+  NewRoom newRoom;          // joinOrCreate: the room to open when none has a place
+  std::string unreachable;  // a node address the player could not connect to: never sent there again
 };
 
 inline void Refuse(Joiner& joiner, std::string_view code, std::string_view text) {

@@ -31,14 +31,23 @@ class RoomRegistry {
   virtual bool Claim(const std::string& room, const RoomListing& listing) = 0;
   virtual void Update(const std::string& room, const RoomListing& listing) = 0;
   virtual void Release(const std::string& room) = 0;
-  // The public address of the live node, not this one, that holds `room`.
+  // The public address of the live node, not this one, that holds `room`. A node killed
+  // without a clean stop still counts as live until its lease runs out.
   virtual std::optional<std::string> Find(const std::string& room) = 0;
   struct Found {
     std::string room;
     std::string url;
   };
-  // An open, visible room that is not full, held by another live node.
-  virtual std::optional<Found> FindRandom() = 0;
+  // An open, visible room that is not full, held by another live node whose address is
+  // not `avoidUrl`.
+  virtual std::optional<Found> FindRandom(const std::string& avoidUrl) = 0;
+  struct Matched {
+    std::optional<Found> elsewhere;  // a room of another node with a place, now reserved
+    bool claimed = false;            // else `room` is this node's
+  };
+  // Matchmaking in one transaction across the nodes: another live node's open, visible
+  // room with a place (when `mayJoin`), else the claim of `room`.
+  virtual Matched JoinOrClaim(const std::string& room, const RoomListing& listing, bool mayJoin) = 0;
   // Forgets this node and its rooms (a clean stop).
   virtual void Leave() = 0;
 };

@@ -120,29 +120,41 @@ void RoomService::Registry(std::function<void(RoomRegistry&)> work, std::functio
   });
 }
 
-void RoomService::Open(Joiner joiner, const std::string& name, RoomOptions options, nlohmann::json props) {
+bool RoomService::RoomAllowed() const { return rooms_.size() + claiming_.size() < settings_.maxRooms; }
+
+void RoomService::OpenLocked(Joiner joiner, const std::string& name, RoomOptions options, nlohmann::json props) {
   auto room = std::make_shared<Room>(*this, asio::make_strand(NextIo()), name, options, std::move(props));
-  {
-    std::lock_guard lock(mutex_);
-    rooms_.emplace(name, room);
-  }
+  rooms_.emplace(name, room);
+  // Listed at once with the creator's place taken, so the next matchmaker sees it.
+  room->taken = 1;
+  room->listable = options.open && options.visible;
+  room->listedMax = options.maxPlayers;
+  Relist(*room);
+  joiner.reserved = true;
+  joiner.created = true;
   metrics_.rooms.fetch_add(1, RoomMetrics::kRelaxed);
   if (JsonLog::Enabled(spdlog::level::info))
     JsonLog::Write(spdlog::level::info, "room_created",
                    {{"room", name}, {"node", nodeId_}, {"playerId", joiner.playerId},
                     {"maxPlayers", options.maxPlayers}, {"visible", options.visible}});
+  // Posted under the lock: the creator enters before anyone the listing lets in.
   asio::post(room->strand(), [room, joiner = std::move(joiner)]() mutable { room->Add(std::move(joiner)); });
+}
+
+void RoomService::Open(Joiner joiner, const std::string& name, RoomOptions options, nlohmann::json props) {
+  std::lock_guard lock(mutex_);
+  OpenLocked(std::move(joiner), name, options, std::move(props));
 }
 
 void RoomService::Create(Joiner joiner, std::string name, RoomOptions options, nlohmann::json props) {
   {
     std::lock_guard lock(mutex_);
     if (rooms_.count(name) || claiming_.count(name)) return Refuse(joiner, "room_exists", "a room of that name exists");
-    if (rooms_.size() + claiming_.size() >= settings_.maxRooms)
+    if (!RoomAllowed())
       return Refuse(joiner, "too_many_rooms", "this node holds as many rooms as it may; try again later");
-    if (registry_) claiming_.insert(name);
+    if (!registry_) return OpenLocked(std::move(joiner), name, options, std::move(props));
+    claiming_.insert(name);
   }
-  if (!registry_) return Open(std::move(joiner), name, options, std::move(props));
   auto shared = std::make_shared<Joiner>(std::move(joiner));
   auto unclaim = [this, name] {
     std::lock_guard lock(mutex_);
@@ -177,7 +189,11 @@ void RoomService::Join(Joiner joiner, std::string name) {
   auto shared = std::make_shared<Joiner>(std::move(joiner));
   Registry(
       [shared, name](RoomRegistry& registry) {
-        if (auto url = registry.Find(name)) {
+        const auto url = registry.Find(name);
+        if (url && *url == shared->unreachable) {
+          // Killed, most likely, with its lease still running: the player cannot get in.
+          Refuse(*shared, "room_not_found", "the node holding that room cannot be reached");
+        } else if (url) {
           Redirect(*shared, name, *url);
         } else {
           Refuse(*shared, "room_not_found", "there is no room of that name");
@@ -186,17 +202,26 @@ void RoomService::Join(Joiner joiner, std::string name) {
       [shared] { Refuse(*shared, "registry_unavailable", "the room directory cannot be reached; try again shortly"); });
 }
 
+std::shared_ptr<Room> RoomService::PickJoinable() {
+  while (!joinable_.empty()) {
+    randomState_ ^= randomState_ << 13, randomState_ ^= randomState_ >> 7, randomState_ ^= randomState_ << 17;
+    Room* room = joinable_[randomState_ % joinable_.size()];
+    ++room->taken;
+    Relist(*room);
+    return room->shared_from_this();
+  }
+  return nullptr;
+}
+
 void RoomService::JoinRandom(Joiner joiner) {
   ++joiner.randomTries;
   std::shared_ptr<Room> room;
   {
     std::lock_guard lock(mutex_);
-    if (!joinable_.empty()) {
-      randomState_ ^= randomState_ << 13, randomState_ ^= randomState_ >> 7, randomState_ ^= randomState_ << 17;
-      room = joinable_[randomState_ % joinable_.size()]->shared_from_this();
-    }
+    room = PickJoinable();
   }
   if (room) {
+    joiner.reserved = true;
     asio::post(room->strand(), [room, joiner = std::move(joiner)]() mutable { room->Add(std::move(joiner)); });
     return;
   }
@@ -204,13 +229,51 @@ void RoomService::JoinRandom(Joiner joiner) {
   auto shared = std::make_shared<Joiner>(std::move(joiner));
   Registry(
       [shared](RoomRegistry& registry) {
-        if (auto found = registry.FindRandom()) {
+        if (auto found = registry.FindRandom(shared->unreachable)) {
           Redirect(*shared, found->room, found->url);
         } else {
           Refuse(*shared, "no_room", "no open room has a free place");
         }
       },
       [shared] { Refuse(*shared, "no_room", "no open room has a free place"); });
+}
+
+void RoomService::JoinOrCreate(Joiner joiner) {
+  joiner.orCreate = true;
+  // A room that filled under a joiner's feet sends it back; after a few tries it opens one.
+  const bool mayJoin = ++joiner.randomTries <= kRandomTries;
+  if (joiner.newRoom.name.empty()) joiner.newRoom.name = "ROOM_" + Tokens::RandomHex(8);
+  // Decided under the lock, with the pick's place reserved: `true` when it is settled.
+  auto settleHere = [this, mayJoin](Joiner& j, bool mayOpen) {
+    std::lock_guard lock(mutex_);
+    if (auto room = mayJoin ? PickJoinable() : nullptr) {
+      j.reserved = true;
+      asio::post(room->strand(), [room, j = std::move(j)]() mutable { room->Add(std::move(j)); });
+      return true;
+    }
+    if (rooms_.count(j.newRoom.name) || claiming_.count(j.newRoom.name))
+      return Refuse(j, "room_exists", "a room of that name exists"), true;
+    if (!RoomAllowed()) return Refuse(j, "too_many_rooms", "this node holds as many rooms as it may; try again later"), true;
+    if (!mayOpen) return false;
+    NewRoom spec = j.newRoom;
+    OpenLocked(std::move(j), spec.name, spec.options, std::move(spec.props));
+    return true;
+  };
+  if (settleHere(joiner, !registry_)) return;
+  auto shared = std::make_shared<Joiner>(std::move(joiner));
+  Registry(
+      [this, shared, settleHere, mayJoin](RoomRegistry& registry) {
+        // The registry's thread takes these one at a time: a room opened by the one
+        // before is listed here by now.
+        if (settleHere(*shared, false)) return;
+        NewRoom wanted = shared->newRoom;
+        const auto outcome = registry.JoinOrClaim(
+            wanted.name, {0, wanted.options.maxPlayers, wanted.options.open, wanted.options.visible}, mayJoin);
+        if (outcome.elsewhere) return Redirect(*shared, outcome.elsewhere->room, outcome.elsewhere->url);
+        if (!outcome.claimed) return Refuse(*shared, "room_exists", "a room of that name exists");
+        Open(std::move(*shared), wanted.name, wanted.options, std::move(wanted.props));
+      },
+      [shared] { Refuse(*shared, "registry_unavailable", "the room directory cannot be reached; try again shortly"); });
 }
 
 void RoomService::Unlist(Room& room) {
@@ -222,19 +285,49 @@ void RoomService::Unlist(Room& room) {
   room.listedAt = Room::kNotListed;
 }
 
-void RoomService::UpdateListing(Room& room, bool joinable, int players, const RoomOptions& options) {
+void RoomService::Relist(Room& room) {
+  const bool joinable = room.listable && room.taken < room.listedMax;
+  if (joinable && room.listedAt == Room::kNotListed) {
+    room.listedAt = joinable_.size();
+    joinable_.push_back(&room);
+  } else if (!joinable) {
+    Unlist(room);
+  }
+}
+
+void RoomService::UpdateListing(Room& room, bool listable, int players, const RoomOptions& options) {
   {
     std::lock_guard lock(mutex_);
-    if (joinable && room.listedAt == Room::kNotListed) {
-      room.listedAt = joinable_.size();
-      joinable_.push_back(&room);
-    } else if (!joinable) {
-      Unlist(room);
-    }
+    room.listable = listable;
+    room.listedMax = options.maxPlayers;
+    Relist(room);
   }
   if (registry_ && players > 0)
     Registry([name = room.name(), listing = RoomListing{players, options.maxPlayers, options.open, options.visible}](
                  RoomRegistry& registry) { registry.Update(name, listing); });
+}
+
+void RoomService::TakePlace(Room& room) {
+  std::lock_guard lock(mutex_);
+  ++room.taken;
+  Relist(room);
+}
+
+void RoomService::ReleasePlace(Room& room) {
+  std::lock_guard lock(mutex_);
+  --room.taken;
+  Relist(room);
+}
+
+void RoomService::RecordMatch(const MatchRecord& record) {
+  if (!dependencies_.recordMatch) return;
+  asio::post(blocking_, [this, record] {
+    try {
+      dependencies_.recordMatch(record);
+    } catch (const std::exception& e) {
+      JsonLog::Write(spdlog::level::err, "match_record_failed", {{"matchId", record.matchId}, {"failure", e.what()}});
+    }
+  });
 }
 
 void RoomService::Closed(Room& room) {

@@ -49,6 +49,9 @@ class RoomService {
     std::function<std::string(const std::string& ticket)> authenticate;
     // Why a nickname breaks the display-name rules, or nothing when it keeps them.
     std::function<std::optional<std::string>(const std::string& nickname)> nicknameProblem;
+    // Keeps a match's record where any node's backend can read it; runs off the I/O
+    // threads, once at the start and again at every loss.
+    std::function<void(const MatchRecord& record)> recordMatch;
   };
 
   RoomService(RoomSettings settings, Dependencies dependencies);
@@ -80,13 +83,21 @@ class RoomService {
   void Create(Joiner joiner, std::string name, RoomOptions options, nlohmann::json props);
   void Join(Joiner joiner, std::string name);
   void JoinRandom(Joiner joiner);
+  // A random room with a place, else a new one (`joiner.newRoom`), decided under the
+  // directory's lock; with a registry, in one registry transaction across the nodes.
+  void JoinOrCreate(Joiner joiner);
   // One socket per player: a new socket of the same player closes the old one.
   void Attach(const std::string& playerId, const std::shared_ptr<RoomPeer>& peer);
   void Detach(const std::string& playerId, const RoomPeer* peer);
 
   // From rooms, on their strands.
-  void UpdateListing(Room& room, bool joinable, int players, const RoomOptions& options);
+  // `listable`: open and visible; the room is offered while it also has a place.
+  void UpdateListing(Room& room, bool listable, int players, const RoomOptions& options);
   void Closed(Room& room);
+  // A place taken by a joiner the directory did not reserve one for, or given back.
+  void TakePlace(Room& room);
+  void ReleasePlace(Room& room);
+  void RecordMatch(const MatchRecord& record);
 
   // The I/O contexts take sockets and rooms in turn; each runs on one thread, so no
   // thread waits on another for the next task.
@@ -96,7 +107,15 @@ class RoomService {
 
  private:
   void Unlist(Room& room);
+  // Lists or unlists `room` by its flags and places; the lock is held.
+  void Relist(Room& room);
+  // A random listed room with a place, that place reserved; the lock is held.
+  std::shared_ptr<Room> PickJoinable();
+  // A new room with `joiner` in it; the lock is held and the name is free.
+  void OpenLocked(Joiner joiner, const std::string& name, RoomOptions options, nlohmann::json props);
   void Open(Joiner joiner, const std::string& name, RoomOptions options, nlohmann::json props);
+  // The lock is held; false when the node may hold no more rooms.
+  bool RoomAllowed() const;
   // Runs `work` on the registry's thread; `failed` runs there instead when it throws.
   void Registry(std::function<void(RoomRegistry&)> work, std::function<void()> failed = {});
   void StartHeartbeat();

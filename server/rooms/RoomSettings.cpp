@@ -28,6 +28,9 @@ void RoomSettings::AddOptions(CLI::App& app, RoomSettings& s) {
       ->envname("SNAPOPEN_ROOMS_MAX_PROPERTY_BYTES")->check(CLI::Range(256, 1024 * 1024));
   app.add_option("--rooms-heartbeat-seconds", s.heartbeatSeconds, "silence before a socket is pinged and dropped")
       ->envname("SNAPOPEN_ROOMS_HEARTBEAT_SECONDS")->check(CLI::Range(1, 3600));
+  app.add_option("--rooms-rejoin-seconds", s.rejoinSeconds,
+                 "how long a room holds the place of a player whose socket died (0: they leave at once)")
+      ->envname("SNAPOPEN_ROOMS_REJOIN_SECONDS")->check(CLI::Range(0, 3600));
 }
 
 }  // namespace SnapOpen::server

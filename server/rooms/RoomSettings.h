@@ -29,6 +29,7 @@ struct RoomSettings {
   std::size_t maxQueuedMessages = 1024;
   std::size_t maxPropertyBytes = 8 * 1024;  // one room's or one player's table, as JSON
   int heartbeatSeconds = 15;               // a silent peer is pinged, and dropped one period later
+  int rejoinSeconds = 20;                  // a dropped member's place is held this long (0: not at all)
 
   static void AddOptions(CLI::App& app, RoomSettings& settings);
 };

@@ -33,6 +33,11 @@ using Strand = asio::strand<asio::io_context::executor_type>;
 using Socket = asio::basic_stream_socket<tcp, Strand>;
 
 constexpr std::string_view kBearerProtocol = "bearer.";
+// What this node answers, for clients that fall back on older nodes.
+const Json kOperations = {"time",  "stats", "setPlayer",  "create",     "join", "joinRandom",
+                          "joinOrCreate", "leave", "setRoom", "startMatch", "rpc"};
+// A socket superseded by a newer one of the same player.
+constexpr std::uint16_t kReplacedCode = 4000;
 // How long a closing node waits for a client to answer its close frame.
 constexpr std::chrono::seconds kGoodbyeTime{1};
 
@@ -109,7 +114,8 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
   void JoinDone(std::shared_ptr<Room> room, int actor) override {
     asio::dispatch(ws_.get_executor(), [self = shared_from_this(), room = std::move(room), actor]() mutable {
       if (self->finished_) {
-        if (room) asio::post(room->strand(), [room, actor] { room->Remove(actor, "disconnected", -1); });
+        if (room)
+          asio::post(room->strand(), [room, actor, peer = self.get()] { room->Disconnected(actor, peer); });
         return;
       }
       self->room_ = std::move(room);
@@ -159,6 +165,8 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
                                {"t", service_.Now()},
                                {"rooms", service_.RoomCount()},
                                {"players", service_.PlayersOnline()},
+                               {"rejoinSeconds", settings.rejoinSeconds},
+                               {"ops", kOperations},
                                {"limits",
                                 {{"maxPlayersPerRoom", settings.maxPlayersPerRoom},
                                  {"maxMessageBytes", settings.maxMessageBytes},
@@ -262,7 +270,7 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
         room.SetPlayer(actor, changes, newName ? &*newName : nullptr);
       });
     }
-    if (name == "create" || name == "join" || name == "joinRandom") {
+    if (name == "create" || name == "join" || name == "joinRandom" || name == "joinOrCreate") {
       if (room_) return fail("already_in_room", "leave the current room first");
       Problem problem;
       if (const auto player = message.find("player"); player != message.end()) {
@@ -270,15 +278,33 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
         if (!TakePlayer(*player, problem, true)) return fail(problem.code, problem.text);
       }
       Joiner joiner{shared_from_this(), playerId_, nickname_, props_, id, name};
+      if (const auto unreachable = message.find("unreachable"); unreachable != message.end() && name != "create") {
+        if (!unreachable->is_string()) return fail("bad_message", "\"unreachable\" must be a node's address");
+        joiner.unreachable = unreachable->get<std::string>();
+      }
       if (name == "joinRandom") {
         paused_ = true;
         return service_.JoinRandom(std::move(joiner));
       }
       const auto roomName = message.find("room");
+      if (name == "joinOrCreate") {
+        NewRoom& wanted = joiner.newRoom;
+        wanted.options.maxPlayers = service_.settings().maxPlayersPerRoom;
+        if (roomName != message.end() &&
+            (!roomName->is_string() || !RoomProtocol::ValidRoomName(roomName->get_ref<const std::string&>())))
+          return fail("bad_room_name", "\"room\" must be 1 to 64 bytes of text");
+        if (roomName != message.end()) wanted.name = roomName->get<std::string>();
+        if (!ReadOptions(message, wanted.options, wanted.props, problem)) return fail(problem.code, problem.text);
+        paused_ = true;
+        return service_.JoinOrCreate(std::move(joiner));
+      }
       if (roomName == message.end() || !roomName->is_string() ||
           !RoomProtocol::ValidRoomName(roomName->get_ref<const std::string&>()))
         return fail("bad_room_name", "\"room\" must be 1 to 64 bytes of text");
       if (name == "join") {
+        const auto rejoin = message.find("rejoin");
+        if (rejoin != message.end() && !rejoin->is_boolean()) return fail("bad_message", "\"rejoin\" must be true or false");
+        joiner.rejoin = rejoin != message.end() && rejoin->get<bool>();
         paused_ = true;
         return service_.Join(std::move(joiner), roomName->get<std::string>());
       }
@@ -290,21 +316,33 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       return service_.Create(std::move(joiner), roomName->get<std::string>(), options, std::move(props));
     }
     if (!room_) {
-      if (name == "leave" || name == "setRoom" || name == "rpc") return fail("not_in_room", "join a room first");
+      if (name == "leave" || name == "setRoom" || name == "rpc" || name == "startMatch")
+        return fail("not_in_room", "join a room first");
       return fail("unknown_op", "there is no operation \"" + name + "\" in version 1");
     }
     if (name == "leave") {
       if (const auto inactive = message.find("inactive"); inactive != message.end() && !inactive->is_boolean())
         return fail("bad_message", "\"inactive\" must be true or false");
       auto room = std::move(room_);
-      asio::post(room->strand(), [room, actor = actor_, id] { room->Remove(actor, "left", id); });
+      asio::post(room->strand(), [room, actor = actor_, id] { room->Leave(actor, id); });
       actor_ = 0;
       return;
     }
     if (name == "setRoom") {
       std::string problem;
       if (!CheckRoomUpdate(message, problem)) return fail("bad_message", problem);
+      if (const auto props = message.find("props"); props != message.end() && Room::WritesReserved(*props))
+        return fail("reserved_property", "start, starttime, randomSeed and matchId are written by startMatch only");
       return Post([message = std::move(message)](Room& room, int actor) { room.SetRoom(actor, message); });
+    }
+    if (name == "startMatch") {
+      if (const auto props = message.find("props"); props != message.end()) {
+        if (!RoomProtocol::ValidProperties(*props))
+          return fail("bad_message", "\"props\" must be an object with keys of 1 to 64 bytes");
+        if (Room::WritesReserved(*props))
+          return fail("reserved_property", "start, starttime, randomSeed and matchId are the server's to write");
+      }
+      return Post([message = std::move(message)](Room& room, int actor) { room.StartMatch(actor, message); });
     }
     if (name == "rpc") {
       const auto view = message.find("view");
@@ -453,8 +491,9 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
       closing_ = true;
       cause_ = cause;
     }
-    // A node going down says so, so a client tells a restart from a network fault.
-    if (cause_ == DisconnectCause::Shutdown && !saidGoodbye_) {
+    // A node going down says so, so a client tells a restart from a network fault; a
+    // replaced socket is told so, so its client does not reconnect.
+    if ((cause_ == DisconnectCause::Shutdown || cause_ == DisconnectCause::Replaced) && !saidGoodbye_) {
       if (!goodbyeDue_) {
         goodbyeDue_ = true;
         if (!writing_) SayGoodbye();
@@ -476,7 +515,10 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     timeout.handshake_timeout = kGoodbyeTime;
     timeout.idle_timeout = websocket::stream_base::none();
     ws_.set_option(timeout);
-    ws_.async_close(websocket::close_reason(websocket::close_code::service_restart, "service restart"),
+    const auto reason = cause_ == DisconnectCause::Replaced
+                            ? websocket::close_reason(static_cast<websocket::close_code>(kReplacedCode), "replaced")
+                            : websocket::close_reason(websocket::close_code::service_restart, "service restart");
+    ws_.async_close(reason,
                     [self = shared_from_this()](beast::error_code) {
                       self->writing_ = false;
                       self->saidGoodbye_ = true;
@@ -489,7 +531,7 @@ class RoomSession final : public RoomPeer, public std::enable_shared_from_this<R
     finished_ = true;
     if (room_) {
       auto room = std::move(room_);
-      asio::post(room->strand(), [room, actor = actor_] { room->Remove(actor, "disconnected", -1); });
+      asio::post(room->strand(), [room, actor = actor_, peer = this] { room->Disconnected(actor, peer); });
     }
     beast::error_code ec;
     ws_.next_layer().close(ec);

@@ -104,6 +104,74 @@ DROP INDEX events_player;
 CREATE INDEX events_player ON events(player_id, id);
 CREATE INDEX events_received ON events(received_at);
 )sql"},
+    // What the server pays on its own judgement: the budget of gains from play, each
+    // player's daily calendar, the reward-event prizes paid, and the claims it refused.
+    {3, "server-paid rewards", R"sql(
+CREATE TABLE allowances (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  kind TEXT NOT NULL,
+  milli_amount BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, kind)
+);
+CREATE TABLE calendars (
+  player_id TEXT PRIMARY KEY REFERENCES players(id),
+  next_reward INTEGER NOT NULL,
+  last_claimed TEXT,
+  updated_at BIGINT NOT NULL
+);
+CREATE TABLE reward_claims (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  game_mode INTEGER NOT NULL,
+  milestone INTEGER NOT NULL,
+  pick INTEGER NOT NULL,
+  prize INTEGER NOT NULL,
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, game_mode, milestone, pick)
+);
+CREATE TABLE claim_refusals (
+  id {{ID}},
+  player_id TEXT NOT NULL REFERENCES players(id),
+  kind TEXT NOT NULL,
+  detail TEXT NOT NULL,
+  deferred INTEGER NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX claim_refusals_player ON claim_refusals(player_id, id);
+CREATE INDEX claim_refusals_created ON claim_refusals(created_at);
+)sql"},
+    // The room service records each match so any node's backend pays its placings,
+    // once per player, and keeps the claims it refused.
+    {4, "match records", R"sql(
+CREATE TABLE matches (
+  match_id TEXT PRIMARY KEY,
+  room TEXT NOT NULL,
+  seed BIGINT NOT NULL,
+  slots INTEGER NOT NULL,
+  started_at BIGINT NOT NULL,
+  members TEXT NOT NULL,
+  revision INTEGER NOT NULL
+);
+CREATE TABLE match_payouts (
+  match_id TEXT NOT NULL REFERENCES matches(match_id),
+  player_id TEXT NOT NULL REFERENCES players(id),
+  placed INTEGER NOT NULL,
+  points BIGINT NOT NULL,
+  gems BIGINT NOT NULL,
+  gems_doubled INTEGER NOT NULL,
+  paid_at BIGINT NOT NULL,
+  PRIMARY KEY (match_id, player_id)
+);
+CREATE TABLE refused_claims (
+  id {{ID}},
+  player_id TEXT NOT NULL REFERENCES players(id),
+  claim TEXT NOT NULL,
+  code TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX refused_claims_player ON refused_claims(player_id, id);
+)sql"},
 };
 
 std::string ForDialect(std::string sql, SqlDialect dialect) {

@@ -302,4 +302,143 @@ std::vector<EventRecord> StoreTransaction::PlayerEvents(const std::string& playe
   return out;
 }
 
+void StoreTransaction::SaveMatch(const MatchRow& match) {
+  sql_.Query(
+      "INSERT INTO matches (match_id, room, seed, slots, started_at, members, revision) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7) "
+      "ON CONFLICT (match_id) DO UPDATE SET members = excluded.members, revision = excluded.revision "
+      "WHERE matches.revision <= excluded.revision",
+      {match.matchId, match.room, std::int64_t{match.seed}, std::int64_t{match.slots}, match.startedAt, match.members,
+       std::int64_t{match.revision}});
+}
+
+std::optional<MatchRow> StoreTransaction::FindMatch(const std::string& matchId) {
+  auto rows = sql_.Query("SELECT room, seed, slots, started_at, members, revision FROM matches WHERE match_id = $1",
+                         {matchId});
+  if (rows.empty()) return std::nullopt;
+  const auto& r = rows[0];
+  return MatchRow{matchId,           r.Text(0), static_cast<std::int32_t>(r.Int(1)), static_cast<int>(r.Int(2)),
+                  r.Int(3),          r.Text(4), static_cast<int>(r.Int(5))};
+}
+
+std::optional<MatchPayoutRow> StoreTransaction::FindMatchPayout(const std::string& matchId,
+                                                                const std::string& playerId) {
+  auto rows = sql_.Query(
+      "SELECT placed, points, gems, gems_doubled, paid_at FROM match_payouts WHERE match_id = $1 AND player_id = $2",
+      {matchId, playerId});
+  if (rows.empty()) return std::nullopt;
+  const auto& r = rows[0];
+  return MatchPayoutRow{static_cast<int>(r.Int(0)), r.Int(1), r.Int(2), r.Int(3) != 0, r.Int(4)};
+}
+
+bool StoreTransaction::AddMatchPayout(const std::string& matchId, const std::string& playerId,
+                                      const MatchPayoutRow& payout) {
+  auto rows = sql_.Query(
+      "INSERT INTO match_payouts (match_id, player_id, placed, points, gems, gems_doubled, paid_at) "
+      "VALUES ($1, $2, $3, $4, $5, 0, $6) ON CONFLICT (match_id, player_id) DO NOTHING RETURNING placed",
+      {matchId, playerId, std::int64_t{payout.placing}, payout.points, payout.gems, payout.paidAt});
+  return !rows.empty();
+}
+
+void StoreTransaction::MarkGemsDoubled(const std::string& matchId, const std::string& playerId) {
+  sql_.Query("UPDATE match_payouts SET gems_doubled = 1 WHERE match_id = $1 AND player_id = $2", {matchId, playerId});
+}
+
+void StoreTransaction::AddRefusedClaim(const std::string& playerId, const RefusedClaimRecord& claim) {
+  sql_.Query("INSERT INTO refused_claims (player_id, claim, code, reason, created_at) VALUES ($1, $2, $3, $4, $5)",
+             {playerId, claim.claim, claim.code, claim.reason, claim.createdAt});
+}
+
+std::vector<RefusedClaimRecord> StoreTransaction::RefusedClaims(const std::string& playerId, std::int64_t limit) {
+  std::vector<RefusedClaimRecord> out;
+  for (const auto& row : sql_.Query("SELECT claim, code, reason, created_at FROM refused_claims WHERE player_id = $1 "
+                                    "ORDER BY id DESC LIMIT $2",
+                                    {playerId, limit}))
+    out.push_back({row.Text(0), row.Text(1), row.Text(2), row.Int(3)});
+  return out;
+}
+
+std::optional<AllowanceRecord> StoreTransaction::FindAllowance(const std::string& playerId, const std::string& kind) {
+  auto rows = sql_.Query("SELECT kind, milli_amount, updated_at FROM allowances WHERE player_id = $1 AND kind = $2",
+                         {playerId, kind});
+  if (rows.empty()) return std::nullopt;
+  return AllowanceRecord{rows[0].Text(0), rows[0].Int(1), rows[0].Int(2)};
+}
+
+std::vector<AllowanceRecord> StoreTransaction::Allowances(const std::string& playerId) {
+  std::vector<AllowanceRecord> out;
+  for (const auto& row :
+       sql_.Query("SELECT kind, milli_amount, updated_at FROM allowances WHERE player_id = $1 ORDER BY kind", {playerId}))
+    out.push_back({row.Text(0), row.Int(1), row.Int(2)});
+  return out;
+}
+
+void StoreTransaction::SetAllowance(const std::string& playerId, const AllowanceRecord& allowance) {
+  sql_.Query(
+      "INSERT INTO allowances (player_id, kind, milli_amount, updated_at) VALUES ($1, $2, $3, $4) "
+      "ON CONFLICT (player_id, kind) DO UPDATE SET milli_amount = excluded.milli_amount, updated_at = excluded.updated_at",
+      {playerId, allowance.kind, allowance.milliAmount, allowance.updatedAt});
+}
+
+std::optional<CalendarRecord> StoreTransaction::Calendar(const std::string& playerId) {
+  auto rows = sql_.Query("SELECT next_reward, last_claimed FROM calendars WHERE player_id = $1", {playerId});
+  if (rows.empty()) return std::nullopt;
+  return CalendarRecord{static_cast<int>(rows[0].Int(0)), OptionalText(rows[0], 1)};
+}
+
+void StoreTransaction::SetCalendar(const std::string& playerId, const CalendarRecord& calendar, std::int64_t now) {
+  sql_.Query(
+      "INSERT INTO calendars (player_id, next_reward, last_claimed, updated_at) VALUES ($1, $2, $3, $4) "
+      "ON CONFLICT (player_id) DO UPDATE SET next_reward = excluded.next_reward, "
+      "last_claimed = excluded.last_claimed, updated_at = excluded.updated_at",
+      {playerId, std::int64_t{calendar.nextReward}, OrNull(calendar.lastClaimed), now});
+}
+
+std::vector<RewardClaimRecord> StoreTransaction::RewardClaims(const std::string& playerId, int gameMode,
+                                                              int milestone) {
+  std::vector<RewardClaimRecord> out;
+  for (const auto& row : sql_.Query("SELECT game_mode, milestone, pick, prize, created_at FROM reward_claims "
+                                    "WHERE player_id = $1 AND game_mode = $2 AND milestone = $3 ORDER BY pick",
+                                    {playerId, std::int64_t{gameMode}, std::int64_t{milestone}}))
+    out.push_back({static_cast<int>(row.Int(0)), static_cast<int>(row.Int(1)), static_cast<int>(row.Int(2)),
+                   static_cast<int>(row.Int(3)), row.Int(4)});
+  return out;
+}
+
+void StoreTransaction::AddRewardClaim(const std::string& playerId, const RewardClaimRecord& claim) {
+  sql_.Query(
+      "INSERT INTO reward_claims (player_id, game_mode, milestone, pick, prize, created_at) "
+      "VALUES ($1, $2, $3, $4, $5, $6)",
+      {playerId, std::int64_t{claim.gameMode}, std::int64_t{claim.milestone}, std::int64_t{claim.pick},
+       std::int64_t{claim.prize}, claim.createdAt});
+}
+
+void StoreTransaction::AddClaimRefusal(const ClaimRefusalRecord& refusal) {
+  sql_.Query(
+      "INSERT INTO claim_refusals (player_id, kind, detail, deferred, created_at) VALUES ($1, $2, $3, $4, $5)",
+      {refusal.playerId, refusal.kind, refusal.detail, std::int64_t{refusal.deferred ? 1 : 0}, refusal.at});
+}
+
+std::vector<ClaimRefusalRecord> StoreTransaction::ClaimRefusals(const std::string& playerId, std::int64_t limit) {
+  std::vector<ClaimRefusalRecord> out;
+  for (const auto& row : sql_.Query("SELECT player_id, kind, detail, deferred, created_at FROM claim_refusals "
+                                    "WHERE player_id = $1 ORDER BY id DESC LIMIT $2",
+                                    {playerId, limit}))
+    out.push_back({row.Text(0), row.Text(1), row.Text(2), row.Int(3) != 0, row.Int(4)});
+  return out;
+}
+
+std::vector<SuspectRecord> StoreTransaction::Suspects(std::int64_t since, std::int64_t limit) {
+  std::vector<SuspectRecord> out;
+  for (const auto& row : sql_.Query(
+           "SELECT r.player_id, p.display_name, SUM(CASE WHEN r.deferred = 0 THEN 1 ELSE 0 END) AS refused, "
+           "SUM(r.deferred) AS deferred FROM claim_refusals r JOIN players p ON p.id = r.player_id "
+           "WHERE r.created_at >= $1 GROUP BY r.player_id, p.display_name "
+           "HAVING SUM(CASE WHEN r.deferred = 0 THEN 1 ELSE 0 END) > 0 "
+           "ORDER BY refused DESC, r.player_id LIMIT $2",
+           {since, limit}))
+    out.push_back({row.Text(0), OptionalText(row, 1), row.Int(2), row.Int(3)});
+  return out;
+}
+
 }  // namespace SnapOpen::server

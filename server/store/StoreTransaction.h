@@ -84,6 +84,22 @@ class StoreTransaction {
   // where the store cannot write (disk full, read-only files).
   void ProbeWrite();
 
+  // Allowances, by kind ("SR", "GM", "play")
+  std::optional<AllowanceRecord> FindAllowance(const std::string& playerId, const std::string& kind);
+  std::vector<AllowanceRecord> Allowances(const std::string& playerId);
+  void SetAllowance(const std::string& playerId, const AllowanceRecord& allowance);
+
+  // The daily calendar and the reward-event prizes paid
+  std::optional<CalendarRecord> Calendar(const std::string& playerId);
+  void SetCalendar(const std::string& playerId, const CalendarRecord& calendar, std::int64_t now);
+  std::vector<RewardClaimRecord> RewardClaims(const std::string& playerId, int gameMode, int milestone);
+  void AddRewardClaim(const std::string& playerId, const RewardClaimRecord& claim);
+
+  // Claims refused or deferred, newest first; and the players with refusals since a time.
+  void AddClaimRefusal(const ClaimRefusalRecord& refusal);
+  std::vector<ClaimRefusalRecord> ClaimRefusals(const std::string& playerId, std::int64_t limit);
+  std::vector<SuspectRecord> Suspects(std::int64_t since, std::int64_t limit);
+
   // Analytics events
   void AddEvent(const std::string& playerId, const std::string& name, const std::string& params,
                 const std::optional<std::string>& clientTime, std::int64_t now);
@@ -92,6 +108,17 @@ class StoreTransaction {
   std::vector<EventCount> CountEventsByDay(std::int64_t since);
   // A player's events, oldest first.
   std::vector<EventRecord> PlayerEvents(const std::string& playerId, std::int64_t limit);
+
+  // Matches and what they paid
+  void SaveMatch(const MatchRow& match);
+  std::optional<MatchRow> FindMatch(const std::string& matchId);
+  std::optional<MatchPayoutRow> FindMatchPayout(const std::string& matchId, const std::string& playerId);
+  // False when the player was paid for the match already.
+  bool AddMatchPayout(const std::string& matchId, const std::string& playerId, const MatchPayoutRow& payout);
+  void MarkGemsDoubled(const std::string& matchId, const std::string& playerId);
+  void AddRefusedClaim(const std::string& playerId, const RefusedClaimRecord& claim);
+  // A player's refused claims, newest first.
+  std::vector<RefusedClaimRecord> RefusedClaims(const std::string& playerId, std::int64_t limit);
 
  private:
   SqlConnection& sql_;

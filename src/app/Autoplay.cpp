@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include <cmath>
+
 #include "app/MasterManager.h"
 #include "lock/GameManager.h"
 #include "lock/Lock.h"
@@ -8,9 +10,37 @@
 
 namespace SnapOpen {
 
+namespace {
+
+// Seconds from `now` until the needle is over the goal's centre: 0 when it has just
+// passed the centre but is still inside the window.
+double UntilCentre(const Lock& lock, double now) {
+  const float dial = lock.dialTurn().AngleAt(now);
+  const float goal = lock.goalTurn().AngleAt(now);
+  // How fast the goal comes towards the needle, and how far it is ahead of it.
+  const float closing = lock.dialTurn().rate - (lock.goalTurn().running ? lock.goalTurn().rate : 0.f);
+  if (closing == 0.f) return -1.0;
+  float ahead = LockUtils::DeltaAngle(dial, goal) * (closing > 0.f ? 1.f : -1.f);
+  if (ahead < 0.f) {
+    if (LockUtils::IsCorrectTap(dial, goal)) return 0.0;
+    ahead += 360.f;
+  }
+  return ahead / std::fabs(closing);
+}
+
+}  // namespace
+
+void Autoplay::Press(double time) {
+  press(time);
+  pressed_ = true;
+  pressAt_ = time;
+}
+
 void Autoplay::Update(float deltaTime) {
+  const double now = engine::Engine::current().time().time;
   if (pressed_) {
-    pressed_ = false;  // the previous press has been dispatched this frame
+    // Dispatched in the first frame that reached its moment.
+    if (now >= pressAt_) pressed_ = false;
     return;
   }
   GameManager* game = GameManager::instance;
@@ -23,15 +53,16 @@ void Autoplay::Update(float deltaTime) {
     if (readyFor_ >= startDelay && dismiss && dismiss()) {
       readyFor_ = 0.f;
       pressed_ = true;
+      pressAt_ = now;
     }
     return;
   }
   if (lock->isPlaying) {
     readyFor_ = 0.f;
-    if (LockUtils::IsCorrectTap(lock->dialAngle, lock->goalAngle)) {
-      press();
-      pressed_ = true;
-    }
+    // Taps at the centre when it falls before the next frame (taken to be as far off as
+    // this one was); otherwise it looks again then.
+    const double until = UntilCentre(*lock, now);
+    if (until >= 0.0 && until <= deltaTime) Press(now + until);
     return;
   }
   if (game->showingContinue) {
@@ -41,6 +72,7 @@ void Autoplay::Update(float deltaTime) {
       readyFor_ = 0.f;
       retry();
       pressed_ = true;
+      pressAt_ = now;
     }
     return;
   }
@@ -49,8 +81,7 @@ void Autoplay::Update(float deltaTime) {
   readyFor_ = busy ? 0.f : readyFor_ + deltaTime;
   if (readyFor_ >= startDelay) {
     readyFor_ = 0.f;
-    press();
-    pressed_ = true;
+    Press(now);
   }
 }
 

@@ -25,10 +25,18 @@ Words WordsFor(Failure failure) {
       return {"hat_not_bought", "Couldn't buy the hat. Nothing was spent; try again later."};
     case Failure::PrizeNotOpened:
       return {"prize_not_opened", "Couldn't open your prize hat. Try again later."};
+    case Failure::RewardRefused:
+      return {"reward_refused", "This reward was already paid or isn't due yet, so it wasn't added."};
     case Failure::LeaderboardUnavailable:
       return {"leaderboard_unavailable", "Couldn't load the leaderboard. Try again later."};
     case Failure::MultiplayerUnreachable:
       return {"multiplayer_unreachable", "Can't reach multiplayer right now. Single player still works."};
+    case Failure::MatchConnectionLost:
+      return {"match_connection_lost", "Lost the connection to the match, so it's over for you."};
+    case Failure::MatchServerRestarted:
+      return {"match_server_restarted", "The match's server restarted, so the match is over."};
+    case Failure::PlayingElsewhere:
+      return {"playing_elsewhere", "You're playing on another device, so this one left the match."};
     case Failure::MatchAlreadyOpen:
       return {"match_already_open", "A match under your name is already open. Try again in a moment."};
     case Failure::MatchNotSetUp:

@@ -16,10 +16,14 @@ enum class Failure {
   ProgressNotSaved,        // the online copy of the progress was not updated
   HatNotBought,            // a hat purchase did not go through
   PrizeNotOpened,          // a won hat could not be opened
+  RewardRefused,           // the server's records do not bear out a claimed reward
   LeaderboardUnavailable,
   MultiplayerUnreachable,  // the room service cannot be reached
   MatchAlreadyOpen,        // a room under the player's name is still open
   MatchNotSetUp,           // the room service would not make the match's room
+  MatchConnectionLost,     // the room's place could not be taken back after a cut
+  MatchServerRestarted,    // the room's node restarted: nothing left to go back to
+  PlayingElsewhere,        // a newer connection of this player took the place over
   VideoUnavailable,        // a rewarded video could not be shown
   ShareFailed,
   LinkNotOpened,           // no browser took a link

@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <spdlog/spdlog.h>
@@ -95,10 +96,12 @@ class ScriptRunner {
     return true;
   }
 
-  // Whether the node waited for is drawn now; the script's clock stood still meanwhile.
+  // Whether the nodes waited for are drawn now; the script's clock stood still meanwhile.
   bool WaitOver() {
-    engine::Node* node = engine_.scenes().FindNode(waiting_->argument);
-    if (node && input_.ScreenPointOf(engine_, *node)) {
+    const auto nodes = engine_.scenes().FindNodes(waiting_->argument);
+    const auto drawn = std::count_if(nodes.begin(), nodes.end(),
+                                     [&](engine::Node* node) { return input_.ScreenPointOf(engine_, *node).has_value(); });
+    if (drawn >= waiting_->count) {
       held_ += engine_.time().unscaledTime - waitFrom_;
       waiting_.reset();
       return true;
@@ -250,7 +253,7 @@ int GameApp::Run() {
   engine::Scene& tools = engine.scenes().CreateScene("Tools");
   if (options_.autoplay) {
     auto& autoplay = tools.CreateNode("Autoplay").AddComponent<Autoplay>();
-    autoplay.press = [&input] { input.InjectKey("Space"); };
+    autoplay.press = [&input](double time) { input.InjectKey("Space", time); };
     // A press as a player's: only on a button on top where it is drawn.
     auto pressOnTop = [&input, &engine](const char* name) {
       engine::Node* button = engine.scenes().FindNode(name);

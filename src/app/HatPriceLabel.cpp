@@ -42,6 +42,7 @@ void HatPriceLabel::Update(float deltaTime) {
 
 void HatPriceLabel::ShowNote(bool show) {
   note->node().SetActive(show);
+  if (noteTag) noteTag->SetActive(show);
   // The graphics alone: this component may sit on the label's node.
   if (label) label->SetEnabled(!show);
   if (icon) icon->SetEnabled(!show);

@@ -13,6 +13,7 @@ namespace SnapOpen {
 
 namespace engine {
 class Graphic;
+class Node;
 class Text;
 }  // namespace engine
 
@@ -25,6 +26,7 @@ class HatPriceLabel : public engine::Component {
   engine::Text* label = nullptr;
   std::string suffix;              // after the number: " STARS"
   engine::Text* note = nullptr;    // optional: where the answer to a short press shows
+  engine::Node* noteTag = nullptr;  // optional: the note's own backing, shown with it
   engine::Graphic* icon = nullptr;  // optional: the price's star, dimmed with it
 
   void SayNotEnoughStars();

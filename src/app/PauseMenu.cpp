@@ -53,7 +53,10 @@ void PauseMenu::OnDestroy() {
 void PauseMenu::OnEscape() {
   if (opened_) {
     Close();
-  } else if (!MasterManager::isMultiplayer && !MasterManager::changingScenes) {
+  } else if (!MasterManager::isMultiplayer && !MasterManager::changingScenes &&
+             !engine::Engine::current().modalPanels().any()) {
+    // Never over another panel (the daily calendar, a reveal): one modal at a time, and
+    // MAIN MENU would leave that one open over the menu.
     Open();
   }
 }

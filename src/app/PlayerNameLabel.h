@@ -20,8 +20,9 @@ class PlayerNameLabel : public engine::Component {
 
   engine::Text* label = nullptr;
 
-  // What the label reads for a profile name (none, empty or the offline one: kNoName).
-  static std::string_view Caption(const std::string* name);
+  // What the label reads for a profile name: kNoName for none, an empty one or the
+  // offline one; else the name as shown (invisible characters removed).
+  static std::string Caption(const std::string* name);
 
  protected:
   void Awake() override;

@@ -2,7 +2,9 @@
 
 #include "platform/input/Button.h"
 #include "platform/input/InputField.h"
+#include "platform/render/text/Text.h"
 #include "player/PlayerManager.h"
+#include "player/ShownName.h"
 
 namespace SnapOpen {
 
@@ -19,6 +21,12 @@ void ProfileMenu::Open() {
 
 void ProfileMenu::ChangeName() {
   const std::string name = inputField ? inputField->text() : std::string();
+  const std::string_view refusal = ShownName::Refusal(name);
+  if (errorText) errorText->text = refusal;
+  if (!refusal.empty()) {
+    if (inputField) inputField->Focus();
+    return;
+  }
   if (PlayerManager::instance) PlayerManager::instance->UpdatePlayerName(name);
   if (inputField) inputField->SetText("");
   Close();

@@ -21,6 +21,18 @@ std::string RestOfLine(std::istringstream& in) {
   auto last = rest.find_last_not_of(" \t\r");
   return rest.substr(first, last - first + 1);
 }
+
+// "wait 2 NAME": a leading whole number before a name is the count of nodes to wait for.
+void TakeCount(ReplayStep& step) {
+  const auto space = step.argument.find(' ');
+  if (space == std::string::npos) return;
+  const std::string number = step.argument.substr(0, space);
+  if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 3) return;
+  const int count = std::stoi(number);
+  if (count < 1) Fail(step.line, "wait needs a count of 1 or more");
+  step.count = count;
+  step.argument = step.argument.substr(step.argument.find_first_not_of(" \t", space));
+}
 }  // namespace
 
 ReplayScript ReplayScript::Parse(std::istream& in) {
@@ -54,6 +66,7 @@ ReplayScript ReplayScript::Parse(std::istream& in) {
                                    : ReplayStep::Kind::Screenshot;
       step.argument = RestOfLine(words);
       if (step.argument.empty()) Fail(line, verb + " needs an argument");
+      if (step.kind == ReplayStep::Kind::Wait) TakeCount(step);
       if (step.kind == ReplayStep::Kind::Key && step.argument != "Space" && step.argument != "Enter" &&
           step.argument != "Escape")
         Fail(line, "unknown key \"" + step.argument + "\" (Space, Enter or Escape)");

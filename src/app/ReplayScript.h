@@ -7,6 +7,7 @@
 //   7.0 screenshot P   save the frame as PNG at P
 //   8.0 wait NAME      hold the script until the node of that name is active and drawn
 //                      (an answer from the backend, say); later times count from then
+//   8.0 wait 2 NAME    the same until two (or N) nodes of that name are drawn at once
 //   9.0 quit           stop the game
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
@@ -24,6 +25,7 @@ struct ReplayStep {
   Kind kind = Kind::Tap;
   float x = 0.f, y = 0.f;
   std::string argument;  // node name, key name, typed text or file path
+  int count = 1;         // a wait's number of nodes
   int line = 0;
 };
 

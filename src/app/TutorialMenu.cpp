@@ -1,5 +1,8 @@
 #include "app/TutorialMenu.h"
 
+#include <cmath>
+#include <glm/common.hpp>
+
 #include <spdlog/spdlog.h>
 
 #include "app/MasterManager.h"
@@ -129,9 +132,24 @@ void TutorialMenu::MoveBubble(TutorialScreen& s) {
   const auto local = point && frame ? engine::DrawOrder::ScreenToLocal(frame->toScreen, *point) : std::nullopt;
   if (!local) return;
   const glm::vec2 centre = (frame->rect.min + frame->rect.max) / 2.f;
+  // Whole on screen: a control at the window's edge gets the ring nudged inwards.
+  const glm::vec2 room = glm::max((frame->rect.max - frame->rect.min - s.size) / 2.f, glm::vec2(0.f));
+  const glm::vec2 target = glm::clamp(*local - centre, -room, room);
   Tweens::Kill(*bubble);
-  Tweens::AnchorPos(*bubble, *local - centre, .4f);
+  Tweens::AnchorPos(*bubble, target, .4f);
   Tweens::Size(*bubble, s.size, .4f);
+  // The hand points from below the bubble's outer side, towards the screen's middle,
+  // so a control at either edge keeps it on screen.
+  if (tutFinger) {
+    const bool right = target.x > 0.f;
+    tutFinger->rect.anchorMin = tutFinger->rect.anchorMax = {right ? 0.f : 1.f, 0.f};
+    tutFinger->rect.anchoredPosition.x = right ? 10.f : -10.f;
+    tutFinger->localEulerAngles.z = right ? -kFingerTilt : kFingerTilt;
+    if (tutFinger->childCount() > 0) {
+      glm::vec3& hand = tutFinger->GetChild(0).localScale;
+      hand.x = right ? -std::fabs(hand.x) : std::fabs(hand.x);
+    }
+  }
 }
 
 void TutorialMenu::Close() {

@@ -27,6 +27,7 @@ class Text;
 class TutorialMenu : public engine::Component {
  public:
   static constexpr float kFadeSeconds = .4f;
+  static constexpr float kFingerTilt = 25.f;  // degrees the hand leans towards the bubble
   // What a step's "onNext" may name.
   static constexpr const char* kAwaitBuyHat = "AwaitBuyHat";
   static constexpr const char* kPressControl = "PressControl";  // the highlighted control's click

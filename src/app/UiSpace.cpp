@@ -19,8 +19,10 @@ struct Laid {
 // Walks down from the node just below the canvas (or the top ancestor) to `node`.
 Laid Lay(const engine::Node& node) {
   std::vector<const engine::Node*> chain;
-  for (const engine::Node* n = &node; n && !n->GetComponent<engine::Canvas>(); n = n->parent()) chain.push_back(n);
+  const engine::Node* n = &node;
+  for (; n && !n->GetComponent<engine::Canvas>(); n = n->parent()) chain.push_back(n);
   Laid laid;
+  if (n) laid.rect = n->GetComponent<engine::Canvas>()->rect();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     auto placement = engine::RectLayout::Place((*it)->rect, laid.rect);
     laid.toCanvas = laid.toCanvas * engine::RectLayout::ToParent(**it, placement);
@@ -32,6 +34,12 @@ Laid Lay(const engine::Node& node) {
 }  // namespace
 
 glm::mat4 UiSpace::ToCanvas(const engine::Node& node) { return Lay(node).toCanvas; }
+
+float UiSpace::CanvasHeight(const engine::Node& node) {
+  for (const engine::Node* n = &node; n; n = n->parent())
+    if (const auto* canvas = n->GetComponent<engine::Canvas>()) return canvas->rect().size().y;
+  return engine::Canvas::kReferenceSize.y;
+}
 
 glm::vec2 UiSpace::CanvasPosition(const engine::Node& node) {
   return glm::vec2(ToCanvas(node) * glm::vec4(0.f, 0.f, 0.f, 1.f));

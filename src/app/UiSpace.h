@@ -19,6 +19,9 @@ class UiSpace {
   // The node's local space (origin at its pivot) → the space of the canvas above it.
   // A node under no canvas is laid out as if its top ancestor were one.
   static glm::mat4 ToCanvas(const engine::Node& node);
+  // The height of the canvas above the node as last laid out (the window's, in canvas
+  // units): how far a panel slides to leave the screen whatever its shape.
+  static float CanvasHeight(const engine::Node& node);
   // The node's pivot in its canvas's space.
   static glm::vec2 CanvasPosition(const engine::Node& node);
   // The anchored position that puts a child of `parent` with the given anchors and pivot

@@ -37,9 +37,11 @@ void BattleLockItem::Initialize(bool complete, const BattlePassInfo::BattleLock&
   const auto first = lockInfo.itemId.find('_');
   const bool namesHat = first != std::string::npos && lockInfo.itemId.compare(first + 1, 3, "hat") == 0 &&
                         (lockInfo.itemId.size() == first + 4 || lockInfo.itemId[first + 4] == '_');
-  if (itemMesh && hatDatabase && namesHat) {
+  const HatItem* hat = hatDatabase && namesHat ? &hatDatabase->GetHatItem(lockInfo.itemId.substr(0, first) + "_hat") : nullptr;
+  if (hatNameText) hatNameText->text = hat ? hat->displayName : std::string();
+  if (itemMesh && hat) {
     for (std::size_t i = itemMesh->childCount(); i-- > 0;) itemMesh->GetChild(i).Destroy();
-    HatModels::BuildIcon(hatDatabase->GetHatItem(lockInfo.itemId.substr(0, first) + "_hat"), *itemMesh);
+    HatModels::BuildIcon(*hat, *itemMesh);
   }
 }
 

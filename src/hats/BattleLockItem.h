@@ -27,6 +27,7 @@ class BattleLockItem : public engine::Component {
   static constexpr float kTooDearAlpha = 0.45f;
 
   engine::Text* lockTitleText = nullptr;
+  engine::Text* hatNameText = nullptr;  // the tier's hat by name, under its title
   engine::Text* gemCountText = nullptr;
   engine::Node* itemMesh = nullptr;  // holds the hat's icon
   engine::Button* buyButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/UiSpace.h"
 #include "hats/BattleLockItem.h"
 #include "hats/BattlePassRules.h"
 #include "hats/BuyLockMenu.h"
@@ -51,13 +52,13 @@ void BattlePassMenu::ShowMenu(bool show) {
     }
     if (panel) {
       Tweens::Kill(*panel);
-      panel->rect.anchoredPosition.y = -engine::Canvas::kReferenceSize.y;
+      panel->rect.anchoredPosition.y = -UiSpace::CanvasHeight(*panel);
       Tweens::AnchorPosY(*panel, 0.f, 0.4f).SetEase(Ease::OutQuart);
     }
     return;
   }
   engine::Node* node = canvas;
-  if (panel) Tweens::AnchorPosY(*panel, -engine::Canvas::kReferenceSize.y, 0.35f).SetEase(Ease::InOutQuad);
+  if (panel) Tweens::AnchorPosY(*panel, -UiSpace::CanvasHeight(*panel), 0.35f).SetEase(Ease::InOutQuad);
   if (canvasGroup)
     Tweens::Fade(*canvasGroup, 0.f, 0.25f).SetDelay(0.15f).OnComplete([node] { node->SetActive(false); });
   else

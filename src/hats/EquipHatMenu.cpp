@@ -1,6 +1,7 @@
 #include "hats/EquipHatMenu.h"
 
 #include "app/MasterManager.h"
+#include "app/UiSpace.h"
 #include "hats/HatModels.h"
 #include "hats/HatPopUp.h"
 #include "lock/LockAnimator.h"
@@ -17,7 +18,6 @@ using engine::Ease;
 using engine::Tweens;
 
 namespace {
-constexpr float kScreenHeight = engine::Canvas::kReferenceSize.y;
 }
 
 void EquipHatMenu::Init() {
@@ -47,7 +47,7 @@ void EquipHatMenu::Open() {
   if (hatPanel) {
     Tweens::Kill(*hatPanel);
     hatPanel->localPosition.y = 0.f;
-    hatPanel->rect.anchoredPosition.y = -kScreenHeight;
+    hatPanel->rect.anchoredPosition.y = -UiSpace::CanvasHeight(*hatPanel);
     Tweens::AnchorPosY(*hatPanel, kPanelY, 0.3f).SetEase(Ease::OutBack);
   }
   if (godraySpin && !MasterManager::inInventory) Tweens::Scale(*godraySpin, kRayScale, 0.3f);
@@ -74,7 +74,7 @@ void EquipHatMenu::Close() {
     PopUpMenu::Close();
     return;
   }
-  Tweens::AnchorPosY(*hatPanel, -kScreenHeight, 0.3f).SetDelay(0.1f).SetEase(Ease::InBack).OnComplete([this] {
+  Tweens::AnchorPosY(*hatPanel, -UiSpace::CanvasHeight(*hatPanel), 0.3f).SetDelay(0.1f).SetEase(Ease::InBack).OnComplete([this] {
     PopUpMenu::Close();
   });
 }

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/MasterManager.h"
+#include "app/UiSpace.h"
 #include "hats/EquipHatMenu.h"
 #include "hats/HatDatabase.h"
 #include "hats/HatUIItem.h"
@@ -24,7 +25,6 @@ using engine::Tweens;
 
 namespace {
 
-constexpr float kScreenHeight = engine::Canvas::kReferenceSize.y;
 
 bool Owned(const HatItem& hat) {
   const PlayerManager* player = PlayerManager::instance;
@@ -67,7 +67,7 @@ void HatMenu::ShowMenu(bool show) {
         if (node) node->SetActive(false);
       });
     }
-    if (parent) Tweens::AnchorPosY(*parent, -kScreenHeight, 0.4f).SetDelay(0.15f).SetEase(Ease::InOutQuad);
+    if (parent) Tweens::AnchorPosY(*parent, -UiSpace::CanvasHeight(*parent), 0.4f).SetDelay(0.15f).SetEase(Ease::InOutQuad);
     if (playerCurrentLock && playerCurrentLock->lockParent)
       Tweens::Scale(*playerCurrentLock->lockParent, 0.f, 0.175f).SetEase(Ease::InBack);
     if (lockPlayButton) Tweens::Scale(*lockPlayButton, 0.f, 0.15f).SetEase(Ease::InBack);
@@ -95,7 +95,7 @@ void HatMenu::ShowMenu(bool show) {
   }
   if (parent) {
     Tweens::Kill(*parent);
-    parent->rect.anchoredPosition = {0.f, -kScreenHeight};
+    parent->rect.anchoredPosition = {0.f, -UiSpace::CanvasHeight(*parent)};
     Tweens::AnchorPosY(*parent, 0.f, 0.4f).SetEase(Ease::InOutQuad);
   }
   auto popIn = [](engine::Node* node, float to, float delay) {

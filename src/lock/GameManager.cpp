@@ -70,7 +70,8 @@ void GameManager::Haptic(int pattern) {
 }
 
 void GameManager::InitializeGame(GameMode mode, bool multiplayer, bool ignoreProgress) {
-  MasterManager::gameMode = mode;
+  // The menu's LAST PLAYED is the last single-player mode: a match is not one.
+  if (!multiplayer) MasterManager::gameMode = mode;
   gameMode = mode;
   isMultiplayer = multiplayer;
   if (lockCam) lockCam->orthographicSize = multiplayer ? kMultiplayerOrthographicSize : kOrthographicSize;

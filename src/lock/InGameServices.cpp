@@ -45,24 +45,30 @@ bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std
 
 int HatPrice() { return PlayerManager::RandomHatPrice(); }
 
-void BuyRandomHat(bool charged, std::function<void(const std::string& hatId)> bought, std::function<void()> failed) {
+void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed) {
   PlayerManager* player = PlayerManager::instance;
   if (!player) return failed();
-  auto onWon = [bought = std::move(bought)](const engine::PurchaseResult& result) {
-    // The first item is the container; the second is the hat it held.
-    const std::string hatId = result.items[1].itemId;
-    bought(hatId);
-    if (PlayerManager* player = PlayerManager::instance) {
-      player->UpdatePlayerHat(hatId);
-      player->UpdateInventory(result.items);
-    }
-  };
-  // The error has been shown by then.
-  auto onFailed = [failed = std::move(failed)](const engine::BackendError&) { failed(); };
-  if (charged)
-    player->BuyRandomHat(std::move(onWon), std::move(onFailed));
-  else
-    BackendMethods::WinRandomHat(std::move(onWon), std::move(onFailed));
+  player->BuyRandomHat(
+      [bought = std::move(bought)](const engine::PurchaseResult& result) {
+        // The first item is the container; the second is the hat it held.
+        const std::string hatId = result.items[1].itemId;
+        bought(hatId);
+        if (PlayerManager* player = PlayerManager::instance) {
+          player->UpdatePlayerHat(hatId);
+          player->UpdateInventory(result.items);
+        }
+      },
+      // The error has been shown by then.
+      [failed = std::move(failed)](const engine::BackendError&) { failed(); });
+}
+
+void ClaimPrize(nlohmann::json claim, int stars, std::function<void(const std::string& hatId)> won) {
+  PlayerManager* player = PlayerManager::instance;
+  if (!player) return;
+  player->Claim("ClaimRewardEvent", std::move(claim), stars, [won = std::move(won)](const engine::ClaimResult& paid) {
+    // A hat prize answers as a purchase does: the container, then the hat it held.
+    if (won && paid.items.size() >= 2) won(paid.items[1].itemId);
+  });
 }
 
 void RevealHat(HatItem* hat) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -33,10 +34,13 @@ bool ShowVideo(const std::string& placement, std::function<void()> rewarded, std
 
 // The star price of a random hat, as shown and as charged.
 int HatPrice();
-// Buys a random hat at HatPrice(), or with `charged` false opens one won as a prize at
-// no cost; `bought` gets the won hat's id, worn and added to the inventory. Errors are
-// shown to the player, then `failed` runs.
-void BuyRandomHat(bool charged, std::function<void(const std::string& hatId)> bought, std::function<void()> failed);
+// Buys a random hat at HatPrice(); `bought` gets the won hat's id, worn and added to the
+// inventory. Errors are shown to the player, then `failed` runs.
+void BuyRandomHat(std::function<void(const std::string& hatId)> bought, std::function<void()> failed);
+// Claims a reward-event prize ({"mode", "milestone", "pick", "prize"}) paying `stars`:
+// owed at once, paid by the backend (PlayerManager::Claim). `won` gets the id of a hat
+// it grants, if the answer comes while the game runs.
+void ClaimPrize(nlohmann::json claim, int stars, std::function<void(const std::string& hatId)> won = {});
 // The won hat is revealed and worn.
 void RevealHat(HatItem* hat);
 void BackToMenu();

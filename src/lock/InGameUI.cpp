@@ -93,6 +93,14 @@ void InGameUI::TransitionBackground(int num) {
     GameManager::instance->playerLock->ChangeColor(lockPalettes[palette]);
   }
   currentGradient = levelGradients[band];
+  if (modeLevelText) modeLevelText->color = TitleColorOn(match ? multiplayerGradient : currentGradient);
+}
+
+engine::Color InGameUI::TitleColorOn(const ColorGradient& background) {
+  // The title sits high on the screen, where the gradient is nearly its top colour.
+  const engine::Color behind = engine::Color::Lerp(background.start, background.end, .85f);
+  const engine::Color white{1.f, 1.f, 1.f, 1.f};
+  return LockPalette::Contrast(white, behind) >= kMinTitleContrast ? white : engine::Color::FromHex("#2A1F63");
 }
 
 std::string InGameUI::LevelText(GameMode gameMode, int count) {
@@ -225,6 +233,9 @@ void InGameUI::ShowOfferClock() {
 }
 
 void InGameUI::InitPayout() {
+  // The event is the prize of the level just reached: its claim names it.
+  if (nineLockRewardManager && GameManager::instance)
+    nineLockRewardManager->OpenedBy(GameManager::instance->gameMode, GameManager::instance->currentLevel);
   // Held from now: a round started in the wait would run on under the event.
   engine::Engine::current().modalPanels().Hold(*this);
   Invoke("ShowRewardPanel", 1.5f, [this] { ShowRewardPanel(); });
@@ -347,22 +358,26 @@ void InGameUI::BuyNewHat() {
     if (price) price->SayNotEnoughStars();
     return;
   }
-  PurchaseHat(true);
+  PurchaseHat();
 }
 
-void InGameUI::WinNewHat() {
-  if (MasterManager::isBuyingNewHat || !InGameServices::Connected()) return;
-  PurchaseHat(false);
+void InGameUI::WinNewHat(nlohmann::json claim) {
+  InGameServices::ClaimPrize(std::move(claim), 0, [this, alive = lifetimeToken()](const std::string& hatId) {
+    if (alive.expired() || MasterManager::isBuyingNewHat) return;
+    MasterManager::isBuyingNewHat = true;
+    AnalyticsManager::UnlockHat();
+    if (PlayerManager::instance) PlayerManager::instance->UpdatePlayerHat(hatId);
+    InGameServices::RevealHat(hatDatabase ? &hatDatabase->GetHatItem(hatId) : nullptr);
+  });
 }
 
-void InGameUI::PurchaseHat(bool charged) {
+void InGameUI::PurchaseHat() {
   MasterManager::isBuyingNewHat = true;
   const int price = InGameServices::HatPrice();
   InGameServices::BuyRandomHat(
-      charged,
-      [this, charged, price](const std::string& hatId) {
+      [this, price](const std::string& hatId) {
         AnalyticsManager::UnlockHat();
-        if (charged) InGameServices::AddStars(-price);
+        InGameServices::AddStars(-price);
         HatItem* hat = hatDatabase ? &hatDatabase->GetHatItem(hatId) : nullptr;
         InGameServices::RevealHat(hat);
         // The prompt stays while another hat could be bought.

@@ -14,6 +14,7 @@
 // retry and menu choices follow when the countdown runs out or "no thanks" is pressed.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "lock/GameMode.h"
@@ -97,7 +98,9 @@ class InGameUI : public engine::Component {
   // Stars the payout panel has paid since it opened: what it shows once its count is done.
   int paidOut() const { return paidOut_; }
   void BuyNewHat();
-  void WinNewHat();
+  // The reward event's hat prize: claimed at once (owed while offline); revealed and
+  // worn when the backend's answer names the hat, unless a purchase is under way then.
+  void WinNewHat(nlohmann::json claim);
   // Pressing the buy-a-hat button would buy one now: connected, with the price in stars.
   bool CanBuyHat() const;
   // Whether the buy-a-hat prompt comes after a round: after a loss whenever a hat can be
@@ -107,6 +110,10 @@ class InGameUI : public engine::Component {
 
   // The band of ten levels a level belongs to, for `bands` bands.
   static int BandOf(int level, int bands);
+  // The title's colour over a background: white, or a deep ink where the sky behind the
+  // title is too pale for white to read.
+  static engine::Color TitleColorOn(const ColorGradient& background);
+  static constexpr float kMinTitleContrast = 2.f;
 
  protected:
   void Awake() override;
@@ -118,7 +125,7 @@ class InGameUI : public engine::Component {
   void ShowChoices(bool offer);
   void ShowOfferClock();
   // Buys a random hat; `charged` takes the price off the shown balance.
-  void PurchaseHat(bool charged);
+  void PurchaseHat();
   engine::Tween CountPayout(float from, float to);
   void FollowEndlessCount();
   void OnDoublePressed();

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "app/MasterManager.h"
 #include "lock/GameManager.h"
 #include "lock/LockAnimator.h"
@@ -10,15 +12,10 @@
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/input/OnPressButton.h"
-#include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
-
-using engine::Ease;
-using engine::RotateMode;
-using engine::Tweens;
 
 void Lock::Awake() {
   if (!tutorialLock && animator) animator->popSequenceEnd.AddListener(this, &Lock::OnPopSequenceEnd);
@@ -47,8 +44,11 @@ void Lock::Initialize(GameMode mode, int level, HatItem* hat) {
   }
   if (lockButton) {
     lockButton->onPointerDown.RemoveAllListeners();
-    lockButton->onPointerDown.AddListener(this, &Lock::CheckGoal);
+    lockButton->onPointerDown.AddListener([this] { CheckGoalAt(lockButton->pressTime); });
   }
+  // A lock set up again mid-round (a level picked from the pause menu) is ready, not
+  // left playing with its dial at rest.
+  isPlaying = false;
   currentCorrectTaps = 0;
   ResetLock(0);
   if (hat) MasterManager::currentHat = hat;
@@ -82,9 +82,17 @@ bool Lock::GoalBehind() const {
   return isClockwise ? d >= 0.f : d <= 0.f;
 }
 
-void Lock::RecordAngles() {
+namespace {
+double Now() { return engine::Engine::current().time().time; }
+}  // namespace
+
+void Lock::RecordAnglesAt(double time) {
+  dialRotator->localEulerAngles.z = dialTurn_.AngleAt(time);
+  goalRotator->localEulerAngles.z = goalTurn_.AngleAt(time);
+  if (markerFollows_) goalVisual->localEulerAngles.z = goalRotator->localEulerAngles.z;
   dialAngle = LockUtils::NormalizeAngle(dialRotator->localEulerAngles.z);
   goalAngle = LockUtils::NormalizeAngle(goalRotator->localEulerAngles.z);
+  recordedAt_ = time;
 }
 
 void Lock::ResetLock(int currentTaps) {
@@ -94,7 +102,9 @@ void Lock::ResetLock(int currentTaps) {
                                             currentLevel, 45.f)
                   : TableGoal(currentTaps, 0.f);
   isStar = StarsShown() && goal.isStar;
-  goalRotator->localEulerAngles.z = goal.angle;
+  const double now = Now();
+  goalTurn_ = Turn::AtRest(goal.angle, now);
+  markerFollows_ = false;
   const float angle = goal.angle;
   auto placeMarker = [this, angle] { goalVisual->localEulerAngles.z = angle; };
   if (animator) {
@@ -102,8 +112,8 @@ void Lock::ResetLock(int currentTaps) {
   } else {
     placeMarker();
   }
-  dialRotator->localEulerAngles.z = 0.f;
-  RecordAngles();
+  dialTurn_ = Turn::AtRest(0.f, now);
+  RecordAnglesAt(now);
   weirdCheck = GoalBehind();
   if (!canContinue) ShowFace(FaceNumberAtRest());
 }
@@ -113,17 +123,24 @@ bool Lock::HeldByPanel() {
   // panel hold a match, whose locks every client runs on the room's one clock.
   const bool held = !tutorialLock && !MasterManager::isMultiplayer && engine::Engine::exists() &&
                     engine::Engine::current().modalPanels().any();
-  if (held || heldByPanel_)
-    for (engine::Tween* turn : {&dialTween, &goalTween, &goalVisualTween}) held ? turn->Pause() : turn->Play();
+  // Held, the parts stand where the last frame drew them and go on from there after.
+  if (isPlaying && held != heldByPanel_)
+    for (Turn* turn : {&dialTurn_, &goalTurn_}) held ? turn->Stop(recordedAt_) : turn->Resume(Now());
   heldByPanel_ = held;
   return held;
 }
 
-void Lock::CheckGoal() {
+void Lock::CheckGoal() { Touch(std::nullopt); }
+
+void Lock::CheckGoalAt(double time) { Touch(time); }
+
+void Lock::Touch(std::optional<double> time) {
   if (HeldByPanel()) return;
   GameManager* game = GameManager::instance;
   if (game && game->isMultiplayerCountdown && !tutorialLock) return;
   if (isPlaying) {
+    // Never before the sweep being judged began: two taps in one frame judge in turn.
+    if (time) RecordAnglesAt(std::max({*time, dialTurn_.since, goalTurn_.since}));
     if (LockUtils::IsCorrectTap(dialAngle, goalAngle)) {
       CorrectTap();
     } else {
@@ -131,7 +148,11 @@ void Lock::CheckGoal() {
     }
     return;
   }
-  if (game && !game->showingContinue) game->TryStart();
+  if (game && !game->showingContinue) {
+    startAt_ = time;
+    game->TryStart();
+    startAt_.reset();
+  }
 }
 
 void Lock::StartGame() {
@@ -144,17 +165,21 @@ void Lock::StartGame() {
   }
   isClockwise = GameManager::startCounterClockwise;
   currentSpeed = LockUtils::GetInitialDialSpeed(gameMode == GameMode::Endless ? 999 : currentLevel);
+  // The first sweep turns from the touch that started it; at rest nothing has moved since.
+  RecordAnglesAt(startAt_.value_or(Now()));
   NewValues();
   isPlaying = true;
   canContinue = false;
 }
 
 void Lock::NewValues() {
+  // A new sweep starts at the moment of the tap (or frame) that asked for it.
+  const double time = recordedAt_;
   const bool shifty = gameMode == GameMode::Shifty;
   if (shifty && currentCorrectTaps <= 0) {
-    RotateGoal();
-    RotateVisual();
-    RotateDial();
+    StartGoal(time);
+    markerFollows_ = true;
+    StartDial(time);
     return;
   }
   isClockwise = !isClockwise;
@@ -162,15 +187,17 @@ void Lock::NewValues() {
                                                currentLevel, 45.f)
                      : TableGoal(currentCorrectTaps, dialAngle);
   isStar = StarsShown() && goal.isStar;
-  goalRotator->localEulerAngles.z = goal.angle;
-  if (shifty) RotateGoal();
+  goalTurn_ = Turn::AtRest(goal.angle, time);
+  if (shifty) StartGoal(time);
+  markerFollows_ = false;
 
   const bool show = shifty || ((currentCorrectTaps > 0 || tutorialLock) && !canContinue);
   if (show) {
     const float angle = goal.angle;
     auto placeMarker = [this, angle, shifty] {
-      goalVisual->localEulerAngles.z = angle;
-      if (shifty) RotateVisual();
+      // A turning goal has moved on while the old marker went: show it where it is now.
+      goalVisual->localEulerAngles.z = shifty ? goalTurn_.AngleAt(Now()) : angle;
+      markerFollows_ = shifty;
     };
     if (animator) {
       animator->SetGoalPosition(placeMarker, isStar, true);
@@ -178,47 +205,29 @@ void Lock::NewValues() {
       placeMarker();
     }
   }
-  goalAngle = LockUtils::NormalizeAngle(goalRotator->localEulerAngles.z);
-  dialAngle = LockUtils::NormalizeAngle(dialRotator->localEulerAngles.z);
+  StartDial(time);
+  RecordAnglesAt(time);
   weirdCheck = GoalBehind();
-  RotateDial();
 }
 
-void Lock::RotateDial() {
-  dialTween.Kill();
-  dialTween = Tweens::LocalRotate(*dialRotator, {0.f, 0.f, isClockwise ? -360.f : 360.f}, currentSpeed,
-                                  RotateMode::LocalAxisAdd)
-                  .SetEase(Ease::Linear)
-                  // One turn may end before a far goal is passed; the dial keeps going
-                  // so that the goal comes round and can still be missed.
-                  .OnComplete([this] {
-                    if (isPlaying) RotateDial();
-                  });
+void Lock::StartDial(double time) {
+  // The dial keeps turning past a full turn, so a far goal comes round and can still be missed.
+  dialTurn_.Start(time, (isClockwise ? -360.f : 360.f) / currentSpeed);
 }
 
-void Lock::RotateGoal() {
-  goalTween.Kill();
-  goalTween = Tweens::LocalRotate(*goalRotator, {0.f, 0.f, isClockwise ? 360.f : -360.f},
-                                  currentSpeed * LockUtils::stats.shiftySpeedMultiplier, RotateMode::LocalAxisAdd)
-                  .SetEase(Ease::Linear);
+void Lock::StartGoal(double time) {
+  goalTurn_.Start(time, (isClockwise ? 360.f : -360.f) / (currentSpeed * LockUtils::stats.shiftySpeedMultiplier));
 }
 
-void Lock::RotateVisual() {
-  goalVisualTween.Kill();
-  goalVisualTween = Tweens::LocalRotate(*goalVisual, {0.f, 0.f, isClockwise ? 360.f : -360.f},
-                                        currentSpeed * LockUtils::stats.shiftySpeedMultiplier, RotateMode::LocalAxisAdd)
-                        .SetEase(Ease::Linear);
-}
-
-void Lock::KillTurns() {
-  dialTween.Kill();
-  goalTween.Kill();
-  goalVisualTween.Kill();
+void Lock::StopTurns() {
+  dialTurn_.Stop(recordedAt_);
+  goalTurn_.Stop(recordedAt_);
+  markerFollows_ = false;
 }
 
 void Lock::Update(float) {
   if (!isPlaying || HeldByPanel()) return;
-  RecordAngles();
+  RecordAnglesAt(Now());
   if (weirdCheck) {
     weirdCheck = GoalBehind();
     return;
@@ -242,8 +251,9 @@ void Lock::CorrectTap() {
   currentCorrectTaps += 1;
   spdlog::debug("correct tap {} at level {}", currentCorrectTaps, currentLevel);
   if (animator) animator->BendLock(goalAngle);
-  if (!MasterManager::isMultiplayer)
-    ShowFace(gameMode == GameMode::Endless ? currentCorrectTaps : currentLevel - currentCorrectTaps);
+  // A match's locks count their taps, as an Endless run does.
+  ShowFace(gameMode == GameMode::Endless || MasterManager::isMultiplayer ? currentCorrectTaps
+                                                                          : currentLevel - currentCorrectTaps);
   const bool complete = gameMode != GameMode::Endless && currentLevel - currentCorrectTaps <= 0;
   if (!complete) {
     currentSpeed = LockUtils::CalculateDialSpeed(currentSpeed, currentLevel, gameMode);
@@ -257,7 +267,7 @@ void Lock::OnMiss() { EndRound(false); }
 
 void Lock::EndRound(bool winRound) {
   isPlaying = false;
-  KillTurns();
+  StopTurns();
   // An Endless run that beats the stored best ends with the lock popping open.
   const PlayerManager* player = PlayerManager::instance;
   const bool newBest = player && gameMode == GameMode::Endless &&

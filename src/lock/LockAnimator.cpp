@@ -81,6 +81,7 @@ void Tint(engine::Graphic* part, engine::Color color) {
 
 void LockAnimator::ChangeLockPalette(const LockPalette& palette) {
   for (std::size_t i = 0; i < lockMats.size() && i < palette.colors.size(); ++i) Tint(lockMats[i], palette.colors[i]);
+  if (starSprite) starSprite->color = palette.StarColor();
 }
 
 void LockAnimator::SetInventoryLockPalette() {

@@ -5,6 +5,7 @@
 
 #include "lock/GameManager.h"
 #include "platform/core/Random.h"
+#include "rules/FastestPlay.h"
 
 namespace SnapOpen {
 
@@ -38,14 +39,8 @@ float LockUtils::GetInitialDialSpeed(int currentLevel) {
 float LockUtils::CalculateDialSpeed(float currentSpeed, int currentLevel, GameMode gameMode) {
   if (gameMode == GameMode::Endless) return std::clamp(currentSpeed * 0.98f, kMinTurnTime, 999.f);
   stats.levelSpeedIncrement = 4.f;
-  const float level = static_cast<float>(currentLevel);
-  float result;
-  if (level < stats.levelToLowerSpeedCurve) {
-    result = stats.baseSpeed + (level * -0.001f / 0.1f) * stats.levelSpeedIncrement;
-  } else {
-    float c = std::clamp((stats.lowerSpeedCurveBase - level) / 100.f, 0.f, 1.f);
-    result = (1.f - c) * 1000.f * 0.001f + (stats.baseSpeed + (level * 0.001f / -0.1f) * stats.levelSpeedIncrement);
-  }
+  const float result =
+      rules::LevelTurnTime(stats.baseSpeed, stats.levelToLowerSpeedCurve, stats.lowerSpeedCurveBase, currentLevel);
   return std::max(result, kMinTurnTime);
 }
 

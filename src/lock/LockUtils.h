@@ -9,6 +9,7 @@
 #include "lock/GameMode.h"
 #include "lock/Goal.h"
 #include "lock/LockStats.h"
+#include "rules/FastestPlay.h"
 
 namespace SnapOpen {
 
@@ -17,7 +18,7 @@ class LockUtils {
   static constexpr int kGoalCount = 999;
   // No dial turns faster than this, whatever the level: the per-level rule alone would
   // reach zero and go negative in the high levels.
-  static constexpr float kMinTurnTime = 0.3f;
+  static constexpr float kMinTurnTime = rules::kMinTurnTime;
 
   static LockStats stats;
   static std::array<Goal, kGoalCount> goalPositions;

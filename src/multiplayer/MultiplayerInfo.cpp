@@ -1,18 +1,8 @@
 #include "multiplayer/MultiplayerInfo.h"
 
-#include <nlohmann/json.hpp>
-#include <stdexcept>
+#include "rules/PayoutTable.h"
 
 namespace SnapOpen {
-
-namespace {
-int IntField(const nlohmann::json& object, const char* key, const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_number_integer())
-    throw std::invalid_argument(where + ": \"" + key + "\" must be a whole number");
-  return it->get<int>();
-}
-}  // namespace
 
 std::optional<MultiplayerInfo::LeaderboardPayout> MultiplayerInfo::PayoutFor(int placing) const {
   for (const auto& row : payouts)
@@ -26,26 +16,10 @@ MultiplayerInfo::LeaderboardPayout MultiplayerInfo::GetPayout(int position) cons
 }
 
 MultiplayerInfo MultiplayerInfo::FromJson(const nlohmann::json& record) {
-  if (!record.is_object()) throw std::invalid_argument("multiplayerInfo must be an object");
+  const auto table = rules::PayoutTable::Parse(record);
   MultiplayerInfo info;
-  const int size = IntField(record, "maxPlayersPerRoom", "multiplayerInfo");
-  if (size < 1 || size > 255) throw std::invalid_argument("multiplayerInfo: \"maxPlayersPerRoom\" must be 1 to 255");
-  info.maxPlayersPerRoom = static_cast<std::uint8_t>(size);
-  auto rows = record.find("payouts");
-  if (rows == record.end() || !rows->is_array()) throw std::invalid_argument("multiplayerInfo: \"payouts\" must be a list");
-  for (std::size_t i = 0; i < rows->size(); ++i) {
-    const auto& row = (*rows)[i];
-    const std::string where = "multiplayerInfo payouts[" + std::to_string(i) + "]";
-    if (!row.is_object()) throw std::invalid_argument(where + " must be an object");
-    auto positions = row.find("positions");
-    if (positions == row.end() || !positions->is_object()) throw std::invalid_argument(where + ": \"positions\" must be an object");
-    LeaderboardPayout payout;
-    payout.positions.x = IntField(*positions, "x", where + ".positions");
-    payout.positions.y = IntField(*positions, "y", where + ".positions");
-    payout.pointPayout = IntField(row, "pointPayout", where);
-    payout.gemPayout = IntField(row, "gemPayout", where);
-    info.payouts.push_back(payout);
-  }
+  info.maxPlayersPerRoom = static_cast<std::uint8_t>(table.maxPlayersPerRoom);
+  for (const auto& row : table.rows) info.payouts.push_back({{row.first, row.last}, row.points, row.gems});
   return info;
 }
 

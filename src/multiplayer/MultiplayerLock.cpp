@@ -1,11 +1,8 @@
 #include "multiplayer/MultiplayerLock.h"
 
-#include <algorithm>
-
 #include "app/MasterManager.h"
 #include "multiplayer/PlacingText.h"
 #include "platform/core/Node.h"
-#include "platform/core/Random.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/Tweens.h"
@@ -25,22 +22,11 @@ void MultiplayerLock::InitializeMultiplayer(PlayerType type, const std::string& 
   }
   displayName = name;
   if (nameText) nameText->text = name;
+  // Told apart by name, so a script can wait for a player's loss and not a computer's.
+  node().GetChild(kPlacingChild).SetName(type == PlayerType::AI ? "Computer Placing" : "Player Placing");
 }
 
-float MultiplayerLock::MissChance(int correctTaps) const {
-  return animationCurve.Evaluate(std::clamp(static_cast<float>(correctTaps) / 100.f, 0.f, 1.f));
-}
-
-void MultiplayerLock::OnMiss() {
-  if (playerType == PlayerType::AI) {
-    const float r = engine::Random::Range(0.f, 1.f);
-    if (r < MissChance(currentCorrectTaps)) {
-      EndRound(false);
-      return;
-    }
-  }
-  CorrectTap();
-}
+void MultiplayerLock::OnMiss() { CorrectTap(); }
 
 void MultiplayerLock::EndRound(bool winRound) {
   lastPosition = MasterManager::currentMultiplayersActive;

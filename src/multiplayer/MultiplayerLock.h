@@ -1,18 +1,18 @@
-// The lock of an opponent in a match. A remote player's lock never misses by itself
-// (that player leaves play only when their own device says so); a computer opponent
-// misses at random, more often the further it gets, by `animationCurve`. Either kind
-// registers its hit when the dial has just passed the goal. When eliminated it drops
-// off the screen and leaves its placing behind.
+// The lock of an opponent in a match. It never misses by itself: a remote player leaves
+// play only when their own device says so, a computer when the match's clock reaches
+// `outAt` (its race, the same on every client). Until then it registers its hit when
+// the dial has just passed the goal. When eliminated it drops off the screen and leaves
+// its placing behind.
 //
 // The root's children the match addresses: 0 the body (flies in, bobs, flies out),
 // 5 the name plate, 6 the placing label (inactive until the lock is out).
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "lock/Lock.h"
 #include "multiplayer/PlayerType.h"
-#include "platform/anim/AnimationCurve.h"
 
 namespace SnapOpen {
 
@@ -31,14 +31,12 @@ class MultiplayerLock : public Lock {
   engine::Text* placingText = nullptr;  // child 6's text
   engine::Graphic* bgSprite = nullptr;
   PlayerType playerType = PlayerType::AI;
-  // Chance to miss against progress (correct taps / 100), both 0 to 1.
-  engine::AnimationCurve animationCurve;
+  // A computer's moment out of play on the room clock; never for a remote player.
+  double outAt = std::numeric_limits<double>::infinity();
   int lastPosition = 0;
   std::string displayName;
 
   void InitializeMultiplayer(PlayerType type, const std::string& name);
-  // The computer's chance to miss its next goal after `correctTaps` hits.
-  float MissChance(int correctTaps) const;
   void OnMiss() override;
   void EndRound(bool winRound) override;
 

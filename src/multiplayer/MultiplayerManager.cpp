@@ -70,6 +70,13 @@ void MultiplayerManager::SetLocalHatTable() {
 void MultiplayerManager::JoinRoom() {
   SetLocalHatTable();
   engine::RoomClient* client = Client();
+  if (client && client->Offers("joinOrCreate")) {
+    // One step on the server: two players asking at once never open two rooms for one.
+    spdlog::debug("quick match: join or create");
+    const engine::RoomOptions options = QuickMatchOptions();
+    client->JoinOrCreateRoom(roomName, options);
+    return;
+  }
   if (client && client->countOfRooms() != 0) {
     spdlog::debug("quick match: joining one of {} rooms at random", client->countOfRooms());
     client->JoinRandomRoom();
@@ -79,12 +86,19 @@ void MultiplayerManager::JoinRoom() {
   }
 }
 
-void MultiplayerManager::CreateNamedRoom(const std::string& prefix, bool visible) {
+engine::RoomOptions MultiplayerManager::QuickMatchOptions() {
   roomSeed = TickCount();
   engine::RoomOptions options;
-  options.isVisible = visible;
   options.maxPlayers = info.maxPlayersPerRoom;
   options.customRoomProperties = {{"randomseed", roomSeed}};
+  const PlayerManager* player = PlayerManager::instance;
+  roomName = "ROOM_" + (player && player->playerName ? *player->playerName : std::string());
+  return options;
+}
+
+void MultiplayerManager::CreateNamedRoom(const std::string& prefix, bool visible) {
+  engine::RoomOptions options = QuickMatchOptions();
+  options.isVisible = visible;
   const PlayerManager* player = PlayerManager::instance;
   roomName = prefix + (player && player->playerName ? *player->playerName : std::string());
   engine::RoomClient* client = Client();
@@ -107,17 +121,28 @@ void MultiplayerManager::JoinLocalRoom(const std::string& name) {
 }
 
 void MultiplayerManager::LeaveRoom() {
+  holdingRoom_ = false;
+  CancelInvoke("GiveUpRoom");
   if (engine::RoomClient* client = Client()) client->LeaveRoom(true);
+}
+
+void MultiplayerManager::RoomLost(Failure why, const std::string& detail) {
+  CancelInvoke("GiveUpRoom");
+  if (engine::RoomClient* client = Client()) client->ForgetHeldRoom();
+  if (!std::exchange(holdingRoom_, false)) return;
+  if (PopupManager::instance)
+    PopupManager::instance->ShowError(why, detail);
+  else
+    spdlog::warn("{}: {}", FailureName(why), detail);
+  onRoomLost.Invoke();
 }
 
 void MultiplayerManager::StartTheMatch() {
   engine::RoomClient* client = Client();
   if (!client || !client->inRoom()) return;
-  const double now = client->RoomTime();
-  const Json start = {{"start", true}, {"starttime", static_cast<float>(now)}, {"randomSeed", TickCount()}};
-  multiplayerStartTime = static_cast<float>(now);
-  // The start is published once per room: the service refuses it when the keys are set.
-  client->SetRoomProperties(start, false, false, {{"start", nullptr}, {"starttime", nullptr}, {"randomSeed", nullptr}});
+  multiplayerStartTime = static_cast<float>(client->RoomTime());
+  // The server draws the seed and stamps the start, once per room, and closes the room.
+  client->StartMatch();
 }
 
 std::optional<double> MultiplayerManager::LobbyEnd() const {
@@ -160,10 +185,26 @@ void MultiplayerManager::OnMasterClientSwitched(int) { UpdateLobby(); }
 
 void MultiplayerManager::OnDisconnected(const std::string& cause) {
   status = ConnectionStatus::Offline;
-  // One message per outage, not one per attempt.
-  if (!outageShown_ && PopupManager::instance)
+  engine::RoomClient* client = Client();
+  const int code = client ? client->closeCode() : 0;
+  if (code == 4000) {
+    // Another device of this player took over: it plays, this one stays off.
+    RoomLost(Failure::PlayingElsewhere, cause);
+    return;
+  }
+  if (code == 1012) RoomLost(Failure::MatchServerRestarted, cause);
+  const bool held = client && !client->heldRoom().empty();
+  if (held && !IsInvoking("GiveUpRoom")) {
+    // The place is held for a while; past that there is nothing to come back to.
+    const double grace = client->rejoinSeconds() > 0 ? client->rejoinSeconds() : kDefaultRejoinSeconds;
+    Invoke("GiveUpRoom", static_cast<float>(grace), [this] {
+      RoomLost(Failure::MatchConnectionLost, "the room's place was not taken back in time");
+    });
+  }
+  // One message per outage, not one per attempt; none while a place waits to be taken back.
+  if (!outageShown_ && !held && !holdingRoom_ && PopupManager::instance)
     PopupManager::instance->ShowError(Failure::MultiplayerUnreachable, cause);
-  outageShown_ = true;
+  outageShown_ = outageShown_ || (!held && !holdingRoom_);
   const float delay = static_cast<float>(reconnect_.NextDelay());
   spdlog::debug("room service disconnected ({}); trying again in {:.1f} s", cause, delay);
   Invoke("ConnectToMaster", delay, [this] { ConnectToMaster(); });
@@ -177,6 +218,15 @@ const engine::RoomState* MultiplayerManager::myCurrentRoom() const {
 void MultiplayerManager::OnJoinedRoom() {
   const engine::RoomState* room = myCurrentRoom();
   if (!room) return;
+  holdingRoom_ = true;
+  CancelInvoke("GiveUpRoom");
+  const engine::RoomClient* client = Client();
+  if (client && client->rejoined()) {
+    spdlog::info("rejoined the room {} as actor {}", room->name, client->localPlayer().actorNumber);
+    UpdateLobby();
+    return;
+  }
+  if (client && client->created()) onCreateRoom.Invoke();
   const Json& props = room->customProperties;
   if (auto seed = props.find("randomseed"); seed != props.end() && seed->is_number_integer())
     roomSeed = seed->get<int>();
@@ -204,11 +254,18 @@ void MultiplayerManager::OnCreateRoomFailed(const std::string& code, const std::
   onCreateRoomFailed.Invoke();
 }
 
+void MultiplayerManager::OnRejoinFailed(const std::string& code, const std::string& message) {
+  // No node holds the room (its node restarted), or the place is no longer this player's.
+  RoomLost(code == "room_not_found" ? Failure::MatchServerRestarted : Failure::MatchConnectionLost,
+           "rejoining the room failed: " + code + " (" + message + ")");
+}
+
 void MultiplayerManager::OnConnectedToMaster() {
   status = ConnectionStatus::Connected;
   outageShown_ = false;
   reconnect_.Reset();
-  const engine::RoomClient* client = Client();
+  engine::RoomClient* client = Client();
+  if (client && !client->heldRoom().empty()) client->RejoinRoom();
   region = client ? client->region() : std::string();
   regionIndex = -1;
   for (std::size_t i = 0; i < regionDict.size(); ++i)
@@ -226,6 +283,8 @@ void MultiplayerManager::OnRoomPropertiesUpdate(const Json& changed) {
   if (auto time = changed.find("starttime"); time != changed.end() && time->is_number())
     multiplayerStartTime = time->get<float>();
   if (const engine::RoomClient* client = Client()) playerId = client->localPlayer().actorNumber;
+  const auto match = changed.find("matchId");
+  matchId = match != changed.end() && match->is_string() ? match->get<std::string>() : std::string();
   const auto seed = changed.find("randomSeed");
   spdlog::info("match start: starttime {:.6f} randomSeed {} roomSeed {} room {} actor {}", multiplayerStartTime,
                seed != changed.end() ? seed->dump() : "none", roomSeed, roomName, playerId);

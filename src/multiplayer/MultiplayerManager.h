@@ -1,8 +1,10 @@
 // Everything the game does with the room service: the connection and its status, the
-// region table, quick match (join a random room or create "ROOM_" + name), hidden
-// rooms friends join by name, the local player's nickname and hat, the start of a
-// match published by the master client, and leaving. Turns the service's callbacks
-// into the three game events the lobby and the match listen to.
+// region table, quick match (joinOrCreate where the node offers it, else join a random
+// room or create "ROOM_" + name), hidden rooms friends join by name, the local player's
+// nickname and hat, the start of a match, and leaving. A connection that drops in a room
+// is made again and the place taken back (a rejoin); when that cannot be, the player is
+// told why and onRoomLost lets the lobby and the match go. Turns the service's callbacks
+// into the game events the lobby and the match listen to.
 //
 // Lives in the menu scene; reached through `instance`.
 #pragma once
@@ -18,6 +20,7 @@
 #include "multiplayer/MultiplayerInfo.h"
 #include "platform/rooms/ReconnectPolicy.h"
 #include "platform/rooms/RoomCallbackReceiver.h"
+#include "platform/rooms/RoomTypes.h"
 #include "player/ConnectionStatus.h"
 
 namespace SnapOpen {
@@ -30,12 +33,17 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   static const std::vector<std::pair<std::string, std::string>>& RegionTable();
   // The system's millisecond tick counter, as the room seeds take it.
   static std::int32_t TickCount();
+  // How long a place is waited for when the node did not say how long it holds one.
+  static constexpr double kDefaultRejoinSeconds = 20.0;
 
   BoolIntEvent onUpdateLobby;  // (this client is the master client, players in the room)
   engine::Event<> onCreateRoom;
   // The service refused the room this client asked for; the reason is already shown.
   engine::Event<> onCreateRoomFailed;
   IntEvent onPlayerLeft;  // the actor number of a player who left
+  // The room is gone for this player for good (its node restarted, the place could not
+  // be taken back, another device took it over); the reason is already shown.
+  engine::Event<> onRoomLost;
 
   ConnectionStatus status = ConnectionStatus::Off;
   std::string region;
@@ -47,6 +55,9 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   int playerId = 0;
   int roomSeed = 0;
   float multiplayerStartTime = 0;
+  // The server's key of the match under way (room property "matchId"): its payout is
+  // claimed under it.
+  std::string matchId;
   std::vector<std::pair<std::string, std::string>> regionDict = RegionTable();
 
   void ConnectToMaster();
@@ -83,6 +94,7 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   void OnJoinRandomFailed(const std::string& code, const std::string& message) override;
   void OnCreateRoomFailed(const std::string& code, const std::string& message) override;
   void OnConnectedToMaster() override;
+  void OnRejoinFailed(const std::string& code, const std::string& message) override;
   void OnRoomPropertiesUpdate(const nlohmann::json& changed) override;
 
  protected:
@@ -93,9 +105,13 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   void UpdateLobby();
   void SetLocalHatTable();
   void CreateNamedRoom(const std::string& prefix, bool visible);
+  engine::RoomOptions QuickMatchOptions();
+  // Ends the player's hold on the room: tells why, once, and lets the lobby and the match go.
+  void RoomLost(Failure why, const std::string& detail);
 
   engine::ReconnectPolicy reconnect_;
   bool outageShown_ = false;
+  bool holdingRoom_ = false;  // in a room, or holding its place through an outage
 };
 
 }  // namespace SnapOpen

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "app/MasterManager.h"
@@ -21,6 +22,8 @@
 #include "platform/render/text/Text.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/tween/Tweens.h"
+#include "player/ShownName.h"
+#include "rules/ComputerRace.h"
 
 namespace SnapOpen {
 
@@ -70,9 +73,92 @@ void MultiplayerMatch::Awake() {
   });
 }
 
+void MultiplayerMatch::Update(float) {
+  if (!started_) return;
+  const double now = Now();
+  std::vector<std::pair<double, int>> due;
+  for (const auto& [key, lock] : currentPlayers) {
+    const auto* computer = static_cast<const MultiplayerLock*>(lock);
+    if (computer->isPlaying && computer->outAt <= now) due.emplace_back(computer->outAt, key);
+  }
+  // Several in one frame go out in their race's order, as on every other screen.
+  std::sort(due.begin(), due.end());
+  for (const auto& [at, key] : due)
+    if (Lock* lock = currentPlayers.at(key); lock->isPlaying) Eliminate(key, *lock);
+}
+
+double MultiplayerMatch::LossTime(int actor) const {
+  if (const engine::RoomState* room = Client() ? Client()->currentRoom() : nullptr) {
+    const auto player = room->players.find(actor);
+    if (player != room->players.end()) {
+      const auto at = player->second.customProperties.find(kLostAtKey);
+      if (at != player->second.customProperties.end() && at->is_number()) return at->get<double>();
+    }
+  }
+  return Now();
+}
+
 void MultiplayerMatch::OnDestroy() {
   // The manager outlives the game scene; a later leave must not reach this match.
-  if (MultiplayerManager::instance) MultiplayerManager::instance->onPlayerLeft.RemoveListener(this, &MultiplayerMatch::PlayerLose);
+  if (MultiplayerManager* manager = MultiplayerManager::instance) {
+    manager->onPlayerLeft.RemoveListener(this, &MultiplayerMatch::PlayerLose);
+    manager->onRoomLost.RemoveListener(this, &MultiplayerMatch::RoomLost);
+  }
+  if (ui) ui->onPayoutClosed.RemoveListener(this, &MultiplayerMatch::ShowMatchTable);
+}
+
+void MultiplayerMatch::OnJoinedRoom() {
+  engine::RoomClient* client = Client();
+  if (!client || !client->rejoined() || currentPlayers.empty()) return;
+  spdlog::info("back in the match at {:.4f} on the room clock", Now());
+  if (std::exchange(loseUnsent_, false) && MultiplayerManager::instance) {
+    // "lostAt" came back with the rejoin's player table, ahead of the call.
+    client->Rpc(viewId, "PlayerLose", nlohmann::json::array({MultiplayerManager::instance->playerId}));
+  }
+  CatchUp();
+}
+
+void MultiplayerMatch::CatchUp() {
+  const engine::RoomState* room = Client() ? Client()->currentRoom() : nullptr;
+  if (!room) return;
+  // Who went out meanwhile, in the order they did; who left, after them.
+  std::vector<std::pair<double, int>> out;
+  for (const auto& [key, lock] : currentPlayers) {
+    if (key <= 0 || !lock->isPlaying) continue;
+    const auto player = room->players.find(key);
+    if (player == room->players.end()) {
+      out.emplace_back(std::numeric_limits<double>::infinity(), key);
+      continue;
+    }
+    const auto at = player->second.customProperties.find(kLostAtKey);
+    if (at != player->second.customProperties.end() && at->is_number()) out.emplace_back(at->get<double>(), key);
+  }
+  std::sort(out.begin(), out.end());
+  for (const auto& [at, key] : out) PlayerLose(key);
+}
+
+void MultiplayerMatch::RoomLost() {
+  // Nothing of this match can be reported any more: the way out is the table.
+  ShowMatchTable();
+}
+
+void MultiplayerMatch::ShowMatchTable() {
+  if (!ui) return;
+  std::vector<std::pair<int, const Lock*>> ranked;
+  const int own = placing > 0 ? placing : 0;
+  if (playerLock) ranked.emplace_back(playerLock->isPlaying ? 0 : own, playerLock);
+  for (const auto& [key, lock] : currentPlayers) {
+    const auto* opponent = static_cast<const MultiplayerLock*>(lock);
+    ranked.emplace_back(opponent->isPlaying ? 0 : opponent->lastPosition, lock);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const Lock*> locks;
+  for (const auto& [rank, lock] : ranked) locks.push_back(lock);
+  ui->position = own;
+  ui->InitLeaderboard(locks, [this](const Lock& lock) -> const std::string* {
+    if (&lock == playerLock) return nullptr;
+    return &static_cast<const MultiplayerLock&>(lock).displayName;
+  });
 }
 
 double MultiplayerMatch::Now() const {
@@ -91,9 +177,16 @@ void MultiplayerMatch::InitializeMultiplayer(GameMode gameMode) {
   loseSent_ = false;
   started_ = false;
   leftBeforeStart_.clear();
+  loseUnsent_ = false;
   if (manager) {
     manager->onPlayerLeft.RemoveListener(this, &MultiplayerMatch::PlayerLose);
     manager->onPlayerLeft.AddListener(this, &MultiplayerMatch::PlayerLose);
+    manager->onRoomLost.RemoveListener(this, &MultiplayerMatch::RoomLost);
+    manager->onRoomLost.AddListener(this, &MultiplayerMatch::RoomLost);
+  }
+  if (ui) {
+    ui->onPayoutClosed.RemoveListener(this, &MultiplayerMatch::ShowMatchTable);
+    ui->onPayoutClosed.AddListener(this, &MultiplayerMatch::ShowMatchTable);
   }
   playersLeft = maxPlayers;
   MasterManager::currentMultiplayersActive = playersLeft;
@@ -106,6 +199,7 @@ void MultiplayerMatch::InitializeMultiplayer(GameMode gameMode) {
     if (seed != room->customProperties.end() && seed->is_number_integer()) randomSeed = seed->get<int>();
   }
   engine::Random::InitState(static_cast<std::uint32_t>(randomSeed));
+  raceStart_ = (manager ? static_cast<double>(manager->multiplayerStartTime) : 0.0) + kCountdownSeconds;
 
   playerList.clear();
   if (const engine::RoomClient* client = Client(); client && room)
@@ -127,7 +221,7 @@ void MultiplayerMatch::InitializeMultiplayer(GameMode gameMode) {
                                           ? hatId->get<std::string>()
                                           : std::string());
       lock.Initialize(gameMode, 0, &hat);
-      lock.InitializeMultiplayer(PlayerType::Human, other.nickName);
+      lock.InitializeMultiplayer(PlayerType::Human, ShownName::Of(other.nickName, std::to_string(other.actorNumber)));
       key = other.actorNumber;
       humans += (humans.empty() ? "" : ", ") + std::to_string(key) + " " + other.nickName + " (" + hat.id + ")";
     } else {
@@ -141,6 +235,7 @@ void MultiplayerMatch::InitializeMultiplayer(GameMode gameMode) {
       lock.InitializeMultiplayer(PlayerType::AI, name);
       lock.onEndRound.AddListener(this, &MultiplayerMatch::AIEndRound);
       key = ComputerKey(i, maxPlayers);
+      lock.outAt = raceStart_ + rules::ComputerOutTime(randomSeed, i);
       computers += (computers.empty() ? "" : ", ") + name + " (" + hat.id + ")";
     }
     currentPlayers[key] = &lock;
@@ -225,12 +320,18 @@ void MultiplayerMatch::SendPlayerLose(int playerId) {
   // The player's lock ends once a match; a second report would count twice elsewhere.
   if (loseSent_) return;
   loseSent_ = true;
+  // The moment travels ahead of the call, so every screen logs the loss at its time.
+  if (engine::RoomClient* client = Client()) {
+    client->SetPlayerProperties({{kLostAtKey, Now()}});
+    loseUnsent_ = !client->inRoom();
+  }
   Rpc("PlayerLose", playerId);
 }
 
 void MultiplayerMatch::PlayerLose(int playerId) {
   if (MultiplayerManager::instance && playerId == MultiplayerManager::instance->playerId) {
-    spdlog::info("eliminated actor {} placing {} (this player)", playerId, playersLeft);
+    spdlog::info("eliminated actor {} placing {} at {:.4f} on the room clock (this player)", playerId, playersLeft,
+                 Now());
     CheckEnd();
     return;
   }
@@ -248,7 +349,13 @@ void MultiplayerMatch::PlayerLose(int playerId) {
 }
 
 void MultiplayerMatch::Eliminate(int key, Lock& lock) {
-  if (key > 0) spdlog::info("eliminated actor {} placing {}", key, MasterManager::currentMultiplayersActive);
+  const auto& opponent = static_cast<const MultiplayerLock&>(lock);
+  if (key > 0)
+    spdlog::info("eliminated actor {} placing {} at {:.4f} on the room clock", key,
+                 MasterManager::currentMultiplayersActive, LossTime(key));
+  else
+    spdlog::info("eliminated computer {} placing {} at {:.4f} on the room clock", opponent.displayName,
+                 MasterManager::currentMultiplayersActive, std::min(opponent.outAt, Now()));
   lock.EndRound(false);
 }
 

@@ -5,9 +5,15 @@
 // eliminations and ends the match for this client when one lock is left.
 //
 // The only message of a match is the remote call "PlayerLose" with the actor number of
-// a player whose lock ended; it counts only when that player sent it. A player who
-// leaves the room is eliminated as well, once (one who leaves during the countdown at
-// the start).
+// a player whose lock ended; it counts only when that player sent it, and that player's
+// property "lostAt" holds the moment on the room clock. A player who leaves the room is
+// eliminated as well, once (one who leaves during the countdown at the start). Computers
+// go out when the room clock reaches their race's end (rules/ComputerRace.h).
+//
+// A cut connection does not stop the race: it runs on the room clock, a loss meanwhile
+// is sent once the place is taken back, and on that rejoin every player who went out or
+// left in the meantime goes out here too. A room lost for good, and the close of the
+// results panel, leave the match table (MENU / PLAY AGAIN) on screen.
 #pragma once
 
 #include <functional>
@@ -44,6 +50,7 @@ class MultiplayerMatch : public engine::NetworkedView {
   // every client whoever joined or left the room before the start.
   static int ComputerKey(int slot, int maxPlayersPerRoom) { return -(maxPlayersPerRoom - 1 + slot); }
   static float SlotDelay(int slot);
+  static constexpr const char* kLostAtKey = "lostAt";
 
   engine::Event<> onMultiplayerStart;
   int randomSeed = 0;
@@ -76,21 +83,32 @@ class MultiplayerMatch : public engine::NetworkedView {
   void AIEndRound(bool win, int num);
   void CheckEnd();
   void DelayedPlayerWinPanel();
+  // The match table of every lock, in placing order (locks still in play first).
+  void ShowMatchTable();
+
+  void OnJoinedRoom() override;
 
  protected:
   void Awake() override;
+  void Update(float deltaTime) override;
   void OnDestroy() override;
 
  private:
   double Now() const;
+  // When a remote player went out, by their "lostAt"; now when they did not say.
+  double LossTime(int actor) const;
   // Ends an opponent's lock as lost; a remote player's end is logged with the placing.
   void Eliminate(int key, Lock& lock);
   engine::Routine CountdownRoutine(Callback action, float startTime);
   void Bounce(engine::Node& node);
 
   bool loseSent_ = false;
+  bool loseUnsent_ = false;  // reported while the connection was down: sent on the rejoin
+  void RoomLost();
+  void CatchUp();
   bool started_ = false;
-  double countdownEndedAt_ = 0.0;  // the clock when the count went below zero
+  double countdownEndedAt_ = 0.0;
+  double raceStart_ = 0.0;  // the count's end on the room clock  // the clock when the count went below zero
   // Players who left during the countdown: out as soon as the race starts.
   std::vector<int> leftBeforeStart_;
 };

@@ -9,6 +9,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/BackendMethods.h"
 #include "player/PlayerManager.h"
+#include "player/ShownName.h"
 
 namespace SnapOpen {
 
@@ -70,7 +71,7 @@ void MultiplayerMenu::UpdateLeaderboard(bool showAroundPlayer) {
     const std::string name = entry.displayName.value_or("");
     const bool own = !playerName.empty() && name == playerName;
     leaderScrollObj(*leaderScrollHolder)
-        .UpdateText(std::to_string(entry.position + 1) + ". " + name, std::to_string(entry.value),
+        .UpdateText(std::to_string(entry.position + 1) + ". " + ShownName::Of(name, entry.playerId), std::to_string(entry.value),
                     own ? kPlayerRowColor : kRowColor);
   }
 }

@@ -47,7 +47,11 @@ void MultiplayerUI::Awake() {
   if (leaderboardPlayAgainButton) leaderboardPlayAgainButton->onClick.AddListener([this] { BackToMenu(true); });
   if (shareButton) shareButton->onClick.AddListener([this] { Share(); });
   if (payoutMenuButton) payoutMenuButton->onClick.AddListener([this] { BackToMenu(false); });
-  if (payoutCloseButton) payoutCloseButton->onClick.AddListener([this] { ShowPayout(false); });
+  if (payoutCloseButton)
+    payoutCloseButton->onClick.AddListener([this] {
+      ShowPayout(false);
+      onPayoutClosed.Invoke();
+    });
 
   leaderbordShowing = false;
   infos.clear();
@@ -76,13 +80,39 @@ void MultiplayerUI::InitPayout(int pos) {
   if (placementText) placementText->text = placing;
   if (placementShadowText) placementShadowText->text = placing;
   if (leaderboardRewardText) leaderboardRewardText->text = std::to_string(payout.pointPayout) + " LEADERBOARD POINTS";
-  owedGems_ += payout.gemPayout;
+  matchId_ = MultiplayerManager::instance ? MultiplayerManager::instance->matchId : std::string();
+  // A match the server recorded is paid by the server; the panel shows what it paid.
+  if (matchId_.empty()) owedGems_ += payout.gemPayout;
   SubmitPoints();
   ShowPayout(true);
 }
 
+void MultiplayerUI::Claim(bool doubleGems) {
+  const Lock* lock = PlayerLock();
+  const int goals = lock ? lock->currentCorrectTaps : 0;
+  const auto alive = lifetimeToken();
+  PlayerManager::instance->ClaimMatch(
+      {matchId_, doubleGems}, [this, alive, doubleGems, goals](const PlayerManager::MatchPaid& paid) {
+        if (!doubleGems) AnalyticsManager::MultiplayerRoundComplete(paid.placing, paid.totalPoints, 1, goals);
+        if (alive.expired()) return;
+        ShowPaid(paid);
+      });
+}
+
+void MultiplayerUI::ShowPaid(const PlayerManager::MatchPaid& paid) {
+  position = paid.placing;
+  payout.pointPayout = paid.points;
+  payout.gemPayout = doubled_ ? paid.gems / 2 : paid.gems;
+  const std::string placing = PositionText(position);
+  if (placementText) placementText->text = placing;
+  if (placementShadowText) placementShadowText->text = placing;
+  if (leaderboardRewardText) leaderboardRewardText->text = std::to_string(payout.pointPayout) + " LEADERBOARD POINTS";
+  AnimatePayout(shownShare_);
+}
+
 void MultiplayerUI::SubmitPoints() {
   pointsSubmitted_ = true;
+  if (!matchId_.empty() && PlayerManager::instance) return Claim(false);
   const Lock* lock = PlayerLock();
   const int goals = lock ? lock->currentCorrectTaps : 0;
   const int placing = position;
@@ -99,8 +129,12 @@ void MultiplayerUI::SubmitPoints() {
       });
 }
 
+// Counted in shares of the placing's gems, so an answer of the server that comes during
+// the count changes what it counts to.
 engine::Tween MultiplayerUI::CountGems(float from, float to) {
-  return Tweens::Float(from, to, 1.f, [this](float v) { AnimatePayout(v); }).SetEase(Ease::Linear).SetTarget(*this);
+  return Tweens::Float(from, to, 1.f, [this](float share) { AnimatePayout(share); })
+      .SetEase(Ease::Linear)
+      .SetTarget(*this);
 }
 
 void MultiplayerUI::PayOwedGems() {
@@ -133,7 +167,7 @@ void MultiplayerUI::ShowPayout(bool show) {
     seq.AppendCallback([this] {
       if (payoutExplosion) payoutExplosion->Play();
     });
-    seq.Append(CountGems(0.f, static_cast<float>(payout.gemPayout)));
+    seq.Append(CountGems(0.f, 1.f));
     seq.AppendCallback([this] { PayOwedGems(); });
     if (doubleButton && !InGameServices::Capped(kDoublePlacement)) {
       seq.Append(Tweens::Scale(doubleButton->node(), 1.f, 0.3f));
@@ -163,14 +197,15 @@ void MultiplayerUI::ShowPayout(bool show) {
 }
 
 void MultiplayerUI::DoubleGems() {
-  owedGems_ += payout.gemPayout;
-  CountGems(static_cast<float>(payout.gemPayout), static_cast<float>(2 * payout.gemPayout)).OnComplete([this] {
-    PayOwedGems();
-  });
+  doubled_ = true;
+  if (!matchId_.empty() && PlayerManager::instance) Claim(true);
+  else owedGems_ += payout.gemPayout;
+  CountGems(1.f, 2.f).OnComplete([this] { PayOwedGems(); });
 }
 
-void MultiplayerUI::AnimatePayout(float value) {
-  if (payoutText) payoutText->text = std::to_string(std::lround(value));
+void MultiplayerUI::AnimatePayout(float share) {
+  shownShare_ = share;
+  if (payoutText) payoutText->text = std::to_string(std::lround(share * static_cast<float>(payout.gemPayout)));
 }
 
 void MultiplayerUI::InitLeaderboard(std::span<const Lock* const> locks, const OpponentName& opponentName) {

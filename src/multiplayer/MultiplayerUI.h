@@ -1,7 +1,9 @@
 // The results screen of a match, in the game scene. When the match reports the
 // player's placing, InitPayout shows it with the placing's leaderboard points, adds the
 // points to the backend's "MultiplayerPoints", counts the gem reward up and pays it,
-// and offers a "Double_Multi" video that pays the gems once more. A second panel, the
+// and offers a "Double_Multi" video that pays the gems once more. A match the server
+// recorded (its "matchId") is paid by the server, claimed under that key, and the panel
+// shows what the server paid. A second panel, the
 // match table, lists every lock of the match with its taps.
 //
 // A match pays once: a second InitPayout only shows the panel again. Gems earned here
@@ -16,8 +18,10 @@
 
 #include "multiplayer/MultiplayerInfo.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/render/Color.h"
 #include "platform/tween/Sequence.h"
+#include "player/PlayerManager.h"
 
 namespace SnapOpen {
 
@@ -73,6 +77,9 @@ class MultiplayerUI : public engine::Component {
   // The name an opponent lock shows in the table; null for the player's own lock.
   using OpponentName = std::function<const std::string*(const Lock&)>;
 
+  // The player closed the payout panel (×): the match shows its table next.
+  engine::Event<> onPayoutClosed;
+
   // Shows and pays the placing `pos` (1 is the winner).
   void InitPayout(int pos);
   void ShowPayout(bool show);
@@ -95,7 +102,10 @@ class MultiplayerUI : public engine::Component {
 
  private:
   bool pointsSubmitted_ = false;
-  int owedGems_ = 0;
+  int owedGems_ = 0;  // a match without the server's key: gems the client pays itself
+  std::string matchId_;
+  bool doubled_ = false;
+  float shownShare_ = 0;  // of the placing's gems, on the count
   engine::Sequence payoutSequence_;
   engine::Sequence leaderboardSequence_;
 
@@ -103,6 +113,9 @@ class MultiplayerUI : public engine::Component {
   void PayOwedGems();
   void Share();
   engine::Tween CountGems(float from, float to);
+  // Asks the server to pay the match under its key and shows what it paid.
+  void Claim(bool doubleGems);
+  void ShowPaid(const PlayerManager::MatchPaid& paid);
 };
 
 }  // namespace SnapOpen

@@ -132,10 +132,14 @@ void BackendMethods::PurchaseItem(int price, Handler<engine::PurchaseResult> onR
   });
 }
 
-void BackendMethods::WinRandomHat(Handler<engine::PurchaseResult> onResult, Failed onFailed) {
-  ErrorHandler shown = ShowThen(Failure::PrizeNotOpened, std::move(onFailed));
-  WithClient("WinRandomHat", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
-    client.WinPrize(std::string(kRandomHat), RequireWonHat("WinRandomHat", std::move(onResult), onError), onError);
+void BackendMethods::Claim(const std::string& function, const nlohmann::json& arguments,
+                           const std::string& idempotencyKey, Handler<engine::ClaimResult> onResult, Failed onFailed) {
+  ErrorHandler shown = [onFailed = std::move(onFailed)](const BackendError& error) {
+    ShowError(error.refusedForGood() ? Failure::RewardRefused : Failure::ServerTrouble, error);
+    if (onFailed) onFailed(error);
+  };
+  WithClient(function.c_str(), std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
+    client.Claim(function, arguments, std::move(onResult), onError, idempotencyKey);
   });
 }
 
@@ -200,6 +204,22 @@ void BackendMethods::SubmitMultiplayerLeaderboard(int payout, Handler<std::vecto
         GetPlayerStatistics(onResult, onFailed);
       },
       onFailed, std::move(idempotencyKey));
+}
+
+void BackendMethods::ClaimMatchPayout(const std::string& matchId, bool doubleGems,
+                                      Handler<engine::FunctionResult> onResult, Failed onFailed) {
+  ErrorHandler shown = [onFailed = std::move(onFailed)](const BackendError& error) {
+    if (!MatchClaimEarly(error)) ShowError(Failure::LeaderboardUnavailable, error);
+    if (onFailed) onFailed(error);
+  };
+  WithClient("ClaimMatchPayout", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
+    client.RunFunction("ClaimMatchPayout", {{"matchId", matchId}, {"doubleGems", doubleGems}}, std::move(onResult),
+                       onError);
+  });
+}
+
+bool BackendMethods::MatchClaimEarly(const BackendError& error) {
+  return error.code() == "match_not_over" || error.code() == "match_not_found";
 }
 
 void BackendMethods::GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult, Failed onFailed) {

@@ -57,9 +57,10 @@ class BackendMethods {
   // The result handler runs only for an answer that names the won hat, the second
   // granted item; any other answer is a failure.
   static void PurchaseItem(int price, Handler<engine::PurchaseResult> onResult, Failed onFailed = {});
-  // Opens a "RandomHat" won as a prize: the same answer and checks as PurchaseItem,
-  // and nothing is charged.
-  static void WinRandomHat(Handler<engine::PurchaseResult> onResult, Failed onFailed = {});
+  // Claims a reward the server pays on its own records (OwedClaims), under the key fixed
+  // when the claim was made. A refusal is shown as such.
+  static void Claim(const std::string& function, const nlohmann::json& arguments, const std::string& idempotencyKey,
+                    Handler<engine::ClaimResult> onResult, Failed onFailed = {});
   // What the backend's catalogue sets for the game: the "SR" price of "RandomHat" (none
   // when it is not sold for stars) and, by currency code or statistic name, the most
   // one report may add of stars, gems and multiplayer points.
@@ -90,6 +91,13 @@ class BackendMethods {
   // repeat of a report whose answer was lost passes the key of the first try.
   static void SubmitMultiplayerLeaderboard(int payout, Handler<std::vector<engine::StatisticValue>> onResult,
                                            Failed onFailed = {}, std::string idempotencyKey = {});
+  // Asks the backend to pay a match from its record ("ClaimMatchPayout"); the answer is
+  // what it paid, the same for every repeat. A claim that came before the room's record
+  // ("match_not_over", "match_not_found") is not shown as a failure.
+  static void ClaimMatchPayout(const std::string& matchId, bool doubleGems, Handler<engine::FunctionResult> onResult,
+                               Failed onFailed);
+  // A match claim that came before the room's record: it passes a little later.
+  static bool MatchClaimEarly(const engine::BackendError& error);
   static void GetPlayerStatistics(Handler<std::vector<engine::StatisticValue>> onResult, Failed onFailed = {});
   static void GetLeaderboard(Handler<std::vector<engine::LeaderboardEntry>> onResult);
   static void GetLeaderboardAroundPlayer(Handler<std::vector<engine::LeaderboardEntry>> onResult);

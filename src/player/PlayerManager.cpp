@@ -18,12 +18,19 @@
 #include "platform/tween/Tweens.h"
 #include "player/BackendMethods.h"
 #include "player/CloudFunctionArgs.h"
+#include "player/OwedClaims.h"
+#include "player/OwedMatchClaims.h"
 #include "player/PlayerPrefsMethods.h"
 #include "player/UnreportedGains.h"
 
 namespace SnapOpen {
 
 namespace {
+
+// A match claim may reach the backend before the room's record, or not reach it at
+// all: it is sent again.
+constexpr float kEarlyClaimSeconds = 0.5f;
+constexpr int kEarlyClaimTries = 60;
 
 using engine::BackendError;
 using Levels = SerializableArray<int>;
@@ -228,7 +235,7 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
 void PlayerManager::SetUpNewAccount() {
   currentLevels = kFirstLevels;
   const bool levelsRaised = MergeLocalLevels();
-  displayStars = UnreportedGains::Stars().Unreported();
+  displayStars = OwedStars();
   displayGems = UnreportedGains::Gems().Unreported();
   currentBattleLock = 0;
   playerName.reset();
@@ -269,7 +276,7 @@ void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsR
     LoadFailed();
     return;
   }
-  displayStars = stars->second + UnreportedGains::Stars().Unreported();
+  displayStars = stars->second + OwedStars();
   const auto gems = inventory.currencies.find(std::string(BackendMethods::kGems));
   displayGems = (gems == inventory.currencies.end() ? 0 : gems->second) + UnreportedGains::Gems().Unreported();
   LoadInventoryHats(inventory.items);
@@ -346,7 +353,9 @@ void PlayerManager::Connect(bool online) {
 
 void PlayerManager::AfterConnect(bool levelsRaised) {
   StartAutoSave();
-  if (levelsRaised) SaveToBackend();  // the backend learns the progress made offline
+  // The backend learns the progress made offline first; the claims follow its save.
+  if (levelsRaised) SaveToBackend();
+  else SendClaims();
   ReportAll();
 }
 
@@ -360,6 +369,125 @@ void PlayerManager::ReportAll() {
   ReportStars();
   ReportGems();
   ReportPoints();
+  ReportMatches();
+}
+
+void PlayerManager::ClaimMatch(const MatchClaim& claim, MatchPaidHandler onPaid) {
+  // Written before it is sent: the claim is owed until the backend answers it.
+  OwedMatchClaims::Add(claim);
+  if (onPaid) matchListeners_.emplace_back(claim.matchId, std::move(onPaid));
+  ReportMatches();
+}
+
+void PlayerManager::ReportMatches() {
+  if (reportingMatches_ || status != ConnectionStatus::Connected) return;
+  const auto claim = OwedMatchClaims::Next();
+  if (!claim) return;
+  reportingMatches_ = true;
+  const auto alive = lifetimeToken();
+  BackendMethods::ClaimMatchPayout(
+      claim->matchId, claim->doubleGems,
+      [this, alive, claim = *claim](const engine::FunctionResult& answer) {
+        OwedMatchClaims::Done(claim);
+        if (alive.expired()) return;
+        reportingMatches_ = false;
+        earlyClaimTries_ = 0;
+        const auto& result = answer.result;
+        MatchPaid paid{result.value("placing", 0), result.value("points", 0), result.value("gems", 0),
+                       result.value("/statistic/value"_json_pointer, 0)};
+        SetBackendGems(result.value("/currencies/GM"_json_pointer, displayGems));
+        for (auto it = matchListeners_.begin(); it != matchListeners_.end();) {
+          if (it->first != claim.matchId) {
+            ++it;
+            continue;
+          }
+          auto listener = std::move(it->second);
+          it = matchListeners_.erase(it);
+          if (listener) listener(paid);
+        }
+        ReportMatches();
+      },
+      [this, alive, claim = *claim](const BackendError& error) {
+        const bool early = BackendMethods::MatchClaimEarly(error);
+        // A claim the record does not support never passes; an early one soon will.
+        const bool refused = error.refusedForGood() && !early;
+        if (refused) {
+          spdlog::warn("the backend refused the claim of match {}: {}", claim.matchId, error.code());
+          OwedMatchClaims::Done({claim.matchId, true});
+        }
+        if (alive.expired()) return;
+        reportingMatches_ = false;
+        if (refused) {
+          std::erase_if(matchListeners_, [&](const auto& l) { return l.first == claim.matchId; });
+          return ReportMatches();
+        }
+        // Early, or lost on the way (the game may be online again by now): sent again
+        // shortly; past a while, the claim waits for the next connection.
+        if (++earlyClaimTries_ < kEarlyClaimTries)
+          Invoke("ReportMatches", kEarlyClaimSeconds, [this] { ReportMatches(); });
+      });
+}
+
+int PlayerManager::OwedStars() { return UnreportedGains::Stars().Unreported() + OwedClaims::Stars(); }
+
+void PlayerManager::Claim(const std::string& function, nlohmann::json args, int stars, ClaimHandler onPaid) {
+  const auto claim = OwedClaims::Add(function, std::move(args), stars);
+  if (onPaid) claimHandlers_[claim.idempotencyKey] = std::move(onPaid);
+  if (claim.stars > 0) {
+    displayStars += claim.stars;
+    PlayerPrefsMethods::PrefSet("displayStars", displayStars);
+    landingStars_ += claim.stars;
+    ShowStarFlyIn(claim.stars, [this, alive = lifetimeToken(), stars = claim.stars] {
+      if (alive.expired()) return;
+      landingStars_ -= stars;
+      CountStarsToLanded();
+    });
+  }
+  SendClaims();
+}
+
+void PlayerManager::SendClaims() {
+  if (sendingClaim_ || status != ConnectionStatus::Connected) return;
+  const auto claim = OwedClaims::Next();
+  if (!claim) return;
+  sendingClaim_ = true;
+  const auto alive = lifetimeToken();
+  BackendMethods::Claim(
+      claim->function, claim->args, claim->idempotencyKey,
+      [this, alive, key = claim->idempotencyKey, function = claim->function](const engine::ClaimResult& paid) {
+        OwedClaims::Done(key);
+        if (alive.expired()) return;
+        sendingClaim_ = false;
+        // The backend's balance now holds the claim: shown with what it still owes, so a
+        // claim whose first answer was lost is not counted twice.
+        if (paid.starBalance) {
+          displayStars = *paid.starBalance + OwedStars();
+          PlayerPrefsMethods::PrefSet("displayStars", displayStars);
+          CountStarsToLanded();
+        }
+        AddGrantedHats(paid.items);
+        if (auto handler = claimHandlers_.extract(key)) handler.mapped()(paid);
+        onClaimPaid.Invoke(function, paid);
+        SendClaims();
+      },
+      [this, alive, claim = *claim](const BackendError& error) {
+        // A refusal stands; anything else (a network failure, progress not saved yet)
+        // is tried again at the next save.
+        if (error.refusedForGood()) {
+          spdlog::warn("the backend refused the claim {} {}; it is dropped", claim.function, claim.args.dump());
+          OwedClaims::Done(claim.idempotencyKey);
+        }
+        if (alive.expired()) return;
+        sendingClaim_ = false;
+        if (!error.refusedForGood()) return;
+        claimHandlers_.erase(claim.idempotencyKey);
+        if (claim.stars > 0) {
+          displayStars -= claim.stars;
+          PlayerPrefsMethods::PrefSet("displayStars", displayStars);
+          CountStarsToLanded();
+        }
+        SendClaims();
+      });
 }
 
 void PlayerManager::Report(const UnreportedGains& owed, bool PlayerManager::*reporting) {
@@ -373,11 +501,12 @@ void PlayerManager::Report(const UnreportedGains& owed, bool PlayerManager::*rep
   // Who waits for this report: those waiting now; later ones wait for the next.
   auto listeners = std::make_shared<std::vector<StatisticsHandler>>();
   if (owed.kind() == UnreportedGains::Kind::Points) listeners->swap(pointsListeners_);
-  auto confirmed = [this, alive, &owed, reporting, report = *report] {
-    owed.Done(report);
+  // What the backend's budget could not pay yet stays owed; the next save sends it again.
+  auto confirmed = [this, alive, &owed, reporting, report = *report](int deferred) {
+    owed.Done(report, deferred);
     if (alive.expired()) return;
     this->*reporting = false;
-    Report(owed, reporting);
+    if (deferred <= 0) Report(owed, reporting);
   };
   auto failed = [this, alive, &owed, reporting, report = *report, listeners](const BackendError& error) {
     // A refusal of the request itself will never pass; anything else may at the next chance.
@@ -397,7 +526,7 @@ void PlayerManager::Report(const UnreportedGains& owed, bool PlayerManager::*rep
     BackendMethods::SubmitMultiplayerLeaderboard(
         report->amount,
         [confirmed, listeners](const std::vector<engine::StatisticValue>& statistics) {
-          confirmed();
+          confirmed(0);
           for (const auto& listener : *listeners)
             if (listener) listener(statistics);
         },
@@ -406,7 +535,11 @@ void PlayerManager::Report(const UnreportedGains& owed, bool PlayerManager::*rep
   }
   BackendMethods::ExecuteCloudScript(
       "UpdateUserCurrency", UpdateUserCurrencyArgs{owed.code(), report->amount},
-      [confirmed](const engine::FunctionResult&) { confirmed(); }, failed, report->idempotencyKey);
+      [confirmed](const engine::FunctionResult& answer) {
+        const auto deferred = answer.result.is_object() ? answer.result.value("deferred", nlohmann::json(0)) : nlohmann::json(0);
+        confirmed(deferred.is_number_integer() ? deferred.get<int>() : 0);
+      },
+      failed, report->idempotencyKey);
 }
 
 void PlayerManager::AddMultiplayerPoints(int points, StatisticsHandler onReported) {
@@ -470,7 +603,11 @@ void PlayerManager::SaveToBackend() {
   PlayerPrefsMethods::PrefSet("displayGems", displayGems);
   if (status != ConnectionStatus::Connected) return;
   BackendMethods::UpdateUserData({{"currentLevels", levels}, {"currentBattleLock", std::to_string(currentBattleLock)}},
-                                 [](const engine::UserData&) { spdlog::debug("Successfully updated user data"); });
+                                 [this, alive = lifetimeToken()](const engine::UserData&) {
+                                   spdlog::debug("Successfully updated user data");
+                                   // A milestone's claim waits for the progress that opened it.
+                                   if (!alive.expired()) SendClaims();
+                                 });
 }
 
 void PlayerManager::UpdatePlayerName(const std::string& myName) {

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@
 #include "hats/HatItem.h"
 #include "lock/GameMode.h"
 #include "platform/backend/BackendRecords.h"
+#include "player/OwedMatchClaims.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Tween.h"
@@ -83,6 +85,9 @@ class PlayerManager : public engine::Component {
   // A daily reward is due: the calendar opens on the reward with this index. Nothing is
   // used up until the calendar pays it with ClaimDailyReward.
   engine::Event<int> onShowCalendar;
+  // A claim the backend has paid (PlayerManager::Claim), at whichever start it was sent:
+  // its server function and what it paid.
+  engine::Event<const std::string&, const engine::ClaimResult&> onClaimPaid;
   // The local clock; tests put their own in its place.
   LocalDate::Clock clock = LocalDate::Now;
 
@@ -133,6 +138,28 @@ class PlayerManager : public engine::Component {
   // refuses it). No points ask the backend for the total alone.
   using StatisticsHandler = std::function<void(const std::vector<engine::StatisticValue>&)>;
   void AddMultiplayerPoints(int points, StatisticsHandler onReported);
+  // What the backend paid for a match: its placing, the points and gems (doubled when
+  // asked) and the player's point total after it.
+  struct MatchPaid {
+    int placing = 0;
+    int points = 0;
+    int gems = 0;
+    int totalPoints = 0;
+  };
+  using MatchPaidHandler = std::function<void(const MatchPaid&)>;
+  // Asks the backend to pay the match (its gems doubled, after the video): kept until
+  // the backend answers and sent again, with the same match key, at the next chance.
+  // `onPaid` hears what was paid, if the answer comes while this profile stands.
+  void ClaimMatch(const MatchClaim& claim, MatchPaidHandler onPaid);
+  // A reward the server pays on its own records: the calendar's day ("ClaimDailyReward")
+  // or a reward-event prize ("ClaimRewardEvent"). Kept locally at once (OwedClaims), its
+  // stars shown at once with their fly-in, and sent while Connected, oldest first, each
+  // exactly once. Hats it grants are owned when the answer comes, whenever that is, and
+  // onClaimPaid is raised; `onPaid` runs with the answer too if it comes while this
+  // profile lives. A claim the server refuses is dropped and its stars taken off the
+  // balance again.
+  using ClaimHandler = std::function<void(const engine::ClaimResult&)>;
+  void Claim(const std::string& function, nlohmann::json args, int stars, ClaimHandler onPaid = {});
   // Raises the mode's counter to `score` when that is higher, and saves.
   void UpdateHighScore(GameMode mode, int score);
   // The star price of a random hat: the backend catalogue's once read at a login, else
@@ -163,7 +190,12 @@ class PlayerManager : public engine::Component {
   bool reportingStars_ = false;  // one report of each currency on its way at a time
   bool reportingGems_ = false;
   bool reportingPoints_ = false;
+  bool reportingMatches_ = false;
+  int earlyClaimTries_ = 0;
+  std::vector<std::pair<std::string, MatchPaidHandler>> matchListeners_;
   std::vector<StatisticsHandler> pointsListeners_;  // waiting for the next points report
+  bool sendingClaim_ = false;                       // one claim on its way at a time
+  std::map<std::string, ClaimHandler> claimHandlers_;  // by Idempotency-Key
   int randomHatPrice_;
   // The most one report may add, by currency code or statistic name: empty until the
   // catalogue has told them, and nothing is reported till then.
@@ -200,7 +232,12 @@ class PlayerManager : public engine::Component {
   void ReportStars();
   void ReportGems();
   void ReportPoints();
+  void ReportMatches();
   void ReportAll();
+  // Sends the oldest owed claim while Connected and none is on its way.
+  void SendClaims();
+  // Stars the backend has not confirmed yet: unreported gains and owed claims.
+  static int OwedStars();
   void Report(const UnreportedGains& owed, bool PlayerManager::*reporting);
   void ShowStarFlyIn(int amount, std::function<void()> done);
   // Counts the header up to what has landed; a lower balance (a purchase) shows at once.

@@ -85,10 +85,11 @@ std::optional<UnreportedGains::Report> UnreportedGains::Next(int maxPerReport) c
   return state.report;
 }
 
-void UnreportedGains::Done(const Report& report) const {
+void UnreportedGains::Done(const Report& report, int deferred) const {
   State state = Load();
   if (!state.report || state.report->idempotencyKey != report.idempotencyKey) return;
   state.report.reset();
+  state.earned = SaturatedSum(state.earned, std::clamp(deferred, 0, report.amount));
   Save(state);
 }
 

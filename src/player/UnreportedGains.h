@@ -45,8 +45,9 @@ class UnreportedGains {
   // The pending report, or a new one of at most `maxPerReport` (the most the backend
   // lets one call add) made from what was earned; none when nothing is due.
   std::optional<Report> Next(int maxPerReport) const;
-  // The backend has the report (or refused it for good): forget it.
-  void Done(const Report& report) const;
+  // The backend has the report (or refused it for good): forget it. `deferred`, what the
+  // backend did not pay yet, stays owed for a later report, in the same write.
+  void Done(const Report& report, int deferred = 0) const;
 
  private:
   struct State {

@@ -2,12 +2,9 @@
 
 #include "app/PopupManager.h"
 #include "hats/HatDatabase.h"
-#include "platform/backend/BackendClient.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/tween/Tweens.h"
-#include "player/BackendMethods.h"
-#include "player/CloudFunctionArgs.h"
 #include "player/PlayerManager.h"
 #include "player/PlayerPrefsMethods.h"
 #include "rewards/CalendarRewardPanel.h"
@@ -27,7 +24,17 @@ void CalendarMenu::Init() {
     pulse_ = engine::Tweens::Scale(*finger, 0.9f, 0.4f).SetLoops(-1, engine::LoopType::Yoyo).SetLink(*this);
 }
 
-void CalendarMenu::Start() { StartRoutine(ResendPendingGrant()); }
+void CalendarMenu::Start() {
+  PlayerManager* player = PlayerManager::instance;
+  if (!player) return;
+  player->onClaimPaid.AddListener(this, &CalendarMenu::OnClaimPaid);
+  const std::string pending = PlayerPrefsMethods::PrefsGet(kPendingHatKey, "").Get<std::string>();
+  if (pending.empty()) return;
+  PlayerPrefsMethods::PrefSet(kPendingHatKey, "");
+  player->Claim("ClaimDailyReward",
+                {{"reward", static_cast<int>(kStarRewards.size())}, {"date", LocalDate::ToText(player->lastDailyReward)}},
+                0);
+}
 
 void CalendarMenu::Open() {
   PopUpMenu::Open();
@@ -65,50 +72,38 @@ void CalendarMenu::Open() {
 
 void CalendarMenu::CollectReward(int i) {
   PlayerManager* player = PlayerManager::instance;
-  // Claimed first: whatever happens from here, this day never pays again.
-  if (i != armed_ || !player || !player->ClaimDailyReward(i)) return;
+  if (i != armed_ || !player) return;
+  const int previous = player->dailyRewardNum;
+  const std::string lastDate = LocalDate::ToText(player->lastDailyReward);
+  // Taken first: whatever happens from here, this day never pays again.
+  if (!player->ClaimDailyReward(i)) return;
   armed_ = -1;
   CalendarRewardPanel* panel = calendarPanels[static_cast<std::size_t>(i)];
   if (panel && panel->collectButton) {
     panel->collectButton->onClick.RemoveAllListeners();
     panel->collectButton->interactable = false;
   }
-  if (i < static_cast<int>(kStarRewards.size())) {
-    player->AddStars(StarsOf(i));
-  } else {
-    const std::string key = engine::BackendClient::NewIdempotencyKey();
-    PlayerPrefsMethods::PrefSet(kPendingHatKey, key);
-    GrantHat(key);
-  }
+  nlohmann::json claim{{"reward", i}, {"date", LocalDate::ToText(player->lastDailyReward)}};
+  // Where the save stood, for a server that keeps no calendar for this player yet.
+  if (previous >= 0) claim["lastDate"] = lastDate;
+  player->Claim("ClaimDailyReward", std::move(claim), StarsOf(i));
   Close();
 }
 
-void CalendarMenu::GrantHat(const std::string& idempotencyKey) {
-  BackendMethods::ExecuteCloudScript(
-      "GrantHats", GrantHatsArgs{{kHatReward}},
-      [this, alive = lifetimeToken(), idempotencyKey](const engine::FunctionResult&) {
-        if (PlayerPrefsMethods::PrefsGet(kPendingHatKey, "").Get<std::string>() != idempotencyKey) return;
-        PlayerPrefsMethods::PrefSet(kPendingHatKey, "");
-        PlayerManager* player = PlayerManager::instance;
-        if (!player) return;
-        player->UpdateInventory(kHatReward);
-        if (!alive.expired() && hats && PopupManager::instance)
-          PopupManager::instance->UnlockHat(0, &hats->GetHatItem(kHatReward));
-        player->UpdatePlayerHat(kHatReward);
-      },
-      [idempotencyKey](const engine::BackendError& error) {
-        // A refusal of the request itself will never pass; a network failure may.
-        if (error.refusedForGood() &&
-            PlayerPrefsMethods::PrefsGet(kPendingHatKey, "").Get<std::string>() == idempotencyKey)
-          PlayerPrefsMethods::PrefSet(kPendingHatKey, "");
-      },
-      idempotencyKey);
+void CalendarMenu::OnDestroy() {
+  if (PlayerManager::instance) PlayerManager::instance->onClaimPaid.RemoveListener(this, &CalendarMenu::OnClaimPaid);
+  PopUpMenu::OnDestroy();
 }
 
-engine::Routine CalendarMenu::ResendPendingGrant() {
-  co_await engine::WaitUntil{[] { return PlayerManager::status != ConnectionStatus::Off; }};
-  const std::string key = PlayerPrefsMethods::PrefsGet(kPendingHatKey, "").Get<std::string>();
-  if (!key.empty() && PlayerManager::status == ConnectionStatus::Connected) GrantHat(key);
+void CalendarMenu::OnClaimPaid(const std::string& function, const engine::ClaimResult& paid) {
+  if (function != "ClaimDailyReward") return;
+  for (const auto& item : paid.items)
+    if (item.itemId == kHatReward) return RevealHat();
+}
+
+void CalendarMenu::RevealHat() {
+  if (hats && PopupManager::instance) PopupManager::instance->UnlockHat(0, &hats->GetHatItem(kHatReward));
+  if (PlayerManager::instance) PlayerManager::instance->UpdatePlayerHat(kHatReward);
 }
 
 }  // namespace SnapOpen

@@ -3,12 +3,12 @@
 // the calendar opens on it: that day's panel is armed, marked by a pulsing finger, and
 // pays once when collected. Closed without collecting, the day stays due.
 //
-// A collection is claimed from the profile (stored) before anything is paid, so
-// neither a double tap nor a game closed during the fly-in pays a day twice; the stars
-// go through the profile, which keeps them owed until the backend has them. The hat is
-// granted by the backend with an Idempotency-Key kept under kPendingHatKey until the
-// backend confirms; a grant that fails is sent again, with the same key, at the next
-// start that is online.
+// A collection is taken from the profile (stored) before anything is paid, so neither
+// a double tap nor a game closed during the fly-in pays a day twice. The server pays the
+// day on its own calendar: the profile keeps the claim, with the local date it was
+// collected on, until the backend has answered (PlayerManager::Claim), so a day
+// collected offline pays at the next start that is online. The hat day's reveal follows
+// the answer.
 #pragma once
 
 #include <array>
@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "app/PopUpMenu.h"
-#include "platform/core/Routine.h"
+#include "platform/backend/BackendRecords.h"
+#include "rules/RewardTables.h"
 #include "platform/tween/Tween.h"
 
 namespace SnapOpen {
@@ -26,8 +27,9 @@ class HatDatabase;
 
 class CalendarMenu : public PopUpMenu {
  public:
-  static constexpr std::array<int, 4> kStarRewards{750, 100, 100, 250};
-  static constexpr const char* kHatReward = "rocket_hat";
+  static constexpr const auto& kStarRewards = rules::kDailyStars;
+  static constexpr const char* kHatReward = rules::kDailyHat.data();
+  // Where an earlier build kept a hat grant still to send; it is claimed anew.
   static constexpr const char* kPendingHatKey = "dailyRewardHatGrant";
 
   std::vector<CalendarRewardPanel*> calendarPanels;  // in day order
@@ -45,13 +47,15 @@ class CalendarMenu : public PopUpMenu {
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
   int armed_ = -1;
   engine::Tween pulse_;
 
-  void GrantHat(const std::string& idempotencyKey);
-  engine::Routine ResendPendingGrant();
+  // The hat day's answer, now or at a later start: the hat is revealed and worn.
+  void OnClaimPaid(const std::string& function, const engine::ClaimResult& paid);
+  void RevealHat();
 };
 
 }  // namespace SnapOpen

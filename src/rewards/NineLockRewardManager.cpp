@@ -169,8 +169,13 @@ void NineLockRewardManager::OpenPrize(int num) {
 void NineLockRewardManager::PresentReward(int num) {
   const int prize = GetPrize();
   const int stars = PrizePool::StarsOf(prize);
+  // Claimed as drawn, with what opened the event: the backend pays it, now or later.
+  nlohmann::json claim{{"mode", static_cast<int>(eventMode_)},
+                       {"milestone", eventMilestone_},
+                       {"pick", numPrizesCap - numPrizesUnopened - 1},
+                       {"prize", prize}};
   if (stars > 0) {
-    InGameServices::AddStars(stars);
+    InGameServices::ClaimPrize(std::move(claim), stars);
     Node& display = PrizeOf(LockCanvas->GetChild(static_cast<std::size_t>(num)));
     const auto picture = static_cast<std::size_t>(prize - 1);
     if (auto* image = display.GetComponent<engine::Image>(); image && picture < rewardImageList.size()) {
@@ -182,7 +187,7 @@ void NineLockRewardManager::PresentReward(int num) {
     for (std::size_t i = 0; i < 3 && i < display.childCount(); ++i)
       if (auto* text = display.GetChild(i).GetComponent<engine::Text>()) text->text = label;
   } else if (prize == PrizePool::kHatPrize && gameCanvas) {
-    gameCanvas->WinNewHat();
+    gameCanvas->WinNewHat(std::move(claim));
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "lock/GameMode.h"
 #include "platform/core/Component.h"
 #include "platform/render/Color.h"
 
@@ -56,6 +57,13 @@ class NineLockRewardManager : public engine::Component {
   bool canChooseReward = false;
   InGameUI* gameCanvas = nullptr;
 
+  // The mode and the level reached that open the next event: each prize is claimed as
+  // theirs, its pick counted from 0.
+  void OpenedBy(GameMode mode, int milestone) {
+    eventMode_ = mode;
+    eventMilestone_ = milestone;
+  }
+
   void InitRewardPanelForUse();
   void PickRewardLock(int num);
   void WatchRewardVideo();
@@ -90,6 +98,8 @@ class NineLockRewardManager : public engine::Component {
 
  private:
   std::vector<engine::Node*> opened_;  // the locks opened in this event
+  GameMode eventMode_ = GameMode::Classic;
+  int eventMilestone_ = 0;
 
   void ActivateLock(int position);
   void SetButtonsInteractable(bool interactable);

@@ -4,12 +4,13 @@
 #include <utility>
 
 #include "platform/core/Random.h"
+#include "rules/RewardTables.h"
 
 namespace SnapOpen {
 
 namespace {
-constexpr std::array<int, 9> kPool{1, 1, 1, 2, 2, 2, 3, 4, PrizePool::kHatPrize};
-constexpr std::array<int, 4> kStars{5, 10, 20, 40};
+constexpr const auto& kPool = rules::kEventPool;
+constexpr const auto& kStars = rules::kEventStars;
 }  // namespace
 
 void PrizePool::Generate(std::vector<int>& list) {

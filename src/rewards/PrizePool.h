@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "rules/RewardTables.h"
+
 namespace SnapOpen {
 
 class PrizePool {
  public:
   PrizePool() = delete;
 
-  static constexpr int kHatPrize = 5;
+  static constexpr int kHatPrize = rules::kEventHatPrize;
 
   // Empties `list`, adds 1, 1, 1, 2, 2, 2, 3, 4, 5 and shuffles it.
   static void Generate(std::vector<int>& list);

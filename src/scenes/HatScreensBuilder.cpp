@@ -51,6 +51,10 @@ const Color kDusk = Color::FromHex("#3A2B86");
 const Color kPink = Color::FromHex("#FF5C8A");
 const Color kMint = Color::FromHex("#3DD6A8");
 const Color kGold = Color::FromHex("#FFC93C");
+// Canvas units from the window's top: the inventory's list starts under its band (drawn
+// over it, 820 tall); the pass's band is as tall as its list is inset.
+constexpr float kInventoryListTop = 810.f;
+constexpr float kPassBand = 440.f;
 
 struct PrizeColors {
   Color bottom, top, shackle;
@@ -129,6 +133,10 @@ engine::ParticleSystem& Confetti(Node& parent, float speed) {
 // The band at the top of a full screen, drawn over the list scrolled up under it.
 Node& TopBand(Node& panel, float height, float blend) {
   Node& band = ui::Node(panel, "Top Band", ui::kTop, {0.f, 0.f}, {1080.f, height});
+  // Across the window's width, so a wide window shows no box with edges.
+  band.rect.anchorMin.x = 0.f;
+  band.rect.anchorMax.x = 1.f;
+  band.rect.sizeDelta.x = 0.f;
   band.rect.pivot = {0.5f, 1.f};
   auto& face = ui::Panel(band, kNight);
   face.gradient = engine::Gradient::Vertical;
@@ -333,7 +341,10 @@ HatMenu& BuildHatInventory(engine::Scene& scene, HatDatabase* hats) {
   Backdrop(ui::Fill(panel, "Backdrop"));
 
   // The tabs' panels first: the band above is drawn over cells scrolled up under it.
-  Node& panels = ui::Node(panel, "Panels", ui::kCentre, {0.f, -405.f}, {1080.f, 1110.f});
+  // From under the band to the window's bottom edge, however tall the window is.
+  Node& panels = ui::Node(panel, "Panels", ui::kCentre, {0.f, -kInventoryListTop / 2.f}, {1080.f, -kInventoryListTop});
+  panels.rect.anchorMin.y = 0.f;
+  panels.rect.anchorMax.y = 1.f;
   auto& tabs = managerNode.AddComponent<HatUiManager>();
   auto locked = std::make_shared<engine::Material>();
   locked->SetColor("_Tint", Color{0.2f, 0.17f, 0.38f, 1.f});
@@ -343,7 +354,8 @@ HatMenu& BuildHatInventory(engine::Scene& scene, HatDatabase* hats) {
   const std::array<const char*, 3> names{"Basic Hats", "Rare Hats", "Gold Hats"};
   std::array<Node*, 3> tabPanels{};
   for (std::size_t r = 0; r < 3; ++r) {
-    Node& tabPanel = ui::Node(panels, names[r], ui::kTop, {0.f, HatUiManager::kShownY}, {1080.f, 1110.f});
+    Node& tabPanel = ui::Node(panels, names[r], ui::kTop, {0.f, HatUiManager::kShownY}, {1080.f, 0.f});
+    tabPanel.rect.anchorMin.y = 0.f;
     tabPanel.rect.pivot = {0.5f, 1.f};
     tabPanel.AddComponent<engine::CanvasGroup>();
     VerticalList(tabPanel, {0.f, 0.f}, menu.menus[r].scroll);
@@ -475,15 +487,17 @@ BattleLockItem& BuildTierCell(Node& parent, HatDatabase* hats) {
   badgeFace.shape = ShapeRenderer::Circle{250.f};
   badgeFace.color = kMuted.WithAlpha(0.14f);
   Node& icon = IconHolder(cell, "Hat Icon", {-330.f, 0.f}, 560.f);
-  engine::Text& tierTitle = FitLabel(ui::Node(cell, "Tier Title", ui::kCentre, {-30.f, 40.f}, {380.f, 80.f}), "", 58.f,
+  engine::Text& tierTitle = FitLabel(ui::Node(cell, "Tier Title", ui::kCentre, {-30.f, 55.f}, {380.f, 64.f}), "", 52.f,
                                  kInk, engine::HorizontalAlignment::Left);
+  engine::Text& hatName = FitLabel(ui::Node(cell, "Hat Name", ui::kCentre, {-30.f, 2.f}, {380.f, 46.f}), "", 38.f,
+                                   kMuted, engine::HorizontalAlignment::Left);
   Node& price = ui::Node(cell, "Price", {1.f, 0.5f}, {-150.f, 0.f}, {220.f, 96.f});
   ui::Panel(price, kInk.WithAlpha(0.1f), 48.f);
   Node& gem = BuildGemIcon(price, 64.f);
   gem.rect.anchorMin = gem.rect.anchorMax = ui::kLeft;
   gem.rect.anchoredPosition = {46.f, 0.f};
   engine::Text& amount = FitLabel(ui::Node(price, "Amount", ui::kCentre, {30.f, 0.f}, {140.f, 96.f}), "", 52.f, kInk);
-  Node& owned = ui::Node(cell, "Owned", ui::kCentre, {-120.f, -40.f}, {200.f, 60.f});
+  Node& owned = ui::Node(cell, "Owned", ui::kCentre, {-120.f, -58.f}, {200.f, 60.f});
   auto& ownedFace = ui::Panel(owned, kMint, 30.f);
   ownedFace.gradient = engine::Gradient::Vertical;
   ownedFace.gradientColor = Color::FromHex("#7BEA6E");
@@ -496,6 +510,7 @@ BattleLockItem& BuildTierCell(Node& parent, HatDatabase* hats) {
   item.buyButton = &button;
   item.itemMesh = &icon;
   item.lockTitleText = &tierTitle;
+  item.hatNameText = &hatName;
   item.gemCountText = &amount;
   item.ownedMark = &owned;
   return item;
@@ -518,12 +533,14 @@ BattlePassMenu& BuildBattlePass(engine::Scene& scene, HatDatabase* hats, BuyLock
   pass.panel = &panel;
   Backdrop(ui::Fill(panel, "Backdrop"));
 
-  Node& list = ui::Node(panel, "Tier List", ui::kBottom, {0.f, 0.f}, {1080.f, 1480.f});
+  // From under the band to the window's bottom edge.
+  Node& list = ui::Node(panel, "Tier List", ui::kBottom, {0.f, 0.f}, {1080.f, -kPassBand});
+  list.rect.anchorMax.y = 1.f;
   list.rect.pivot = {0.5f, 0.f};
   engine::ScrollRect* scroll = nullptr;
   pass.cellParent = &VerticalList(list, {0.f, -20.f}, scroll);
 
-  Node& band = TopBand(panel, 440.f, 0.3f);
+  Node& band = TopBand(panel, kPassBand, 0.3f);
   Node& kicker = ui::Node(band, "Kicker", ui::kTop, {0.f, -90.f}, {700.f, 60.f});
   FitLabel(kicker, "BATTLE PASS", 44.f, kGold).characterSpacing = 12.f;
   Node& title = ui::Node(band, "Title", ui::kTop, {0.f, -175.f}, {860.f, 120.f});

@@ -57,11 +57,6 @@ Node& WorldLabelNode(Node& parent, std::string name, glm::vec2 position, glm::ve
 
 }  // namespace
 
-engine::AnimationCurve OpponentMissCurve() {
-  return engine::AnimationCurve({{0.f, 0.004f}, {0.1f, 0.02f}, {0.25f, 0.06f}, {0.5f, 0.16f}, {0.8f, 0.35f},
-                                 {1.f, 0.55f}});
-}
-
 MultiplayerLock& BuildOpponentLock(Node& holder) {
   LockBuildOptions options;
   options.name = "Opponent";
@@ -112,7 +107,6 @@ MultiplayerLock& BuildOpponentLock(Node& holder) {
   lock.nameText = &nameText;
   lock.placingText = &placingText;
   lock.bgSprite = &back;
-  lock.animationCurve = OpponentMissCurve();
   return lock;
 }
 

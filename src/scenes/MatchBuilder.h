@@ -18,10 +18,6 @@ class Lock;
 class MultiplayerLock;
 class MultiplayerMatch;
 
-// A computer opponent's chance to miss against its progress (correct taps / 100):
-// hardly ever in the first taps, then rising, so a race is decided in about a minute.
-engine::AnimationCurve OpponentMissCurve();
-
 // One opponent under `holder`: children 0 body, 5 name plate, 6 placing label.
 MultiplayerLock& BuildOpponentLock(engine::Node& holder);
 

@@ -36,6 +36,7 @@
 #include "scenes/OfflineBadgeBuilder.h"
 #include "scenes/PopupBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -59,7 +60,9 @@ constexpr float kIconSpacing = 205.f;
 constexpr float kIconLabelSize = 38.f;
 constexpr float kFooterY = 175.f;
 constexpr float kFooterIconSize = 104.f;
-constexpr glm::vec2 kNameSize{330.f, 96.f};
+// Wide enough between the footer icons that a name at the length limit stays readable.
+constexpr glm::vec2 kNameSize{500.f, 104.f};
+constexpr float kNameMinFontSize = 28.f;
 constexpr float kParticleSpeed = .6f;  // the menu is a calm place
 // The header row, in the header's own space (1040 wide, left edge at 0): room on the
 // left for a status badge, the two counters, the settings button on the right; the
@@ -216,13 +219,20 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   engine::Node& headerCanvas = scene.CreateNode("Header Canvas");
   headerCanvas.AddComponent<engine::Canvas>().sortOrder = kHeaderCanvasOrder;
   engine::Node& header = ui::Node(headerCanvas, "Header", ui::kTop, {0.f, kHeaderY}, kHeaderSize);
+  // Across the window, whatever its shape: counters at its left edge, settings at its right.
+  header.rect.anchorMin.x = 0.f;
+  header.rect.anchorMax.x = 1.f;
+  header.rect.sizeDelta.x = kHeaderSize.x - engine::Canvas::kReferenceSize.x;
   engine::Node& counters = ui::Fill(header, "Counters");
   engine::Node* starIcon = nullptr;
   engine::Node* gemIcon = nullptr;
   engine::Text& starText = Counter(counters, "Star Counter", kStarCounterLeft, starIcon, true);
   engine::Text& gemText = Counter(counters, "Gem Counter", kGemCounterLeft, gemIcon, false);
-  BubbleButton& settings = BuildBubbleButton(header, "Settings Button", "II", {1.f, .5f}, {-kSettingsSize / 2.f, 0.f},
-                                             glm::vec2(kSettingsSize), BubbleStyle::Orange());
+  const BubbleStyle settingsStyle = BubbleStyle::Orange();
+  BubbleButton& settings = BuildBubbleButton(header, "Settings Button", "", {1.f, .5f}, {-kSettingsSize / 2.f, 0.f},
+                                             glm::vec2(kSettingsSize), settingsStyle);
+  // A cog, not a pause mark: it opens the settings, and pauses only a game.
+  Icon(MenuIcon::Gear, kSettingsSize, settingsStyle)(ui::Node(settings.node(), "Icon", ui::kCentre, {0.f, 4.f}, glm::vec2(kSettingsSize)));
   BuildOfflineBadge(header);
 
   engine::Node& menuCanvas = scene.CreateNode("Main Menu Canvas");
@@ -251,6 +261,17 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   priceLabel.label = &ui::Label(priceText, std::to_string(PlayerManager::RandomHatPrice()), 30.f, Color{});
   priceLabel.label->autoSize = true;
   priceLabel.label->minFontSize = 18.f;
+  // The answer to a press without the stars: a tag of its own over the button, two lines
+  // at a readable size, not squeezed into the price's little pill.
+  engine::Node& note = ui::Node(buyHat.node(), "Not Enough Stars", ui::kTop, {0.f, 12.f}, {210.f, 92.f});
+  ui::Panel(note, Color::FromHex("#2A1F63"), 30.f);
+  engine::Node& noteText = ui::Node(note, "Text", ui::kCentre, {0.f, 0.f}, {190.f, 84.f});
+  priceLabel.note = &ui::Label(noteText, "", 30.f, ui::kWhite);
+  priceLabel.note->wrap = true;
+  priceLabel.note->autoSize = true;
+  priceLabel.note->minFontSize = 24.f;
+  priceLabel.noteTag = &note;
+  note.SetActive(false);
   const BubbleStyle hatsStyle = BubbleStyle::Pink(), passStyle = BubbleStyle::Blue();
   BubbleButton& hatsButton = BuildIconButton(row, "Hats Button", "HATS", ui::kCentre, {0.f, 0.f}, kIconSize, hatsStyle,
                                              Icon(MenuIcon::TopHat, kIconSize, hatsStyle));
@@ -286,10 +307,11 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
   engine::Node& nameText = name.node().GetChild(0);
   // Text lays out in its node's own size: a fixed one, for long names to shrink into.
   nameText.rect.anchorMin = nameText.rect.anchorMax = ui::kCentre;
-  nameText.rect.sizeDelta = kNameSize - glm::vec2(50.f, 10.f);
+  nameText.rect.sizeDelta = kNameSize - glm::vec2(40.f, 10.f);
   nameLabel.label = nameText.GetComponent<engine::Text>();
   nameLabel.label->autoSize = true;
-  nameLabel.label->minFontSize = 20.f;
+  nameLabel.label->minFontSize = kNameMinFontSize;
+  nameLabel.label->characterSpacing = 0.f;  // a long name needs the room more than the air
   BubbleButton& discord = BuildIconButton(scroll, "Discord Footer", "CHAT", ui::kBottom, {380.f, kFooterY},
                                           kFooterIconSize, chatStyle, Icon(MenuIcon::Chat, kFooterIconSize, chatStyle));
 

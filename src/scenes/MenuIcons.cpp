@@ -98,6 +98,10 @@ void BuildMenuIcon(engine::Node& node, MenuIcon icon, float size, Color accent) 
         k.Accent(k.Dot(.03f), at + glm::vec2(0.f, -.03f));
       }
       break;
+    case MenuIcon::Gear:
+      k.White(ShapeRenderer::Star{8, .4f * size, .31f * size}, {0.f, 0.f});
+      k.Accent(k.Dot(.13f), {0.f, 0.f});
+      break;
   }
 }
 

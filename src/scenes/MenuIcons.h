@@ -18,6 +18,7 @@ enum class MenuIcon {
   FollowPlus,  // a person with a plus: follow the developer
   Chat,        // a speech bubble: the players' chat
   Battle,      // two padlocks side by side: a match against other players
+  Gear,        // a cog: the settings
 };
 
 void BuildMenuIcon(engine::Node& node, MenuIcon icon, float size, engine::Color accent);

@@ -271,6 +271,7 @@ ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
   menu.closeButton = &close;
   menu.changeNameButton = &confirm;
   menu.inputField = &field;
+  menu.errorText = &errorText;
   menu.canvas->SetEnabled(false);
   manager.nameMenu = &menu;
   manager.profileErrorMessage = &errorText;

@@ -28,7 +28,7 @@ const Color kInk = Color::FromHex("#2A1F63");
 Node& Finger(Node& bubble) {
   // Points up-left at the bubble's middle from below its right edge.
   Node& finger = ui::Node(bubble, "Tutorial Hand", {1.f, 0.f}, {-10.f, -40.f}, {160.f, 200.f});
-  finger.localEulerAngles.z = 25.f;
+  finger.localEulerAngles.z = TutorialMenu::kFingerTilt;
   Node& hand = ui::Node(finger, "Hand", ui::kCentre, {0.f, 0.f}, {240.f, 300.f});
   hand.localScale = glm::vec3(.7f);
   BuildPointingHand(hand, kInk);
@@ -60,19 +60,6 @@ TutorialMenu& BuildTutorialMenu(engine::Scene& scene, const std::filesystem::pat
   dim.raycastTarget = true;
   dim.coversWindow = true;
 
-  Node& bubble = ui::Node(group, "Tutorial Bubble", ui::kCentre, {0.f, 0.f}, {300.f, 300.f});
-  auto& light = ui::Panel(bubble, Color::FromHex("#FFFFFF").WithAlpha(.22f));
-  light.shape = engine::Image::Shape::Circle;
-  light.gradient = engine::Gradient::Radial;
-  light.gradientColor = Color::FromHex("#FFFFFF").WithAlpha(.04f);
-  light.raycastTarget = true;
-  auto& rim = ui::Panel(ui::Fill(bubble, "Rim"), Color::FromHex("#FFE066"));
-  rim.shape = engine::Image::Shape::Ring;
-  rim.thickness = 12.f;
-  tutorial.bubble = &bubble;
-  tutorial.bubbleButton = &bubble.AddComponent<engine::Button>();
-  tutorial.tutFinger = &Finger(bubble);
-
   Node& panel = ui::Node(group, "Tutorial Panel", ui::kCentre, {0.f, -520.f}, {940.f, 330.f});
   tutorial.tutPanel = &panel;
   auto& card = ui::Panel(panel, Color::FromHex("#F3EEFF"), 56.f);
@@ -88,6 +75,20 @@ TutorialMenu& BuildTutorialMenu(engine::Scene& scene, const std::filesystem::pat
   BubbleButton& next = BuildBubbleButton(panel, "Tutorial Next Button", "NEXT", {1.f, 0.f}, {-150.f, 10.f},
                                          {240.f, 110.f}, BubbleStyle::Green());
   tutorial.nextTutButton = &next;
+  // After the panel: the ring and the hand are drawn over it.
+  Node& bubble = ui::Node(group, "Tutorial Bubble", ui::kCentre, {0.f, 0.f}, {300.f, 300.f});
+  auto& light = ui::Panel(bubble, Color::FromHex("#FFFFFF").WithAlpha(.22f));
+  light.shape = engine::Image::Shape::Circle;
+  light.gradient = engine::Gradient::Radial;
+  light.gradientColor = Color::FromHex("#FFFFFF").WithAlpha(.04f);
+  light.raycastTarget = true;
+  auto& rim = ui::Panel(ui::Fill(bubble, "Rim"), Color::FromHex("#FFE066"));
+  rim.shape = engine::Image::Shape::Ring;
+  rim.thickness = 12.f;
+  tutorial.bubble = &bubble;
+  tutorial.bubbleButton = &bubble.AddComponent<engine::Button>();
+  tutorial.tutFinger = &Finger(bubble);
+
   return tutorial;
 }
 

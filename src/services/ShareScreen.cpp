@@ -36,7 +36,7 @@ void ShareScreen::SetGradient(const ColorGradient& gradient) {
   backgroundImage->material->SetColor("_Color1", gradient.end);
 }
 
-void ShareScreen::CopyLock(engine::Node& holder, const LockAnimator& lockSpawn) {
+LockAnimator& ShareScreen::CopyLock(engine::Node& holder, const LockAnimator& lockSpawn) {
   if (holder.childCount() > 0) holder.GetChild(0).Destroy();
   Lock& copy = BuildLock(holder, LockBuildOptions{.name = "Share Lock", .pressable = false, .acceptsKeys = false});
   copy.node().SetSiblingIndex(0);
@@ -50,6 +50,7 @@ void ShareScreen::CopyLock(engine::Node& holder, const LockAnimator& lockSpawn) 
     if (from->material) to->material = std::make_shared<engine::Material>(*from->material);
   }
   if (look.numText && lockSpawn.numText) look.numText->text = lockSpawn.numText->text;
+  return look;
 }
 
 void ShareScreen::SetupHatBuy(const HatItem& hatItem) {
@@ -66,7 +67,12 @@ void ShareScreen::SetupHatBuy(const HatItem& hatItem) {
 void ShareScreen::SetupSinglePlayer(int level, GameMode gameMode, const LockAnimator& lockSpawn,
                                     const ColorGradient& bgGradient) {
   Show(false, true, false);
-  if (spLock) CopyLock(*spLock, lockSpawn);
+  if (spLock) {
+    // The beaten level's lock, not the next one already waiting: no taps to go, no goal.
+    LockAnimator& look = CopyLock(*spLock, lockSpawn);
+    look.UpdateFaceText(0);
+    if (look.goalFace) look.goalFace->localScale = glm::vec3(0.f);
+  }
   if (spText) spText->text = ShareTexts::LevelLine(level);
   if (descriptionText) descriptionText->text = ShareTexts::LevelCaption(level, gameMode);
   if (overlayImage) overlayImage->color = bgSprites[1];

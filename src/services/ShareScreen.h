@@ -48,7 +48,7 @@ class ShareScreen : public engine::Component {
   void Show(bool hat, bool single, bool multi);
   void SetGradient(const ColorGradient& gradient);
   // Replaces the holder's first child with a copy of the lock's look.
-  static void CopyLock(engine::Node& holder, const LockAnimator& lockSpawn);
+  static LockAnimator& CopyLock(engine::Node& holder, const LockAnimator& lockSpawn);
 };
 
 }  // namespace SnapOpen

@@ -15,7 +15,9 @@ constexpr Failure kEvery[] = {
     Failure::PrizeNotOpened,    Failure::LeaderboardUnavailable, Failure::MultiplayerUnreachable,
     Failure::MatchAlreadyOpen,  Failure::MatchNotSetUp,
     Failure::VideoUnavailable,  Failure::ShareFailed,         Failure::LinkNotOpened,
+    Failure::MatchConnectionLost, Failure::MatchServerRestarted, Failure::PlayingElsewhere,
     Failure::SaveRestored,      Failure::SaveLost,            Failure::TutorialMissing,
+    Failure::RewardRefused,
 };
 
 // A sentence for people: short, ending as a sentence does, with nothing of the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/BubbleButton.h"
+#include "app/HatPriceLabel.h"
 #include "app/MasterManager.h"
 #include "app/MenuManager.h"
 #include "app/MenuUI.h"
@@ -20,6 +21,8 @@
 #include "platform/render/DrawOrder.h"
 #include "platform/render/GradientQuad.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/text/FontLibrary.h"
+#include "platform/render/text/Text.h"
 #include "player/PlayerManager.h"
 #include "scenes/InGameUIBuilder.h"
 #include "scenes/MenuBuilder.h"
@@ -28,7 +31,7 @@
 namespace SnapOpen {
 namespace {
 
-const glm::vec2 kWindows[] = {{540.f, 960.f}, {1080.f, 1920.f}, {1280.f, 720.f}};
+const glm::vec2 kWindows[] = {{540.f, 960.f}, {1080.f, 1920.f}, {1080.f, 2400.f}, {1280.f, 720.f}};
 
 class MenuLayoutTest : public testing::WidgetFixture {
  protected:
@@ -94,10 +97,63 @@ TEST_F(MenuLayoutTest, TheHeaderRowKeepsTheTitleCountersRingAndSettingsApart) {
     for (const char* name : {"Star Counter", "Gem Counter", "Settings Button", "Star Progress", "Mode Level Text"})
       parts.emplace_back(name, OnScreen(Find(name), window));
     ExpectApart(parts, window);
-    // Room is left at the counters' left for a status badge.
+    // Room is left at the counters' left, from the window's edge, for a status badge;
+    // the settings button sits at the window's right edge whatever its shape.
     const engine::Rect star = parts[0].second;
-    EXPECT_GE((star.min.x - engine::Canvas::Viewport(window).min.x) / engine::Canvas::ScaleFor(window), 90.f);
+    EXPECT_GE(star.min.x / engine::Canvas::ScaleFor(window), 90.f);
+    EXPECT_LE((window.x - parts[2].second.max.x) / engine::Canvas::ScaleFor(window), 40.f);
   }
+}
+
+// A tall phone leaves no empty bands above the header or below the footer: both keep
+// to the window's own edges, as on a 9:16 one.
+TEST_F(MenuLayoutTest, TheHeaderAndTheFooterSitAtTheWindowsTopAndBottomEdges) {
+  menu->ShowMenu(true);
+  Step();
+  for (glm::vec2 window : kWindows) {
+    SCOPED_TRACE(::testing::Message() << window.x << "x" << window.y);
+    const float scale = engine::Canvas::ScaleFor(window);
+    EXPECT_LE(OnScreen(Find("Settings Button"), window).min.y / scale, 60.f);
+    EXPECT_LE((window.y - OnScreen(Find("Name Button"), window).max.y) / scale, 150.f);
+  }
+}
+
+// The widest name the entry takes still fits its button at a size a player can read.
+TEST_F(MenuLayoutTest, ANameAtTheLengthLimitFitsTheNameButtonReadably) {
+  engine.AddService<engine::FontLibrary>();
+  menu->ShowMenu(true);
+  auto& label = *Find("Name Button").GetChild(0).GetComponent<engine::Text>();
+  for (const std::string name : {std::string(16, 'W'), std::string("MMMMMMMM MMMMMMM")}) {
+    label.text = name;
+    const float size = label.layout().fontSize();
+    glm::vec2 min, max;
+    label.Rect(min, max);
+    EXPECT_GE(size, 28.f) << name;
+    float left = max.x, right = min.x;
+    for (const engine::CharQuad& quad : label.quads())
+      for (glm::vec2 corner : quad.corners) left = std::min(left, corner.x), right = std::max(right, corner.x);
+    EXPECT_GE(left, min.x - 0.5f) << name;
+    EXPECT_LE(right, max.x + 0.5f) << name;
+    // 14 pixels at the smallest window, a 540 x 960 phone.
+    EXPECT_GE(size * engine::Canvas::ScaleFor({540.f, 960.f}), 14.f) << name;
+  }
+}
+
+// "NOT ENOUGH STARS" reads whole on its tag, at a size a player can read.
+TEST_F(MenuLayoutTest, TheNotEnoughStarsTagHoldsItsWordsReadably) {
+  engine.AddService<engine::FontLibrary>();
+  menu->ShowMenu(true);
+  auto* price = menuUI->buyHatButton->node().GetComponentInChildren<HatPriceLabel>();
+  ASSERT_TRUE(price && price->note);
+  price->SayNotEnoughStars();
+  engine::Text& note = *price->note;
+  EXPECT_GE(note.layout().fontSize(), 24.f);
+  glm::vec2 min, max;
+  note.Rect(min, max);
+  for (const engine::CharQuad& quad : note.quads())
+    for (glm::vec2 corner : quad.corners) {
+      EXPECT_TRUE(corner.x >= min.x - .5f && corner.x <= max.x + .5f && corner.y >= min.y - .5f && corner.y <= max.y + .5f);
+    }
 }
 
 TEST_F(MenuLayoutTest, TheMenusLogoButtonsAndCardsNeverSitOnEachOther) {

@@ -208,10 +208,14 @@ TEST_F(MenuTest, BuyingAHatNeedsTheStarsAConnectionAndNoOtherPurchase) {
     EXPECT_FALSE(menuUI->isBuyingHat);
     EXPECT_EQ(player->displayStars, c.stars);
     EXPECT_EQ(price->saying(), c.saysShort);
-    EXPECT_EQ(price->label->text == HatPriceLabel::kNotEnoughStars, c.saysShort);
+    // On a tag of its own, never squeezed into the price's pill.
+    ASSERT_NE(price->note, nullptr);
+    EXPECT_EQ(price->note->node().activeInHierarchy(), c.saysShort);
+    if (c.saysShort) EXPECT_EQ(price->note->text, HatPriceLabel::kNotEnoughStars);
+    EXPECT_NE(price->label->text, HatPriceLabel::kNotEnoughStars);
     Run(HatPriceLabel::kNoteSeconds + .1f);
     EXPECT_FALSE(price->saying());
-    EXPECT_NE(price->label->text, HatPriceLabel::kNotEnoughStars);
+    EXPECT_FALSE(price->note->node().activeInHierarchy());
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/TempDir.h"
 #include "platform/input/Button.h"
 #include "platform/input/InputRouter.h"
+#include "platform/input/OnPressButton.h"
 #include "platform/input/Toggle.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/TweenManager.h"
@@ -198,6 +199,19 @@ TEST_F(PauseMenuTest, EscapeOpensAndClosesItExceptInAMatch) {
   input->InjectKey("Escape");
   Step();
   EXPECT_FALSE(pause->opened());
+}
+
+// The daily calendar, say, is up: Escape opens no second panel over it.
+TEST_F(PauseMenuTest, EscapeOpensNothingOverAnotherPanel) {
+  auto& panel = engine.scenes().CreateScene("panel").CreateNode("Calendar").AddComponent<engine::OnPressButton>();
+  engine.modalPanels().Hold(panel);
+  input->InjectKey("Escape");
+  Step();
+  EXPECT_FALSE(pause->opened());
+  engine.modalPanels().Release(panel);
+  input->InjectKey("Escape");
+  Step();
+  EXPECT_TRUE(pause->opened());
 }
 
 }  // namespace

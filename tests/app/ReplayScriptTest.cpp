@@ -47,8 +47,24 @@ TEST(ReplayScriptTest, AWaitEndsItsBatch) {
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[1].kind, ReplayStep::Kind::Wait);
   EXPECT_EQ(first[1].argument, "Open Button");
+  EXPECT_EQ(first[1].count, 1);
   EXPECT_EQ(script.TakeDue(10).size(), 2u);
   EXPECT_TRUE(script.finished());
+}
+
+TEST(ReplayScriptTest, AWaitMayCountTheNodesItWaitsFor) {
+  const std::pair<const char*, std::pair<int, const char*>> cases[] = {
+      {"1 wait 2 Player Placing", {2, "Player Placing"}},
+      {"1 wait 10   Row", {10, "Row"}},
+      {"1 wait 3D Button", {1, "3D Button"}},
+      {"1 wait 7", {1, "7"}},
+  };
+  for (const auto& [text, expected] : cases) {
+    const auto steps = ParseText(text).steps();
+    ASSERT_EQ(steps.size(), 1u) << text;
+    EXPECT_EQ(steps[0].count, expected.first) << text;
+    EXPECT_EQ(steps[0].argument, expected.second) << text;
+  }
 }
 
 TEST(ReplayScriptTest, BadLinesNameTheirLine) {
@@ -64,6 +80,7 @@ TEST(ReplayScriptTest, BadLinesNameTheirLine) {
       {"1 click", "click needs an argument"},
       {"1 type", "type needs the text"},
       {"1 wait", "wait needs an argument"},
+      {"1 wait 0 Row", "a count of 1 or more"},
       {"1 type ", "type needs the text"},
       {"1 jump", "unknown action"},
       {"-1 quit", "expected a time"},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "WidgetFixture.h"
@@ -104,6 +106,40 @@ TEST_F(TutorialMenuTest, StepsWaitForTheNextButtonOrTheirControlAndSkipWhatIsNot
   EXPECT_EQ(plays, 1);
   Run(TutorialMenu::kFadeSeconds + kFrame);
   EXPECT_FALSE(CanvasOn());
+}
+
+// A control at either edge of the window: the ring and the hand stay whole on screen,
+// the hand on the side towards the middle, and both are drawn over the step's panel.
+TEST_F(TutorialMenuTest, TheRingAndTheHandStayOnScreenOverThePanelAtEitherEdge) {
+  Build(R"({
+    "Intro": [
+      {"text": "Right", "yPos": -400, "showNext": true, "isHighlight": true, "control": "Play Button",
+       "size": [230, 250], "showHand": true, "delay": 0.1},
+      {"text": "Left", "yPos": -400, "showNext": true, "isHighlight": true, "control": "Play Button",
+       "size": [230, 250], "showHand": true, "delay": 0.1}
+    ],
+    "HatMenu": []
+  })");
+  const engine::Node& group = *tutorial->bubble->parent();
+  const auto at = [&](const engine::Node* n) {
+    for (std::size_t i = 0; i < group.childCount(); ++i)
+      if (&group.GetChild(i) == n) return i;
+    return group.childCount();
+  };
+  EXPECT_GT(at(tutorial->bubble), at(tutorial->tutPanel));
+  play->node().rect.sizeDelta = {160.f, 160.f};
+  for (float x : {440.f, -440.f}) {
+    play->node().rect.anchoredPosition = {x, 300.f};
+    if (x > 0.f) Start(); else Next();
+    Run(.8f);
+    const glm::vec2 window = input->screenSize();
+    for (const engine::Node* part : {tutorial->bubble, &tutorial->tutFinger->GetChild(0)}) {
+      const auto box = input->ScreenRectOf(engine, *part);
+      ASSERT_TRUE(box) << part->name();
+      EXPECT_TRUE(box->min.x >= 0.f && box->max.x <= window.x && box->min.y >= 0.f && box->max.y <= window.y)
+          << part->name() << " at x " << x << ": " << box->min.x << ".." << box->max.x;
+    }
+  }
 }
 
 TEST_F(TutorialMenuTest, TheLastStepsOnNextRunsOnceBeforeTheTourCloses) {

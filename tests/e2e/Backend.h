@@ -39,6 +39,8 @@ class Backend {
     config.listen = "127.0.0.1:0";
     config.db = db_;
     config.api.ratePerTicket = config.api.ratePerAddress = 0;
+    // A headless run plays many times faster than a player can: no budgets.
+    config.api.starsPerHour = config.api.gemsPerHour = config.api.playSpeed = 0;
     config.shutdownGraceSeconds = 1;
     port_ = server_.Start(config);
   }

@@ -1,9 +1,10 @@
 // One quick match end to end: three game processes against one backend play a ten-lock
-// match to its end. One plays every goal, one never taps and is out at its first goal,
-// one taps wrong a while after the race is on. All three must start at the same moment
-// of the room's clock, show the same computer opponents and see the players go out in
-// the same order; afterwards the backend holds each player's points and gems for the
-// placing that player's own screen showed.
+// match. One never taps and is out at its first goal; the other two play every goal
+// and tap wrong on seeing, one the first loss, the other the second. All three must
+// start at the same moment of the room's clock, show the same computer opponents and
+// see the same locks go out in the same order at the same moments; afterwards the
+// backend holds each player's points and gems for the placing that player's own screen
+// showed.
 #include <gtest/gtest.h>
 
 #ifdef SNAPOPEN_SERVER_BINARY
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -135,17 +137,24 @@ class MatchRunTest : public ::testing::Test {
 };
 
 TEST_F(MatchRunTest, ThreePlayersStartTogetherSeeTheSameMatchAndArePaidTheirPlacings) {
-  const fs::path script = dir / "late-miss.txt";
-  // Game seconds after the first lock out on this screen: well after the silent player's loss.
-  std::ofstream(script) << "0 wait Placing\n3 key Space\n3.05 key Space\n3.1 key Space\n";
-  Player& winner = Launch("winner", {"--autoplay", "--seed", "1"});
+  // Each loss follows the sight of the one before: "late" taps wrong once the silent
+  // player's lock is out on its screen, "last" once two players' locks are. However fast
+  // each process runs, the order is the script's.
+  const fs::path late_script = dir / "late.txt";
+  const fs::path last_script = dir / "last.txt";
+  const std::string wrong_taps = "0.1 key Space\n0.15 key Space\n0.2 key Space\n";
+  std::ofstream(late_script) << "0 wait Player Placing\n" << wrong_taps;
+  std::ofstream(last_script) << "0 wait 2 Player Placing\n" << wrong_taps;
+  Player& last = Launch("last", {"--autoplay", "--seed", "1", "--input", last_script.string()});
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   Player& silent = Launch("silent", {"--seed", "2"});
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  Player& late = Launch("late", {"--autoplay", "--seed", "3", "--input", script.string()});
+  Player& late = Launch("late", {"--autoplay", "--seed", "3", "--input", late_script.string()});
 
   ASSERT_TRUE(Within(std::chrono::seconds(50 * kSlowdown), [&] {
-    return winner.Logged("match won, placing 1") && silent.Logged("match lost") && late.Logged("match lost");
+    for (const Player& p : players)
+      if (Captures(p.Output(), R"((eliminated actor \d+ placing))").size() < 3 || !p.Logged("match lost")) return false;
+    return true;
   })) << Report();
 
   // The same start moment on the room's clock, within a frame: each screen starts in
@@ -164,22 +173,47 @@ TEST_F(MatchRunTest, ThreePlayersStartTogetherSeeTheSameMatchAndArePaidTheirPlac
   for (double s : starts) EXPECT_NEAR(s, starts[0], frame) << Report();
 
   // The same computer opponents.
-  const auto computers = Captures(winner.Output(), R"(opponents: .*; computers: (.*))");
+  const auto computers = Captures(last.Output(), R"(opponents: .*; computers: (.*))");
   ASSERT_EQ(computers.size(), 1u);
   EXPECT_EQ(std::count(computers[0].begin(), computers[0].end(), ','), 6) << computers[0];
   for (const Player& p : players) EXPECT_EQ(Captures(p.Output(), R"(opponents: .*; computers: (.*))"), computers) << p.role;
 
-  // The players out in the same order everywhere: the silent one, the late one, the winner last.
-  ASSERT_TRUE(Within(std::chrono::seconds(10 * kSlowdown), [&] {
-    for (const Player& p : players)
-      if (Captures(p.Output(), R"(eliminated actor (\d+) placing)").size() < 3) return false;
-    return true;
-  })) << Report();
-  const std::vector<std::string> order = {std::to_string(silent.Actor()), std::to_string(late.Actor()),
-                                          std::to_string(winner.Actor())};
-  for (const Player& p : players) EXPECT_EQ(Captures(p.Output(), R"(eliminated actor (\d+) placing)"), order) << p.role;
-  EXPECT_EQ(winner.Placing(), 1);
+  // The same eliminations everywhere, players and computers alike, in the same order
+  // with the same placings at the same moments of the room's clock.
+  struct Out {
+    std::string who, placing;
+    double at;
+  };
+  auto outs = [](const Player& p) {
+    std::vector<Out> found;
+    const std::regex re(R"(eliminated (actor \d+|computer \S+) placing (\d+) at ([\d.]+))");
+    std::istringstream in(p.Output());
+    for (std::string line; std::getline(in, line);)
+      if (std::smatch m; std::regex_search(line, m, re)) found.push_back({m[1], m[2], std::stod(m[3])});
+    return found;
+  };
+  std::vector<std::vector<Out>> seen;
+  std::size_t common = SIZE_MAX;
+  for (const Player& p : players) {
+    seen.push_back(outs(p));
+    common = std::min(common, seen.back().size());
+  }
+  ASSERT_GE(common, 3u);
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    for (std::size_t k = 0; k < common; ++k) {
+      SCOPED_TRACE(players[i].role + " elimination " + std::to_string(k));
+      EXPECT_EQ(seen[i][k].who, seen[0][k].who);
+      EXPECT_EQ(seen[i][k].placing, seen[0][k].placing);
+      EXPECT_NEAR(seen[i][k].at, seen[0][k].at, frame);
+    }
+  std::vector<std::string> humans;
+  for (const Out& out : seen[0])
+    if (out.who.starts_with("actor ")) humans.push_back(out.who.substr(6));
+  EXPECT_EQ(humans, (std::vector<std::string>{std::to_string(silent.Actor()), std::to_string(late.Actor()),
+                                               std::to_string(last.Actor())}))
+      << Report();
   EXPECT_GT(silent.Placing(), late.Placing());
+  EXPECT_GT(late.Placing(), last.Placing());
 
   // Each account holds the points and gems of its own placing, once the panels have paid.
   const Json info = Json::parse(Read(fs::path(SNAPOPEN_E2E_ASSETS) / "title-data" / "multiplayerInfo.json"));

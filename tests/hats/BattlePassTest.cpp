@@ -107,6 +107,9 @@ TEST_F(BattlePassTest, TheScreenShowsEveryTierWithItsPriceAndGreysTheOnesTooDear
   EXPECT_EQ(pass->gemText->text, "150");
   ASSERT_EQ(pass->cells().size(), 7u);
   EXPECT_EQ(Tier(1).lockTitleText->text, "Tier 1");
+  // Each row names the hat it holds under its tier.
+  EXPECT_EQ(Tier(3).hatNameText->text, hats->GetHatItem("pirate_hat").displayName);
+  EXPECT_FALSE(Tier(3).hatNameText->text.empty());
   EXPECT_EQ(Tier(1).gemCountText->text, "20");
   EXPECT_EQ(Tier(6).gemCountText->text, "150");
   EXPECT_FLOAT_EQ(Tier(6).group->alpha, 1.f) << "150 gems reach a tier of 150";

@@ -70,6 +70,22 @@ TEST_F(LockTest, TouchIsJudgedOnTheAnglesRecordedAtTheLastFrame) {
   EXPECT_TRUE(rounds.empty());
 }
 
+// A level picked from the pause menu sets the lock up again in the middle of a round.
+TEST_F(LockTest, SetUpAgainMidRoundTheLockIsReadyAndATouchStartsItTurning) {
+  Play(GameMode::Classic, 5);
+  lock->CheckGoal();
+  Step(5);
+  ASSERT_TRUE(lock->isPlaying);
+  Play(GameMode::Classic, 7);
+  EXPECT_FALSE(lock->isPlaying);
+  EXPECT_EQ(Face(), "7");
+  lock->CheckGoal();
+  ASSERT_TRUE(lock->isPlaying);
+  const float angle = lock->dialAngle;
+  Step(5);
+  EXPECT_NE(lock->dialAngle, angle);
+}
+
 TEST_F(LockTest, PassingTheGoalEndsTheRoundOnlyBeyondSixteenDegrees) {
   Play(GameMode::Classic, 3);
   lock->CheckGoal();
@@ -182,13 +198,16 @@ TEST_F(LockTest, ShiftyMarkerTurnsWithTheGoal) {
 
 TEST_F(LockTest, DialKeepsTurningWhenAFarGoalOutlastsOneTurn) {
   Play(GameMode::Endless, 1);
+  // A goal 350 degrees ahead of a counter-clockwise sweep: one turn leaves the needle
+  // 10 degrees past it, short of a miss. The needle goes on turning, so the goal is
+  // still missed.
+  GameManager::startCounterClockwise = true;
+  LockUtils::goalPositions[0] = Goal(350.f, false);
+  lock->ResetLock(0);
   lock->CheckGoal();
   ASSERT_TRUE(lock->isPlaying);
-  // A goal 350 degrees ahead: one turn leaves the needle 10 degrees past it, short of
-  // a miss. The needle goes on turning, so the goal is still missed.
-  const float dir = lock->isClockwise ? -1.f : 1.f;
-  lock->goalRotator->localEulerAngles.z = lock->dialRotator->localEulerAngles.z + dir * 350.f;
-  lock->weirdCheck = true;
+  ASSERT_FALSE(lock->isClockwise);
+  ASSERT_TRUE(lock->weirdCheck);
   const double started = engine.time().time;
   while (rounds.empty()) {
     Step();

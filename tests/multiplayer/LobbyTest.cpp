@@ -2,8 +2,11 @@
 // game's engine on the manual clock, other players as bare room clients.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "app/AssetsDir.h"
 #include "app/ErrorPopup.h"
@@ -104,9 +107,23 @@ class LobbyTest : public RoomFixture {
     ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Connected; }));
     popups->Initialize();
   }
+  // The lobby counts from the moment it asks for a room, so waiting on the service must
+  // not let game time pass: a frame runs only once an answer has come in.
+  bool Answered(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      for (auto* peer : peers) peer->Pump(*engine);
+      if (engine->mainThread().pending() > 0)
+        Step();
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
   void OpenLobby() {
     popups->ShowLobby();
-    ASSERT_TRUE(Until([&] { return Rooms().inRoom() && lobby->numRealPlayersLobby > 0; }));
+    ASSERT_TRUE(Answered([&] { return Rooms().inRoom() && lobby->numRealPlayersLobby > 0; }));
   }
   std::unique_ptr<Peer> Hosting(const std::string& room, const Json& props, int maxPlayers = 10) {
     auto host = NewPeer("host-" + room);
@@ -169,8 +186,8 @@ std::uint32_t SeedThatFillsInTime() {
 TEST_F(LobbyTest, AloneTheCountdownRunsFromFifteenWhileInventedPlayersFillTheTenBubbles) {
   Ready();
   engine::Random::InitState(SeedThatFillsInTime());
-  const double opened = Now();
   OpenLobby();
+  const double opened = Now();  // the count runs from the room's making
   EXPECT_TRUE(lobby->isOpen());
   EXPECT_EQ(Countdown(), "Starting in 15");
   EXPECT_EQ(Info(), "1 / 10 PLAYERS");
@@ -294,7 +311,7 @@ TEST_F(LobbyTest, TenRealPlayersSendTheMatchOffAtTheNextTick) {
   Run(2.f);  // an invented player or two first
   ASSERT_GE(lobby->numFakePlayersLobby, 1);
   for (auto& other : others) other->rooms->JoinRoom("ROOM_ZED");
-  ASSERT_TRUE(Until([&] { return lobby->numRealPlayersLobby == 10; }));
+  ASSERT_TRUE(Answered([&] { return lobby->numRealPlayersLobby == 10; }));
   EXPECT_EQ(lobby->count, 0);
   EXPECT_EQ(Countdown(), "Starting in 0");
   EXPECT_EQ(Info(), "10 / 10 PLAYERS");  // never more than the room holds
@@ -334,6 +351,7 @@ TEST_F(LobbyTest, ClosingStopsTheCountdownAndTheInventedPlayersAndLeavesTheRoom)
   watcher->rooms->LeaveRoom(true);
   popups->ShowLobby();
   lobby->Close();
+  ASSERT_TRUE(Answered([&] { return Rooms().state() != engine::RoomClient::State::Joining; }));
   Run(2.f);
   EXPECT_FALSE(Rooms().inRoom());
   EXPECT_EQ(Rooms().state(), engine::RoomClient::State::Connected);
@@ -371,7 +389,8 @@ TEST_F(LobbyTest, PlayAgainAfterAMatchEndsWithTheLobbyOpenInANewRoom) {
   EXPECT_FALSE(lobby->shown());
 
   master->BackToMenu(true);
-  ASSERT_TRUE(Until([&] { return !MasterManager::inGame && lobby->shown() && lobby->numRealPlayersLobby == 1; }));
+  ASSERT_TRUE(Until([&] { return !MasterManager::inGame && lobby->shown(); }));
+  ASSERT_TRUE(Answered([&] { return lobby->numRealPlayersLobby == 1; }));
   EXPECT_TRUE(lobby->isOpen());
   EXPECT_EQ(manager->roomName, "ROOM_ZED");
   EXPECT_FALSE(Started());  // a fresh room, not the last match's

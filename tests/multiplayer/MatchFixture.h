@@ -88,7 +88,7 @@ class MatchFixture : public RoomFixture {
   // Past the count: the race runs from the next frames on. The computers stay in unless
   // a test puts them out.
   void Race() {
-    for (MultiplayerLock* computer : Computers()) computer->animationCurve = engine::AnimationCurve();
+    for (MultiplayerLock* computer : Computers()) computer->outAt = std::numeric_limits<double>::infinity();
     now = start + 10.05;
     Step(2);
     ASSERT_TRUE(game->playerLock->isPlaying);

@@ -1,5 +1,5 @@
-// An opponent lock on its own, on the manual clock: how it takes a passed goal, its
-// miss chance, the placing texts, and the fixed-seed test bench.
+// An opponent lock on its own, on the manual clock: how it takes a passed goal, the
+// placing texts, and the fixed-seed test bench.
 #include <gtest/gtest.h>
 
 #include "app/AssetsDir.h"
@@ -60,52 +60,19 @@ TEST_F(MultiplayerLockTest, TheBenchSeedsItsRowOfRobotsAndStartsThem) {
   }
 }
 
-TEST_F(MultiplayerLockTest, APassedGoalIsAHitOrAMissByTypeAndChance) {
-  struct Case {
-    PlayerType type;
-    float chance;
-    bool hit;
-  };
-  for (const Case c : {Case{PlayerType::AI, 0.f, true}, Case{PlayerType::AI, 1.01f, false},
-                       Case{PlayerType::Human, 1.01f, true}}) {
-    SCOPED_TRACE(static_cast<int>(c.type) * 10 + static_cast<int>(c.chance));
+TEST_F(MultiplayerLockTest, APassedGoalIsAHitForEitherKindOfOpponent) {
+  // Computers go out by their race, on the match's clock; never at a goal by a draw.
+  for (const PlayerType type : {PlayerType::AI, PlayerType::Human}) {
+    SCOPED_TRACE(static_cast<int>(type));
     MultiplayerLock& lock = *locks[0];
-    lock.InitializeMultiplayer(c.type, "X");
-    lock.animationCurve = engine::AnimationCurve({{0.f, c.chance}, {1.f, c.chance}});
+    lock.InitializeMultiplayer(type, "X");
     lock.StartGame();
     ASSERT_TRUE(lock.isPlaying);
-    bool ended = false;
-    const auto key = lock.onEndRound.AddListener([&](bool, int) { ended = true; });
-    lock.OnMiss();
-    EXPECT_EQ(lock.currentCorrectTaps, c.hit ? 1 : 0);
-    EXPECT_EQ(lock.isPlaying, c.hit);
-    EXPECT_EQ(ended, !c.hit);
-    lock.onEndRound.RemoveListener(key);
+    const int before = lock.currentCorrectTaps;
+    for (int i = 0; i < 50; ++i) lock.OnMiss();
+    EXPECT_EQ(lock.currentCorrectTaps, before + 50);
+    EXPECT_TRUE(lock.isPlaying);
   }
-}
-
-TEST_F(MultiplayerLockTest, TheMissChanceIsTheCurveAtTheShareOfAHundredTaps) {
-  const MultiplayerLock& lock = *locks[0];
-  const engine::AnimationCurve curve = OpponentMissCurve();
-  EXPECT_FLOAT_EQ(lock.MissChance(0), curve.Evaluate(0.f));
-  EXPECT_FLOAT_EQ(lock.MissChance(50), curve.Evaluate(0.5f));
-  EXPECT_FLOAT_EQ(lock.MissChance(100), curve.Evaluate(1.f));
-  EXPECT_FLOAT_EQ(lock.MissChance(250), curve.Evaluate(1.f));
-  // A race: the first taps are hardly ever missed, and the chance only rises.
-  EXPECT_LT(lock.MissChance(0), 0.01f);
-  EXPECT_GT(lock.MissChance(100), 0.4f);
-  for (int taps = 1; taps <= 100; ++taps) EXPECT_GE(lock.MissChance(taps), lock.MissChance(taps - 1)) << taps;
-}
-
-TEST_F(MultiplayerLockTest, ComputersOnTheirCurveRaceForAWhileAndThenGoOut) {
-  int frames = 0;
-  auto inPlay = [&] { return std::count_if(locks.begin(), locks.end(), [](auto* l) { return l->isPlaying; }); };
-  for (; inPlay() > 0 && frames < 60 * 600; ++frames) {
-    Step();
-    if (frames == 60 * 5) EXPECT_EQ(inPlay(), 3) << "out within the first seconds";
-  }
-  EXPECT_EQ(inPlay(), 0);
-  for (MultiplayerLock* lock : locks) EXPECT_GE(lock->currentCorrectTaps, 5);
 }
 
 TEST(PlacingTextTest, SuffixesAreTheFourPlainOnes) {

@@ -34,15 +34,16 @@ class MultiplayerManagerTest : public RoomFixture {
   engine::NetworkedView* view = nullptr;
 };
 
-TEST_F(MultiplayerManagerTest, TheFirstQuickMatchCreatesTheRoomAndSaysSoBeforeTheAnswer) {
+TEST_F(MultiplayerManagerTest, TheFirstQuickMatchMakesTheRoomInOneStepAndSaysSoOnce) {
   Online();
-  std::optional<bool> inRoomWhenCreated;
+  ASSERT_TRUE(Rooms().Offers("joinOrCreate"));
+  std::vector<bool> inRoomWhenCreated;
   std::vector<std::pair<bool, int>> lobby;
-  manager->onCreateRoom.AddListener([&] { inRoomWhenCreated = Rooms().inRoom(); });
+  manager->onCreateRoom.AddListener([&] { inRoomWhenCreated.push_back(Rooms().inRoom()); });
   manager->onUpdateLobby.AddListener([&](bool master, int players) { lobby.emplace_back(master, players); });
   manager->JoinRoom();
-  EXPECT_EQ(inRoomWhenCreated, false);
   ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
+  EXPECT_EQ(inRoomWhenCreated, std::vector<bool>{true});
   EXPECT_EQ(manager->roomName, "ROOM_ZED");
   EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomseed"], manager->roomSeed);
   EXPECT_EQ(manager->myCurrentRoom()->maxPlayers, manager->info.maxPlayersPerRoom);
@@ -76,7 +77,7 @@ TEST_F(MultiplayerManagerTest, WithEveryRoomFullOrClosedTheRandomJoinFailsAndARo
   EXPECT_EQ(manager->roomName, "ROOM_ZED");
 }
 
-TEST_F(MultiplayerManagerTest, OnlyAStartOfTrueStartsTheMatch) {
+TEST_F(MultiplayerManagerTest, OnlyTheServersStartStartsTheMatch) {
   Online();
   auto host = NewPeer("host");
   engine::RoomOptions options;
@@ -87,19 +88,22 @@ TEST_F(MultiplayerManagerTest, OnlyAStartOfTrueStartsTheMatch) {
   ASSERT_TRUE(Until([&] { return Rooms().inRoom(); }));
   EXPECT_EQ(manager->roomSeed, 77);
 
-  for (const Json& update : {Json{{"start", false}}, Json{{"starttime", 3.0}}, Json{{"start", "yes"}}}) {
+  // A master writing the start itself is refused, so nothing starts.
+  for (const Json& update : {Json{{"mode", 1}}, Json{{"start", true}, {"starttime", 3.0}, {"randomSeed", 9}}}) {
     host->rooms->SetRoomProperties(update);
-    const auto seen = host->roomUpdates.size();
-    ASSERT_TRUE(Until([&] { return host->roomUpdates.size() > seen; }));
+    host->rooms->SetRoomProperties({{"probe", update.dump()}});
+    ASSERT_TRUE(Until([&] { return !host->roomUpdates.empty() && host->roomUpdates.back().contains("probe"); }));
     Step(2);
     EXPECT_EQ(manager->playerId, 0) << update;
+    EXPECT_FALSE(manager->myCurrentRoom()->customProperties.contains("start")) << update;
   }
-  host->rooms->SetRoomProperties({{"start", true}, {"starttime", 5.5f}, {"randomSeed", 9}});
+  host->rooms->StartMatch();
   ASSERT_TRUE(Until([&] { return manager->playerId != 0; }));
   EXPECT_EQ(manager->playerId, 2);
-  EXPECT_FLOAT_EQ(manager->multiplayerStartTime, 5.5f);
-  EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomSeed"], 9);
-  EXPECT_EQ(manager->myCurrentRoom()->customProperties["randomseed"], 77);
+  const Json& room = manager->myCurrentRoom()->customProperties;
+  EXPECT_FLOAT_EQ(manager->multiplayerStartTime, room["starttime"].get<float>());
+  EXPECT_TRUE(room["randomSeed"].is_number_integer());
+  EXPECT_EQ(room["randomseed"], 77);
 }
 
 TEST_F(MultiplayerManagerTest, TheMasterStartsWhenItsOwnUpdateComesBack) {

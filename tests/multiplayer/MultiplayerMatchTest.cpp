@@ -22,6 +22,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/Button.h"
 #include "platform/render/text/Text.h"
+#include "rules/ComputerRace.h"
 #include "scenes/GameScene.h"
 
 namespace SnapOpen::testing {
@@ -147,6 +148,62 @@ TEST_F(MultiplayerMatchTest, AClientThatSetsUpAfterTheStartMomentStartsAtOnce) {
   EXPECT_TRUE(game->playerLock->isPlaying);
   EXPECT_FALSE(game->isMultiplayerCountdown);
   for (MultiplayerLock* lock : Slots()) EXPECT_TRUE(lock->isPlaying);
+}
+
+// The computers in the order their races end, each with its moment on the room clock.
+std::vector<std::pair<double, MultiplayerLock*>> RaceOrder(const std::vector<MultiplayerLock*>& slots) {
+  std::vector<std::pair<double, MultiplayerLock*>> races;
+  for (MultiplayerLock* lock : slots)
+    if (lock->playerType == PlayerType::AI) races.emplace_back(lock->outAt, lock);
+  std::sort(races.begin(), races.end());
+  return races;
+}
+
+// Each computer goes out at its race's end on the room clock, whatever else this client
+// drew or how fast its frames run.
+TEST_F(MultiplayerMatchTest, ComputersGoOutAtTheirRacesEndOnTheRoomClockInRaceOrder) {
+  Room(1);
+  engine::Random::Range(0, 1000);  // a draw of this client's own changes nothing
+  SetUpMatch();
+  const auto slots = Slots();
+  const double raceStart = static_cast<double>(start) + 10.0;
+  for (std::size_t slot = 1; slot < slots.size(); ++slot)
+    EXPECT_DOUBLE_EQ(slots[slot]->outAt, raceStart + rules::ComputerOutTime(match->randomSeed, static_cast<int>(slot)));
+  const auto races = RaceOrder(slots);
+  ASSERT_EQ(races.size(), 8u);
+  now = raceStart + 0.05;
+  Step(2);
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    SCOPED_TRACE(i);
+    now = races[i].first - 0.001;
+    Step();
+    EXPECT_TRUE(races[i].second->isPlaying);
+    now = races[i].first;
+    Step();
+    EXPECT_FALSE(races[i].second->isPlaying);
+    EXPECT_EQ(Label(*races[i].second), EliminationLabel(10 - static_cast<int>(i)));
+    if (i + 1 < races.size()) {
+      EXPECT_TRUE(races[i + 1].second->isPlaying);
+    }
+  }
+}
+
+// A screen that comes to the race late (set up or back after a cut) puts out at once the
+// computers whose races are over, in their order, and races on with the rest.
+TEST_F(MultiplayerMatchTest, ALateScreenPutsOutTheComputersWhoseRacesAreOverInTheirOrder) {
+  Room(1);
+  SetUpMatch();
+  const auto races = RaceOrder(Slots());
+  now = races[4].first + 0.01;
+  Step(3);  // the count's last frame, the start, the first frame of the race
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(races[i].second->isPlaying, i >= 5);
+    if (i < 5) {
+      EXPECT_EQ(Label(*races[i].second), EliminationLabel(10 - static_cast<int>(i)));
+    }
+  }
+  EXPECT_EQ(match->playersLeft, 5);
 }
 
 TEST_F(MultiplayerMatchTest, OpponentsOutAreLabelledByTheLocksInPlayAndThePlayerOutIsPaidThatPlacing) {
@@ -287,13 +344,28 @@ TEST_F(MultiplayerMatchTest, AMatchWhoseSceneIsGoneIsNotReachedByALeave) {
   EXPECT_EQ(MasterManager::currentMultiplayersActive, active);
 }
 
+// Each dial of a match shows its lock's taps, as a single-player lock shows its count;
+// and the match, played in Endless, is not the menu's last played mode.
+TEST_F(MultiplayerMatchTest, ADialCountsItsTapsAndTheMenuKeepsTheLastSinglePlayerMode) {
+  Room(1);
+  SetUpMatch();
+  auto& autoplay = match->node().AddComponent<Autoplay>();
+  autoplay.press = [this](double time) { game->playerLock->CheckGoalAt(time); };
+  Race();
+  Step(300);
+  const Lock& lock = *game->playerLock;
+  ASSERT_GT(lock.currentCorrectTaps, 1);
+  EXPECT_EQ(lock.faceNumber(), lock.currentCorrectTaps);
+  EXPECT_EQ(MasterManager::gameMode, GameMode::Classic);  // the scene's own game before the match
+}
+
 // A panel left open over a match (a first launch's calendar) holds neither the race nor
 // an autoplayer, which would otherwise wait behind it while its lock misses.
 TEST_F(MultiplayerMatchTest, AnAutoplayerRacesOnUnderAPanel) {
   Room(1);
   SetUpMatch();
   auto& autoplay = match->node().AddComponent<Autoplay>();
-  autoplay.press = [this] { game->playerLock->CheckGoal(); };
+  autoplay.press = [this](double time) { game->playerLock->CheckGoalAt(time); };
   auto& panel = match->node().AddComponent<Autoplay>();  // any component can hold
   engine->modalPanels().Hold(panel);
   Race();

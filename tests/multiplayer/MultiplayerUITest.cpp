@@ -14,10 +14,12 @@
 #include "platform/input/Button.h"
 #include "platform/input/ExpectPressable.h"
 #include "platform/render/Canvas.h"
+#include "player/OwedMatchClaims.h"
 #include "player/PressFixture.h"
 #include "scenes/GameScene.h"
 #include "scenes/LockBuilder.h"
 #include "services/AdManager.h"
+#include "api/Clock.h"
 #include "store/Store.h"
 #include "store/StoreTransaction.h"
 
@@ -83,6 +85,17 @@ class MultiplayerUITest : public PressFixture {
     return points.value_or(-1);
   }
   void ExpectPressable(const Button* b) { testing::ExpectPressable(*engine, *input, b->node()); }
+
+  static constexpr const char* kMatchId = "5f0c00000000000000000000000000e1";
+  // The room's record of a match: this player out first of two, so second.
+  std::string RecordMatch() {
+    server->GetStore().Write([&](server::StoreTransaction& tx) {
+      const nlohmann::json members = {{{"actor", 1}, {"playerId", *BackendMethods::backendPlayerId}, {"out", 12.5}},
+                                      {{"actor", 2}, {"playerId", "ANOTHER"}, {"out", nullptr}}};
+      tx.SaveMatch({kMatchId, "ROOM", 7, 2, server::SystemMilliseconds() - 60'000, members.dump(), 1});
+    });
+    return kMatchId;
+  }
 };
 
 TEST_F(MultiplayerUITest, AWinShowsItsRowCountsTheGemsUpAndPaysThemOnce) {
@@ -138,6 +151,53 @@ TEST_F(MultiplayerUITest, AWinShowsItsRowCountsTheGemsUpAndPaysThemOnce) {
   EXPECT_EQ(ServerGems(), 40);
   EXPECT_EQ(ServerPoints(), 50);
   EXPECT_EQ(Events().size(), 1u);
+}
+
+TEST_F(MultiplayerUITest, ARecordedMatchPaysWhatTheServerDecidesOnceAndThePanelShowsIt) {
+  OpenGame();
+  MultiplayerManager::instance->matchId = RecordMatch();
+  results->InitPayout(1);  // the screen thought it won; the record says second
+  ASSERT_TRUE(StepUntil([] { return !OwedMatchClaims::Next(); }));
+  Run(3.f);
+  // What the server paid from its own table: second, 35 points, 15 gems.
+  EXPECT_EQ(results->leaderboardRewardText->text, "35 LEADERBOARD POINTS");
+  EXPECT_EQ(results->position, 2);
+  EXPECT_EQ(results->payoutText->text, "15");
+  EXPECT_EQ(player->displayGems, 15);
+  EXPECT_EQ(ServerGems(), 15);
+  EXPECT_EQ(ServerPoints(), 35);
+
+  ASSERT_TRUE(ClickNode(results->doubleButton->node()));
+  videos.Finish(true);
+  ASSERT_TRUE(StepUntil([&] { return ServerGems() == 30; }));
+  Run(1.5f);
+  EXPECT_EQ(results->payoutText->text, "30");
+  EXPECT_EQ(player->displayGems, 30);
+  // The same claim sent again, as a lost answer would have it, pays nothing more.
+  player->ClaimMatch({kMatchId, true}, {});
+  ASSERT_TRUE(StepUntil([] { return !OwedMatchClaims::Next(); }));
+  EXPECT_EQ(ServerGems(), 30);
+  EXPECT_EQ(ServerPoints(), 35);
+}
+
+TEST_F(MultiplayerUITest, AClaimTheServerCouldNotHearIsKeptAndPaidOnceAtTheNextStart) {
+  OpenGame();
+  MultiplayerManager::instance->matchId = RecordMatch();
+  const std::uint16_t address = port;
+  StopServer();
+  results->InitPayout(2);
+  Run(3.f);
+  EXPECT_EQ(player->displayGems, 0);  // the client pays nothing itself
+  ASSERT_TRUE(OwedMatchClaims::Next());
+  EXPECT_EQ(OwedMatchClaims::Next()->matchId, kMatchId);
+
+  StartServer(address);
+  for (int start = 0; start < 2; ++start) {
+    ASSERT_EQ(Start(), ConnectionStatus::Connected);
+    ASSERT_TRUE(StepUntil([] { return !OwedMatchClaims::Next(); }));
+    EXPECT_EQ(ServerGems(), 15);
+    EXPECT_EQ(ServerPoints(), 35);
+  }
 }
 
 TEST_F(MultiplayerUITest, ACappedDoubleIsNeverShownAndTheOtherButtonsFollowTheCount) {

@@ -85,7 +85,7 @@ TEST_F(HatPurchaseTest, ThePriceIsTheCataloguesEverywhereAndTheBuiltInOneOffline
   EXPECT_EQ(player->displayStars, 650);
   ASSERT_TRUE(StepUntil([] { return PlayerManager::RandomHatPrice() == 400; }));
   bool bought = false;
-  InGameServices::BuyRandomHat(true, [&](const std::string&) { bought = true; }, [] { ADD_FAILURE() << "not bought"; });
+  InGameServices::BuyRandomHat([&](const std::string&) { bought = true; }, [] { ADD_FAILURE() << "not bought"; });
   ASSERT_TRUE(StepUntil([&] { return bought; }));
   EXPECT_EQ(Inventory().currencies.at("SR"), 250);
 
@@ -99,17 +99,20 @@ TEST_F(HatPurchaseTest, ThePriceIsTheCataloguesEverywhereAndTheBuiltInOneOffline
 TEST_F(HatPurchaseTest, AHatWonAsAPrizeCostsNothingEvenWithTooFewStarsToBuyOne) {
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
   GiveStars(120);
+  // The reward event of level 5 opens once the level is reached and saved.
+  player->UpdateHighScore(GameMode::Classic, 5);
+  ASSERT_TRUE(StepUntil([&] { return UserData().at("currentLevels").value.find("[5,") != std::string::npos; }));
   std::string won;
-  InGameServices::BuyRandomHat(false, [&](const std::string& hatId) { won = hatId; },
-                               [] { ADD_FAILURE() << "the prize was refused"; });
+  InGameServices::ClaimPrize({{"mode", 0}, {"milestone", 5}, {"pick", 0}, {"prize", 5}}, 0,
+                             [&](const std::string& hatId) { won = hatId; });
   ASSERT_TRUE(StepUntil([&] { return !won.empty(); }));
   EXPECT_EQ(Inventory().currencies.at("SR"), 120);
   EXPECT_EQ(player->displayStars, 120);
-  EXPECT_EQ(player->currentHat, won);
   const auto items = Inventory().items;
   EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.itemId == won; }));
   EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](const auto& item) { return item.itemId == "RandomHat"; }))
       << "the prize's container is opened, not kept";
+  EXPECT_TRUE(player->OwnsHat(hats->GetHatItem(won)));
 }
 
 TEST_F(HatPurchaseTest, AnAnswerThatNamesNoHatIsAFailedPurchase) {
@@ -150,7 +153,7 @@ TEST_F(HatPurchaseTest, AnAnswerThatNamesNoHatIsAFailedPurchase) {
     EXPECT_FALSE(MasterManager::isBuyingNewHat);
 
     bool failed = false;
-    InGameServices::BuyRandomHat(true, [](const std::string&) { ADD_FAILURE() << "a hat was bought"; },
+    InGameServices::BuyRandomHat([](const std::string&) { ADD_FAILURE() << "a hat was bought"; },
                                  [&] { failed = true; });
     ASSERT_TRUE(StepUntil([&] { return failed; }));
     EXPECT_EQ(Errors().size(), errorsBefore + 2) << "each failure is shown once";

@@ -65,17 +65,35 @@ TEST_F(NameEntryTest, WhatIsTypedBecomesTheNameUpperCasedAndTheEntryClosesEmpty)
   EXPECT_FALSE(ErrorCard().current().has_value());
 }
 
-TEST_F(NameEntryTest, AnEmptyNameIsSentAndTheBackendsRefusalShows) {
+// A name the backend would refuse is refused where it is typed, with the reason, and
+// the box stays open for another; nothing is sent.
+TEST_F(NameEntryTest, ABlankOrInvisibleNameIsRefusedInTheBoxWithItsReason) {
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
   popups->ShowNameMenu();
   Step();
-  input->InjectKey("Enter");
-  Step();
-  EXPECT_EQ(ShownError(), FailureSentence(Failure::NameRefused));
-  EXPECT_TRUE(Logged("must not be empty"));
-  EXPECT_FALSE(player->playerName.has_value());
+  const engine::Text& reason = *Menu().errorText;
+  const std::pair<const char*, const char*> refused[] = {
+      {"", "spaces alone"}, {"   ", "spaces alone"}, {"A\u200bB\u200f\u2060C", "invisible"}};
+  for (const auto& [typed, words] : refused) {
+    Menu().inputField->SetText("");
+    input->InjectText(typed);
+    input->InjectKey("Enter");
+    Step(3);
+    EXPECT_NE(reason.text.find(words), std::string::npos) << "'" << typed << "': " << reason.text;
+    EXPECT_TRUE(Menu().isOpen());
+    EXPECT_TRUE(Menu().inputField->isFocused());
+  }
   Step(30);
-  EXPECT_FALSE(Menu().isOpen());
+  EXPECT_FALSE(ErrorCard().current().has_value());
+  EXPECT_FALSE(Logged("must not be empty"));
+  EXPECT_FALSE(player->playerName.has_value());
+
+  Menu().inputField->SetText("");
+  input->InjectText("ace");
+  input->InjectKey("Enter");
+  ASSERT_TRUE(StepUntil([&] { return player->playerName.has_value(); }));
+  EXPECT_EQ(player->playerName, "ACE");
+  EXPECT_EQ(reason.text, "");
 }
 
 TEST_F(NameEntryTest, AStoppedServerShowsInTheErrorPopupAndTheGameGoesOn) {

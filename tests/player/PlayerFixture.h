@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/AssetsDir.h"
+#include "api/EconomyService.h"
 #include "app/ServerApp.h"
 #include "hats/HatDatabase.h"
 #include "platform/backend/BackendClient.h"
@@ -47,6 +48,8 @@ class PlayerFixture : public ::testing::Test {
   server::ApiSettings serverSettings = [] {
     server::ApiSettings settings;
     settings.ratePerTicket = settings.ratePerAddress = 0;
+    // Tests of the budgets turn them on; the rest report as fast as a test runs.
+    settings.starsPerHour = settings.gemsPerHour = settings.playSpeed = 0;
     return settings;
   }();
   engine::Text* starText = nullptr;
@@ -165,6 +168,15 @@ class PlayerFixture : public ::testing::Test {
         name, args, [&](const engine::FunctionResult&) { done = true; },
         [&](const engine::BackendError&) { done = true; });
     EXPECT_TRUE(StepUntil([&] { return done; }));
+  }
+
+  // Grants hats to the logged-in player as an operator would; players cannot.
+  void GrantHats(const std::vector<std::string>& ids) {
+    server::Metrics metrics;
+    server::Allowance allowance(serverSettings, server::SystemMilliseconds, metrics);
+    server::EconomyService economy(serverSettings, server::SystemMilliseconds, allowance);
+    server->GetStore().Write(
+        [&](server::StoreTransaction& tx) { return economy.GrantHats(tx, *BackendMethods::backendPlayerId, ids); });
   }
 
   engine::Prefs& Prefs() { return engine->Service<engine::Prefs>(); }

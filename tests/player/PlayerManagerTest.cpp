@@ -89,7 +89,7 @@ TEST_F(PlayerManagerTest, AReturningAccountReadsItsUserDataAndTheLockTuning) {
 
 TEST_F(PlayerManagerTest, TheInventoryLoadAppliesHatLevelsSkipsOwnedHatsAndSorts) {
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  Function("GrantHats", {{"itemIds", {"wizard_hat", "top_hat", "pirate_hat", "halo_hat", "classic_hat", "chef_hat"}}});
+  GrantHats({"wizard_hat", "top_hat", "pirate_hat", "halo_hat", "classic_hat", "chef_hat"});
   Function("UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 200}});
   Function("BuyGemHat", {{"hatId", "astronaut_hat"}, {"hatLevel", 3}, {"price", 150}});  // Rare in the catalogue
   Function("BuyGemHat", {{"hatId", "pirate_hat"}, {"hatLevel", 2}, {"price", 50}});      // owned already
@@ -253,6 +253,8 @@ TEST_F(PlayerManagerTest, AFailedReportOfStarsGemsOrPointsIsKeptAndSentAtTheNext
     auto shown = [&] { return c.shown ? player->*c.shown : 0; };
     c.add(3);
     EXPECT_EQ(c.onServer(), 3);
+    // Confirmed only when its whole answer is in (points read the total back after it).
+    ASSERT_TRUE(StepUntil([&] { return c.owed.Unreported() == 0; }));
     const std::uint16_t address = port;
 
     // The server dies mid-run: the first failed report takes the game offline, and

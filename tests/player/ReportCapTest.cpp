@@ -2,7 +2,9 @@
 // one call may add, and nothing is reported before the game has read that.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -77,6 +79,31 @@ TEST_F(ReportCapTest, OwedGainsWaitForTheCataloguesCapsAndThenGoInReportsNoLarge
   EXPECT_EQ(balances.at("SR"), 7);
   EXPECT_EQ(balances.at("GM"), 7);
   EXPECT_EQ(Points(), 7);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// Over the backend's budget a report pays what fits; the rest stays owed, shown in the
+// balance, and is paid by a later save once the budget has refilled.
+TEST_F(ReportCapTest, StarsOverTheBudgetStayOwedAndArePaidLater) {
+  serverSettings.starsPerHour = 3600.0 * 2000;  // 2,000 stars a second
+  StartServer();
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  const auto made = std::chrono::steady_clock::now();
+  player->AddStars(4000);
+  Step(120);  // the fly-in lands and the report goes
+  ASSERT_TRUE(StepUntil([] { return UnreportedGains::Stars().Unreported() < 4000; }));
+  const int paid = Inventory().currencies.at("SR");
+  EXPECT_GT(paid, 0);
+  EXPECT_LT(paid, 4000) << "a new account's budget cannot hold 4,000 stars at once";
+  EXPECT_EQ(UnreportedGains::Stars().Unreported(), 4000 - paid);
+  EXPECT_EQ(player->displayStars, 4000);
+  EXPECT_EQ(starText->text, "4000");
+
+  std::this_thread::sleep_until(made + std::chrono::milliseconds(2500));
+  engine->Advance(PlayerManager::kAutoSaveSeconds + 0.5f);
+  ASSERT_TRUE(StepUntil([] { return UnreportedGains::Stars().Unreported() == 0; }));
+  EXPECT_EQ(Inventory().currencies.at("SR"), 4000);
+  EXPECT_EQ(player->displayStars, 4000);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

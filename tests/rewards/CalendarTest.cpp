@@ -7,6 +7,7 @@
 #include "platform/input/Button.h"
 #include "platform/core/Prefs.h"
 #include "player/LocalDate.h"
+#include "player/OwedClaims.h"
 #include "rewards/CalendarMenu.h"
 #include "rewards/CalendarRewardPanel.h"
 #include "rewards/RewardFixture.h"
@@ -145,27 +146,31 @@ TEST_F(CalendarTest, AGameClosedDuringTheFlyInStillPaysOnce) {
   EXPECT_EQ(player->displayStars, 750);
 }
 
-TEST_F(CalendarTest, TheHatDayGrantsTheRocketHatOnceEvenAfterAFailedGrant) {
-  StartAt(kDay + 10h, true);  // makes the account
-  Prefs().SetInt("dailyRewardNum", 3);
-  Prefs().SetString("lastDailyReward", "2024-03-14");
-  StartAt(kDay + days{1} + 10h, true);
+// Days collected on five days in a row; the hat day offline, paid at the next start.
+TEST_F(CalendarTest, TheHatDayCollectedOfflineGrantsTheRocketHatOnceAtTheNextOnlineStart) {
+  for (int day = 0; day < 4; ++day) {
+    StartAt(kDay + days{day} + 10h, true);
+    ASSERT_EQ(Armed(), day);
+    ASSERT_TRUE(Click("Collect Day " + std::to_string(day + 1)));
+    Run(3.f);
+  }
+  ASSERT_TRUE(StepUntil([&] { return StarBalance() == 750 + 100 + 100 + 250; }));
+  StartAt(kDay + days{4} + 10h, true);
   ASSERT_EQ(Armed(), 4);
 
   const std::uint16_t at = port;
   StopServer();
   ASSERT_TRUE(Click("Collect Day 5"));
-  ASSERT_TRUE(StepUntil([&] { return Logged("GrantHats"); }));
   Run(1.f);
   EXPECT_FALSE(calendar->isOpen());
   EXPECT_NE(player->currentHat, "rocket_hat");
-  const std::string key = Prefs().GetString(CalendarMenu::kPendingHatKey);
-  EXPECT_FALSE(key.empty());
+  ASSERT_EQ(OwedClaims::All().size(), 1u);
+  EXPECT_EQ(OwedClaims::All()[0].args["reward"], 4);
 
-  // The next online start sends the same grant again, and only that one.
+  // The next online start sends the claim, and only that one.
   StartServer(at);
-  StartAt(kDay + days{1} + 12h, true);
-  ASSERT_TRUE(StepUntil([&] { return Prefs().GetString(CalendarMenu::kPendingHatKey).empty(); }));
+  StartAt(kDay + days{4} + 12h, true);
+  ASSERT_TRUE(StepUntil([&] { return OwedClaims::All().empty(); }));
   EXPECT_TRUE(popups->hatPopUp->node().activeInHierarchy()) << "the granted hat is revealed";
   EXPECT_EQ(player->currentHat, "rocket_hat");
   EXPECT_EQ(Prefs().GetString("currentHat"), "rocket_hat");
@@ -174,11 +179,12 @@ TEST_F(CalendarTest, TheHatDayGrantsTheRocketHatOnceEvenAfterAFailedGrant) {
   auto ids = InventoryIds();
   EXPECT_EQ(std::count(ids.begin(), ids.end(), "rocket_hat"), 1);
 
-  StartAt(kDay + days{2} + 12h, true);
+  StartAt(kDay + days{5} + 12h, true);
   Run(1.f);
   ids = InventoryIds();
   EXPECT_EQ(std::count(ids.begin(), ids.end(), "rocket_hat"), 1);
   EXPECT_FALSE(calendar->isOpen());
+  EXPECT_EQ(StarBalance(), 1200);
 }
 
 }  // namespace

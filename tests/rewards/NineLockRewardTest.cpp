@@ -14,6 +14,7 @@
 #include "platform/input/Button.h"
 #include "platform/render/Image.h"
 #include "platform/render/text/Text.h"
+#include "player/OwedClaims.h"
 #include "rewards/PrizePool.h"
 #include "rewards/RewardFixture.h"
 #include "scenes/RewardEventBuilder.h"
@@ -41,8 +42,17 @@ class NineLockRewardTest : public RewardFixture {
     } else {
       ASSERT_EQ(Start(false), ConnectionStatus::Offline);
     }
+    ReachLevel5(online);
     event->InitRewardPanelForUse();
     Run(1.1f);  // the locks are in
+  }
+  // The event opened by reaching level 5 of Classic; online, once the backend has it.
+  void ReachLevel5(bool online) {
+    player->UpdateHighScore(GameMode::Classic, 5);
+    event->OpenedBy(GameMode::Classic, 5);
+    if (online) {
+      ASSERT_TRUE(StepUntil([&] { return UserData().at("currentLevels").value.find("[5,") != std::string::npos; }));
+    }
   }
 
   engine::Node& LockAt(int position) { return event->LockCanvas->GetChild(static_cast<std::size_t>(position)); }
@@ -96,6 +106,7 @@ TEST_F(NineLockRewardTest, AnEventGoneWithItsSceneNoLongerHoldsTheGame) {
 TEST_F(NineLockRewardTest, OfflineTheFreePickPaysAndOnlyTheCloseButtonFollows) {
   ASSERT_EQ(Start(false), ConnectionStatus::Offline);
   engine::Random::InitState(99);
+  ReachLevel5(false);
   event->InitRewardPanelForUse();
   Run(0.8f);
   // Before the locks are in, a tap opens nothing.
@@ -184,6 +195,35 @@ TEST_F(NineLockRewardTest, VideosBuyTheNextPicksAndEveryStarPrizeReachesTheBacke
   event->InitRewardPanelForUse();
   EXPECT_EQ(event->PrizeList.size(), 9u);
   EXPECT_EQ(event->numPrizesUnopened, 3);
+}
+
+// A hat drawn offline pays nothing at once; it is owed as the event's claim and
+// granted, exactly once, when the backend answers at a later start.
+TEST_F(NineLockRewardTest, AHatDrawnOfflineIsOwedAndGrantedOnceOnline) {
+  ASSERT_EQ(Start(false), ConnectionStatus::Offline);
+  ReachLevel5(false);
+  event->InitRewardPanelForUse();
+  Run(1.1f);
+  event->PrizeList = {PrizePool::kHatPrize};
+  Pick(0);
+  ASSERT_EQ(prizes, std::vector<int>{PrizePool::kHatPrize});
+  Run(3.f);
+  const auto owed = OwedClaims::All();
+  ASSERT_EQ(owed.size(), 1u);
+  EXPECT_EQ(owed[0].args, (nlohmann::json{{"mode", 0}, {"milestone", 5}, {"pick", 0}, {"prize", 5}}));
+
+  const auto ownedBefore = player->unlockedHats.size();
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  ASSERT_TRUE(StepUntil([] { return OwedClaims::All().empty(); }));
+  const auto items = Inventory().items;
+  const auto hats = std::count_if(items.begin(), items.end(), [](const auto& i) { return i.itemClass == "Hat"; });
+  EXPECT_EQ(hats, 1);
+  EXPECT_EQ(player->unlockedHats.size(), ownedBefore + 1) << "the won hat is owned without a restart";
+
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  Run(1.f);
+  const auto again = Inventory().items;
+  EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const auto& i) { return i.itemClass == "Hat"; }), 1);
 }
 
 }  // namespace

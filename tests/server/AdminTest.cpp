@@ -30,8 +30,8 @@ Run Admin(const std::string& url, const std::string& args) {
 TEST(AdminTest, ManagesTitleDataCatalogueAndPlayers) {
   TestServer server;
   auto player = server.PlayerWithStars("admin-device", 700);
-  player.client.Post("/api/v1/functions/GrantHats", {{"itemIds", {"top_hat"}}});
   const std::string url = server.Database().Url();
+  EXPECT_EQ(Admin(url, "player grant-hats " + player.playerId + " top_hat").status, 0);
   const auto folder = server.Database().Folder();
 
   std::ofstream(folder / "pass.json") << R"({"title": "Week 2", "week": 2, "locks": []})";
@@ -40,7 +40,14 @@ TEST(AdminTest, ManagesTitleDataCatalogueAndPlayers) {
   auto refused = Admin(url, "title-data set lockInfo " + (folder / "broken.json").string());
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.out.find("not valid JSON"), std::string::npos) << refused.out;
+  // A payout table the server would pay from must be whole: valid JSON is not enough.
+  std::ofstream(folder / "payouts.json") << R"({"maxPlayersPerRoom": 10, "payouts": [{"positions": {"x": 1}}]})";
+  auto malformed = Admin(url, "title-data set multiplayerInfo " + (folder / "payouts.json").string());
+  EXPECT_EQ(malformed.status, 1);
+  EXPECT_NE(malformed.out.find("multiplayerInfo payouts[0].positions: \"y\" must be a whole number"), std::string::npos)
+      << malformed.out;
   auto titles = player.client.Get("/api/v1/title-data").Json();
+  EXPECT_EQ(nlohmann::json::parse(titles["multiplayerInfo"].get<std::string>())["payouts"].size(), 6u);
   EXPECT_EQ(nlohmann::json::parse(titles["currentBattlePass"].get<std::string>())["week"], 2);
 
   std::ofstream(folder / "catalog.json") << R"({"currencies": ["SR"], "statistics": [], "items": [{"itemId": "x"}]})";
@@ -60,10 +67,43 @@ TEST(AdminTest, ManagesTitleDataCatalogueAndPlayers) {
   EXPECT_EQ(shown["items"][0]["itemId"], "top_hat");
   EXPECT_EQ(Admin(url, "player show NOBODY").status, 1);
 
+  player.client.Post("/api/v1/functions/ClaimMatchPayout", {{"matchId", "not-a-match"}});
+  auto claims = Admin(url, "claims refused --player " + player.playerId + " --json");
+  ASSERT_EQ(claims.status, 0) << claims.out;
+  EXPECT_EQ(nlohmann::json::parse(claims.out)[0]["code"], "match_not_found");
+
   auto status = Admin(url, "migrate status --json");
   ASSERT_EQ(status.status, 0) << status.out;
   EXPECT_EQ(nlohmann::json::parse(status.out)["pending"], 0);
   EXPECT_NE(Admin(url, "player").status, 0);  // a group without its command is a usage error
+}
+
+TEST(AdminTest, ShowsBudgetsAndRefusedClaimsAndListsSuspects) {
+  TestServer server;  // no budgets: its admin, told so, says unlimited
+  auto honest = server.Login("honest-device");
+  auto cheat = server.Login("cheat-device");
+  EXPECT_EQ(cheat.client.Post("/api/v1/functions/GrantHats", {{"itemIds", {"rocket_hat"}}}).status, 403);
+  EXPECT_EQ(cheat.client.Post("/api/v1/functions/ClaimDailyReward", {{"reward", 0}, {"date", "2099-01-01"}}).status,
+            422);
+  const std::string url = server.Database().Url();
+
+  auto suspects = Admin(url, "players suspect --json");
+  ASSERT_EQ(suspects.status, 0) << suspects.out;
+  const auto listed = nlohmann::json::parse(suspects.out);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["playerId"], cheat.playerId);
+  EXPECT_EQ(listed[0]["refused"], 2);
+  EXPECT_EQ(nlohmann::json::parse(Admin(url, "players suspect --since 2099-01-01 --json").out).size(), 0u);
+
+  const auto shown =
+      nlohmann::json::parse(Admin(url, "player show " + cheat.playerId + " --stars-per-hour 0 --json").out);
+  ASSERT_EQ(shown["claims"].size(), 2u);
+  EXPECT_EQ(shown["claims"][0]["kind"], "date_ahead");
+  EXPECT_EQ(shown["claims"][1]["kind"], "operators_only");
+  EXPECT_TRUE(shown["allowances"]["SR"]["available"].is_null());
+  const auto text = Admin(url, "player show " + honest.playerId).out;
+  EXPECT_NE(text.find("refused or deferred claims: none"), std::string::npos) << text;
+  EXPECT_NE(text.find("allowances: GM="), std::string::npos) << "the default budgets are shown: " << text;
 }
 
 TEST(AdminTest, SummarisesAndListsEvents) {

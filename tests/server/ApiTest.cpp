@@ -107,7 +107,9 @@ TEST_F(ApiTest, DisplayNameIsNullUntilSetAndRejectsBadNames) {
 
   for (const char* body : {R"({"displayName": ""})", R"({"displayName": "   "})",
                            R"({"displayName": "ABCDEFGHIJKLMNOPQRSTUVWXY"})", R"({"displayName": "A\nB"})",
-                           R"({"displayName": "A\u202eB"})", R"({"displayName": 7})", R"({})"}) {
+                           R"({"displayName": "A\u202eB"})", R"({"displayName": 7})", R"({})",
+                           // invisible between visible ones: "ABC" to the eye, a second "ABC" to the store
+                           R"({"displayName": "A\u200bB\u200f\u2060C"})", R"({"displayName": "\u3000\u00a0"})"}) {
     EXPECT_EQ(p.client.Send("PUT", "/api/v1/profile/display-name", body).status, 400) << body;
   }
   EXPECT_EQ(p.client.Get("/api/v1/profile").Json()["displayName"], "ZOË 42");
@@ -225,18 +227,12 @@ TEST_F(ApiTest, TheCatalogueTellsTheMostOneCallMayAddAsConfigured) {
   EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 5}}).status, 400);
 }
 
-TEST_F(ApiTest, GrantHatsGrantsKnownHatsOnly) {
+TEST_F(ApiTest, GrantHatsIsNoPlayersCall) {
   auto p = server_.Login("d");
-  auto granted = Function(p, "GrantHats", {{"itemIds", {"rocket_hat", "rocket_hat"}}});
-  ASSERT_EQ(granted.status, 200) << granted.body;
-  EXPECT_EQ(granted.Json()["result"]["items"].size(), 2u);
-
-  EXPECT_EQ(Function(p, "GrantHats", {{"itemIds", {"top_hat", "no_such_hat"}}}).status, 404);
-  EXPECT_EQ(Function(p, "GrantHats", {{"itemIds", {"RandomHat"}}}).status, 400);  // not a hat
-  EXPECT_EQ(Function(p, "GrantHats", {{"itemIds", json::array()}}).status, 400);
-  EXPECT_EQ(Function(p, "GrantHats", {{"itemIds", std::vector<std::string>(11, "top_hat")}}).status, 400);
-  EXPECT_EQ(Function(p, "GrantHats", {{"itemIds", {1}}}).status, 400);
-  EXPECT_EQ(Inventory(p)["items"].size(), 2u);
+  const auto refused = Function(p, "GrantHats", {{"itemIds", {"rocket_hat"}}});
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.Json()["error"]["code"], "operators_only");
+  EXPECT_EQ(Inventory(p)["items"].size(), 0u);
 }
 
 TEST_F(ApiTest, BuyGemHatChargesTheTierPriceAndRecordsTheLevel) {
@@ -273,7 +269,8 @@ TEST_F(ApiTest, CurrencyAndStatisticUpdatesAreCappedPerCall) {
   auto p = server_.Login("d");
   auto added = Function(p, "UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 40}});
   ASSERT_EQ(added.status, 200);
-  EXPECT_EQ(added.Json()["result"], (json{{"currency", "SR"}, {"balance", 40}}));
+  EXPECT_EQ(added.Json()["result"],
+            (json{{"currency", "SR"}, {"balance", 40}, {"paid", 40}, {"deferred", 0}, {"retryAfterSeconds", 0}}));
   EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 40}}).Json()["result"]["value"], 40);
   EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 10}}).Json()["result"]["value"], 50);
   // No points is a placing like any other: accepted, nothing added, the total answered.

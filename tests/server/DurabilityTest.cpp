@@ -26,9 +26,13 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/MainThreadQueue.h"
+#include "platform/rooms/RoomClient.h"
 #include "server/support/TestDatabase.h"
 #include "server/support/TestHttpClient.h"
 #include "server/support/TestRoomSocket.h"
+#include "store/CallDeadlines.h"
+#include "store/PostgresConnection.h"
 #include "store/Store.h"
 
 namespace SnapOpen::server {
@@ -65,7 +69,8 @@ class ServerProcess {
   explicit ServerProcess(const std::string& url, const Launch& launch = {}) {
     std::vector<std::string> args = {SNAPOPEN_SERVER_BINARY, "--listen",          "127.0.0.1:0",       "--assets",
                                      SNAPOPEN_SERVER_ASSETS, "--rate-per-ticket", "0",                 "--rate-per-address",
-                                     "0",                    "--log-level",       "info"};
+                                     "0",                    "--log-level",       "info",
+                                     "--stars-per-hour",     "0"};
     if (!launch.viaEnvironment) args.insert(args.end(), {"--db", url});
     args.insert(args.end(), launch.flags.begin(), launch.flags.end());
     std::vector<char*> argv;
@@ -427,6 +432,80 @@ TEST(ServerProcessTest, SigtermClosesEveryRoomSocketWithServiceRestart) {
     EXPECT_EQ(closed->first, 1012);
     EXPECT_EQ(closed->second, "service restart");
   }
+}
+
+// What the game's room client was told, in order.
+struct JoinOutcomes : engine::RoomCallbacks {
+  void OnDisconnected(const std::string& cause) override { seen.push_back("disconnected: " + cause); }
+  void OnJoinedRoom() override { seen.push_back("joined"); }
+  void OnJoinRoomFailed(const std::string& code, const std::string&) override { seen.push_back("join failed: " + code); }
+  void OnJoinRandomFailed(const std::string& code, const std::string&) override {
+    seen.push_back("joinRandom failed: " + code);
+  }
+  std::vector<std::string> seen;
+};
+
+// A node killed without a clean stop keeps its rooms in the registry until its lease runs
+// out. A player sent there meanwhile comes back to the node it asked, which does not send
+// it to that address again.
+TEST(ServerProcessTest, APlayerSentToAKilledNodeComesBackToTheNodeItAsked) {
+  TestDatabase database("postgres");
+  if (!database.Available()) GTEST_SKIP() << "no PostgreSQL test cluster (scripts/pg-test-cluster)";
+  ServerProcess doomed(database.Url());
+  ServerProcess asked(database.Url());
+  const std::string deadUrl = "ws://127.0.0.1:" + std::to_string(doomed.Port()) + "/rooms";
+  {
+    TestRoomSocket host(doomed.Port(), LoginTicket(doomed.Port(), "doomed-host"));
+    host.Create("DOOMED");
+    doomed.Kill(SIGKILL);
+  }
+  // Its lease holds for the whole test, however slowly the test runs.
+  CallDeadlines deadlines;
+  PostgresConnection(database.Url(), deadlines)
+      .Query("UPDATE room_nodes SET seen_at = $1 WHERE url = $2", {std::int64_t{1} << 50, deadUrl});
+
+  TestRoomSocket guest(asked.Port(), LoginTicket(asked.Port(), "guest"));
+  const json toTheDead = guest.Request({{"op", "join"}, {"room", "DOOMED"}});
+  ASSERT_EQ(toTheDead["op"], "redirect") << toTheDead;
+  EXPECT_EQ(toTheDead["url"], deadUrl);
+  EXPECT_EQ(guest.Request({{"op", "joinRandom"}})["op"], "redirect");
+  const struct {
+    json request;
+    const char* code;
+  } cameBack[] = {
+      {{{"op", "join"}, {"room", "DOOMED"}, {"unreachable", deadUrl}}, "room_not_found"},
+      {{{"op", "joinRandom"}, {"unreachable", deadUrl}}, "no_room"},
+      {{{"op", "join"}, {"room", "DOOMED"}, {"unreachable", 7}}, "bad_message"},
+  };
+  for (const auto& c : cameBack) {
+    const json answer = guest.Request(c.request);
+    EXPECT_EQ(answer["op"], "error") << c.request << " " << answer;
+    EXPECT_EQ(answer["code"], c.code) << c.request << " " << answer;
+  }
+
+  // The game's client takes the way back by itself and stays connected.
+  engine::MainThreadQueue queue;
+  engine::RoomClient client(engine::RoomClientSettings{"ws://127.0.0.1:" + std::to_string(asked.Port()) + "/rooms"},
+                            queue);
+  JoinOutcomes outcomes;
+  client.AddCallbackTarget(&outcomes);
+  const std::string ticket = LoginTicket(asked.Port(), "follower");
+  client.ticket = [ticket] { return ticket; };
+  auto pumpUntil = [&](auto done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      queue.Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  client.Connect();
+  ASSERT_TRUE(pumpUntil([&] { return client.state() == engine::RoomClient::State::Connected; }));
+  client.JoinRoom("DOOMED");
+  ASSERT_TRUE(pumpUntil([&] { return !outcomes.seen.empty(); }));
+  client.JoinRandomRoom();
+  ASSERT_TRUE(pumpUntil([&] { return outcomes.seen.size() >= 2; }));
+  EXPECT_EQ(outcomes.seen, (std::vector<std::string>{"join failed: room_not_found", "joinRandom failed: no_room"}));
+  EXPECT_EQ(client.state(), engine::RoomClient::State::Connected);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include "app/ServerApp.h"
 #include "server/support/TestDatabase.h"
 #include "server/support/TestHttpClient.h"
+#include "store/CallDeadlines.h"
+#include "store/ConnectionPool.h"
+#include "store/PostgresConnection.h"
+#include "store/SqliteConnection.h"
 
 namespace SnapOpen::server {
 namespace {
@@ -122,6 +126,29 @@ TEST(FrozenStoreTest, RequestsAndReadinessGiveUpInTimeAndComeBackAfterTheThaw) {
   EXPECT_EQ(status, 200);
   EXPECT_EQ(client.Post("/api/v1/login/device", login).status, 200);
   app.Stop();
+}
+
+// A server that takes the connection and never says a word (its listen queue accepts,
+// nobody reads): the connect gives up by itself instead of waiting for ever.
+TEST(FrozenStoreTest, AConnectToAServerThatNeverAnswersGivesUp) {
+  asio::io_context io;
+  tcp::acceptor silent(io, {asio::ip::make_address("127.0.0.1"), 0});
+  const auto url = "postgresql://postgres@127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/postgres";
+  CallDeadlines deadlines;
+  EXPECT_THROW(PostgresConnection(url, deadlines), SqlError);
+}
+
+// Every connection leased and none coming back: the next request is refused instead of
+// queued for ever, and a connection handed back serves again.
+TEST(FrozenStoreTest, AnAcquireWhileEveryConnectionIsHeldGivesUp) {
+  TestDatabase database("sqlite");
+  const std::string path = database.Url().substr(database.Url().find(':') + 1);
+  ConnectionPool pool([&] { return std::make_unique<SqliteConnection>(path); }, 1);
+  {
+    auto held = pool.Acquire();
+    EXPECT_THROW(pool.Acquire(), SqlError);
+  }
+  EXPECT_NO_THROW(pool.Acquire()->Query("SELECT 1"));
 }
 
 }  // namespace

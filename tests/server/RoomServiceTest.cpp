@@ -2,6 +2,8 @@
 // rooms and their players, ordering, remote calls, bad messages and dead sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <thread>
 
 #include "server/support/TestRoomSocket.h"
@@ -71,20 +73,26 @@ TEST_F(RoomServiceTest, RoomsByNameWithActorsMasterAndProperties) {
     EXPECT_EQ(update["actor"], 2);
     EXPECT_EQ(update["props"], Json({{"hatId", "crown"}}));
   }
-  // The start is published once: a second start with the same expectation is refused.
-  const Json start = {{"op", "setRoom"},
-                      {"props", {{"start", true}, {"starttime", 12.5}}},
-                      {"open", false},
-                      {"visible", false},
-                      {"expected", {{"start", nullptr}}}};
-  alice->Send(start);
-  for (auto* socket : {alice.get(), bob.get()}) {
-    const Json update = socket->NextOp("roomProps");
-    EXPECT_EQ(update["actor"], 1);
-    EXPECT_EQ(update["props"]["start"], true);
-    EXPECT_FALSE(update["open"]);
+  // The start is the server's: drawn once, on the master's request, and closed to joiners.
+  EXPECT_EQ(bob->Request({{"op", "startMatch"}})["code"], "not_master");
+  for (const Json& forged : {Json{{"start", true}}, Json{{"randomSeed", 4}, {"mode", 1}}, Json{{"matchId", "x"}}})
+    EXPECT_EQ(alice->Request({{"op", "setRoom"}, {"props", forged}})["code"], "reserved_property") << forged;
+  EXPECT_EQ(alice->Request({{"op", "startMatch"}, {"props", {{"starttime", 1}}}})["code"], "reserved_property");
+  alice->Send({{"op", "startMatch"}, {"props", {{"mode", "ten"}}}});
+  Json starts[2];
+  for (int i = 0; i < 2; ++i) {
+    starts[i] = (i == 0 ? alice : bob)->NextOp("roomProps");
+    EXPECT_EQ(starts[i]["actor"], 1);
+    EXPECT_EQ(starts[i]["props"]["start"], true);
+    EXPECT_EQ(starts[i]["props"]["mode"], "ten");
+    EXPECT_TRUE(starts[i]["props"]["randomSeed"].is_number_integer());
+    EXPECT_EQ(starts[i]["props"]["matchId"].get<std::string>().size(), 32u);
+    EXPECT_GE(starts[i]["props"]["starttime"].get<double>(), 0.0);
+    EXPECT_FALSE(starts[i]["open"]);
+    EXPECT_FALSE(starts[i]["visible"]);
   }
-  EXPECT_EQ(bob->Request(start)["code"], "conflict");
+  EXPECT_EQ(starts[0], starts[1]);
+  EXPECT_EQ(alice->Request({{"op", "startMatch"}})["code"], "conflict");
   auto carol = Connect("carol");
   EXPECT_EQ(carol->Request({{"op", "join"}, {"room", "ROOM_ALICE"}})["code"], "room_closed");
 }
@@ -244,7 +252,87 @@ TEST_F(RoomServiceTest, ARoomIsReleasedBeforeTheLeaverHearsLeft) {
   }
 }
 
-TEST_F(RoomServiceTest, ADeadSocketIsReportedAsAPlayerWhoLeft) {
+TEST_F(RoomServiceTest, TheWelcomeListsTheOperationsAndTheRejoinTime) {
+  auto a = Connect("welcome");
+  EXPECT_EQ(a->welcome()["v"], 1);
+  EXPECT_EQ(a->welcome()["rejoinSeconds"], 20);
+  for (const char* op : {"joinOrCreate", "startMatch", "joinRandom", "create", "rpc"})
+    EXPECT_NE(std::find(a->welcome()["ops"].begin(), a->welcome()["ops"].end(), op), a->welcome()["ops"].end()) << op;
+}
+
+TEST_F(RoomServiceTest, JoinOrCreateFillsAnOpenRoomBeforeOpeningAnother) {
+  auto first = Connect("jc-first");
+  const Json opened = first->Request({{"op", "joinOrCreate"}, {"maxPlayers", 2}, {"props", {{"mode", 1}}}});
+  ASSERT_EQ(opened["op"], "joined") << opened;
+  EXPECT_TRUE(opened["created"]);
+  EXPECT_EQ(opened["room"]["props"]["mode"], 1);
+  const std::string name = opened["room"]["name"];
+  EXPECT_FALSE(name.empty());
+
+  auto second = Connect("jc-second");
+  const Json joined = second->Request({{"op", "joinOrCreate"}, {"maxPlayers", 2}});
+  EXPECT_FALSE(joined["created"]);
+  EXPECT_EQ(joined["room"]["name"], name);
+  EXPECT_EQ(joined["actor"], 2);
+  // The room is full: the next one opens a room of its own, under the name asked for.
+  auto third = Connect("jc-third");
+  const Json another = third->Request({{"op", "joinOrCreate"}, {"room", "THIRDS"}});
+  EXPECT_TRUE(another["created"]);
+  EXPECT_EQ(another["room"]["name"], "THIRDS");
+  EXPECT_EQ(Connect("jc-fourth")->Request({{"op", "joinOrCreate"}, {"room", "THIRDS"}, {"visible", false}})["room"]["name"],
+            "THIRDS");
+  EXPECT_EQ(third->Request({{"op", "joinOrCreate"}})["code"], "already_in_room");
+}
+
+TEST_F(RoomServiceTest, PlayersPressingAtOnceFillRoomsOfTenWithoutGaps) {
+  constexpr int kPlayers = 100;
+  std::vector<std::unique_ptr<TestRoomSocket>> sockets;
+  for (int i = 0; i < kPlayers; ++i) sockets.push_back(Connect("rush-" + std::to_string(i)));
+  for (int i = 0; i < kPlayers; ++i) sockets[i]->Send({{"op", "joinOrCreate"}, {"id", 1}, {"maxPlayers", 10}});
+  std::map<std::string, int> rooms;
+  for (auto& socket : sockets) {
+    const Json joined = socket->NextOp("joined");
+    ++rooms[joined["room"]["name"].get<std::string>()];
+  }
+  EXPECT_EQ(rooms.size(), 10u);
+  for (const auto& [name, players] : rooms) EXPECT_EQ(players, 10) << name;
+}
+
+TEST_F(RoomServiceTest, ALeaveLeavesAtOnceWhateverItsInactiveFlag) {
+  auto a = Connect("leave-a");
+  auto b = Connect("leave-b");
+  a->Create("LEAVES");
+  b->Request({{"op", "join"}, {"room", "LEAVES"}});
+  EXPECT_EQ(b->Request({{"op", "leave"}, {"inactive", true}})["op"], "left");
+  const Json left = a->NextOp("playerLeft");
+  EXPECT_EQ(left["cause"], "left");
+  EXPECT_EQ(b->Request({{"op", "join"}, {"room", "LEAVES"}, {"rejoin", true}})["code"], "not_a_member");
+}
+
+class RoomRejoinTest : public RoomServiceTest {
+ protected:
+  static RoomSettings Limits(int rejoinSeconds) {
+    RoomSettings s;
+    s.rejoinSeconds = rejoinSeconds;
+    s.heartbeatSeconds = 1;
+    return s;
+  }
+  explicit RoomRejoinTest(int rejoinSeconds = 2) : RoomServiceTest(Limits(rejoinSeconds)) {}
+
+  // A match room of a master and a guest whose socket the test may drop.
+  void Meet(TestRoomSocket& master, TestRoomSocket& guest) {
+    master.Create("HELD", {{"player", {{"props", {{"hatId", "cap"}}}}}});
+    guest.Request({{"op", "join"}, {"room", "HELD"}, {"player", {{"props", {{"hatId", "crown"}}}}}});
+    master.NextOp("playerJoined");
+  }
+};
+
+class RoomNoRejoinTest : public RoomRejoinTest {
+ protected:
+  RoomNoRejoinTest() : RoomRejoinTest(0) {}
+};
+
+TEST_F(RoomNoRejoinTest, WithoutAGraceADeadSocketLeavesAtOnce) {
   auto a = Connect("dead-a");
   a->Create("DEAD");
   {
@@ -252,32 +340,104 @@ TEST_F(RoomServiceTest, ADeadSocketIsReportedAsAPlayerWhoLeft) {
     b->Request({{"op", "join"}, {"room", "DEAD"}});
     a->NextOp("playerJoined");
   }  // b's socket is dropped without a leave
-  const Json left = a->NextOp("playerLeft");
-  EXPECT_EQ(left["actor"], 2);
-  EXPECT_EQ(left["cause"], "disconnected");
+  const Json next = a->Next();
+  EXPECT_EQ(next["op"], "playerLeft");
+  EXPECT_EQ(next["actor"], 2);
+  EXPECT_EQ(next["cause"], "disconnected");
 }
 
-TEST_F(RoomServiceTest, ASecondSocketOfThePlayerReplacesTheFirst) {
+TEST_F(RoomRejoinTest, AClosedSocketsPlaceIsHeldThenTakenBackWithItsActorAndState) {
+  auto master = Connect("held-master");
+  const auto ticket = server.Login("held-guest").ticket;
+  auto guest = std::make_unique<TestRoomSocket>(server.Port(), ticket);
+  Meet(*master, *guest);
+  guest.reset();
+  const Json inactive = master->NextOp("playerInactive");
+  EXPECT_EQ(inactive["actor"], 2);
+  master->Send({{"op", "setRoom"}, {"props", {{"round", 2}}}});
+  master->NextOp("roomProps");
+
+  TestRoomSocket back(server.Port(), ticket);
+  const Json seen = back.Request({{"op", "join"}, {"room", "HELD"}});
+  EXPECT_EQ(seen["code"], "already_in_room");  // a plain join does not take the held place
+  const Json rejoined = back.Request({{"op", "join"}, {"room", "HELD"}, {"rejoin", true}});
+  ASSERT_EQ(rejoined["op"], "joined") << rejoined;
+  EXPECT_TRUE(rejoined["rejoined"]);
+  EXPECT_EQ(rejoined["actor"], 2);
+  EXPECT_EQ(rejoined["room"]["props"]["round"], 2);
+  EXPECT_EQ(rejoined["room"]["master"], 1);
+  EXPECT_EQ(rejoined["room"]["players"][1]["props"]["hatId"], "crown");
+  EXPECT_FALSE(rejoined["room"]["players"][1].contains("inactive"));
+  EXPECT_EQ(master->NextOp("playerActive")["actor"], 2);
+  // The place is a full member again: its calls carry its old number.
+  back.Send({{"op", "rpc"}, {"view", 1}, {"name", "PlayerLose"}, {"args", {2}}});
+  EXPECT_EQ(master->NextOp("rpc")["actor"], 2);
+}
+
+TEST_F(RoomRejoinTest, TheGraceEndsInALeaveAndTheMasterPassesWhileHeld) {
+  auto guest = Connect("grace-guest");
+  const auto ticket = server.Login("grace-master").ticket;
+  auto master = std::make_unique<TestRoomSocket>(server.Port(), ticket);
+  Meet(*master, *guest);
+  master.reset();
+  EXPECT_EQ(guest->NextOp("playerInactive")["actor"], 1);
+  EXPECT_EQ(guest->NextOp("masterChanged")["master"], 2);
+  auto late = Connect("grace-late");
+  const Json view = late->Request({{"op", "join"}, {"room", "HELD"}});
+  EXPECT_TRUE(view["room"]["players"][0]["inactive"]);
+  const Json left = guest->NextOp("playerLeft", std::chrono::seconds(5));
+  EXPECT_EQ(left["actor"], 1);
+  EXPECT_EQ(left["cause"], "disconnected");
+  TestRoomSocket back(server.Port(), ticket);
+  EXPECT_EQ(back.Request({{"op", "join"}, {"room", "HELD"}, {"rejoin", true}})["code"], "not_a_member");
+  EXPECT_EQ(back.Request({{"op", "join"}, {"room", "NOWHERE"}, {"rejoin", true}})["code"], "room_not_found");
+}
+
+TEST_F(RoomRejoinTest, ARejoinOverASilentlyCutSocketTakesThePlaceAtOnce) {
+  auto master = Connect("cut-master");
+  master->Create("CUT");
+  const auto ticket = server.Login("cut-guest").ticket;
+  // The old socket stops reading and answering without closing: the server cannot tell yet.
+  SilentRoomSocket cut(server.Port(), ticket);
+  cut.SendFrame(1, R"({"op":"join","room":"CUT"})");
+  EXPECT_EQ(master->NextOp("playerJoined")["actor"], 2);
+  TestRoomSocket again(server.Port(), ticket);
+  const Json rejoined = again.Request({{"op", "join"}, {"room", "CUT"}, {"rejoin", true}});
+  ASSERT_EQ(rejoined["op"], "joined") << rejoined;
+  EXPECT_EQ(rejoined["actor"], 2);
+  // The cut socket's death, past the heartbeat and the grace, costs the place nothing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  again.Send({{"op", "rpc"}, {"view", 1}, {"name", "Ping"}});
+  const Json next = master->Next();
+  EXPECT_EQ(next["op"], "rpc") << next;
+  EXPECT_EQ(next["actor"], 2);
+  EXPECT_NE(Metrics().find("snapopen_room_disconnects_total{cause=\"replaced\"} 1"), std::string::npos);
+}
+
+TEST_F(RoomRejoinTest, ASecondSocketOfThePlayerIsToldItReplacedTheFirst) {
   const auto ticket = server.Login("twice").ticket;
   TestRoomSocket first(server.Port(), ticket);
   first.Create("TWICE");
   TestRoomSocket second(server.Port(), ticket);
-  for (int i = 0; i < 100 && !first.closedBecause(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(first.closedBecause());
-  // The player's old room emptied with the old socket.
-  EXPECT_EQ(second.Request({{"op", "join"}, {"room", "TWICE"}})["code"], "room_not_found");
-  EXPECT_NE(Metrics().find("snapopen_room_disconnects_total{cause=\"replaced\"} 1"), std::string::npos);
+  for (int i = 0; i < 200 && !first.closedBecause(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(first.closedBecause().value_or(""), "closed 4000");
+  EXPECT_EQ(second.Request({{"op", "join"}, {"room", "TWICE"}, {"rejoin", true}})["actor"], 1);
 }
 
-class RoomHeartbeatTest : public RoomServiceTest {
- protected:
-  static RoomSettings Limits() {
-    RoomSettings s;
-    s.heartbeatSeconds = 1;
-    return s;
+TEST_F(RoomRejoinTest, ASocketCutWithoutAWordIsHeldAfterTheHeartbeatAndRejoined) {
+  auto master = Connect("silent-master");
+  master->Create("SILENT");
+  const auto ticket = server.Login("silent-guest").ticket;
+  {
+    SilentRoomSocket silent(server.Port(), ticket);
+    silent.SendFrame(1, R"({"op":"join","room":"SILENT"})");
+    EXPECT_EQ(master->NextOp("playerJoined")["actor"], 2);
+    EXPECT_EQ(master->NextOp("playerInactive", std::chrono::seconds(5))["actor"], 2);
   }
-  RoomHeartbeatTest() : RoomServiceTest(Limits()) {}
-};
+  TestRoomSocket back(server.Port(), ticket);
+  EXPECT_EQ(back.Request({{"op", "join"}, {"room", "SILENT"}, {"rejoin", true}})["actor"], 2);
+  EXPECT_EQ(master->NextOp("playerActive")["actor"], 2);
+}
 
 class RoomQueueTest : public RoomServiceTest {
  protected:
@@ -285,21 +445,11 @@ class RoomQueueTest : public RoomServiceTest {
     RoomSettings s;
     s.maxQueuedMessages = 16;
     s.messagesPerSecond = 0;
+    s.rejoinSeconds = 0;
     return s;
   }
   RoomQueueTest() : RoomServiceTest(Limits()) {}
 };
-
-TEST_F(RoomHeartbeatTest, APeerThatStopsAnsweringIsDroppedAndLeavesItsRoom) {
-  auto a = Connect("hb-a");
-  a->Create("HEARTBEAT");
-  SilentRoomSocket silent(server.Port(), server.Login("hb-b").ticket);
-  silent.SendFrame(1, R"({"op":"join","room":"HEARTBEAT"})");
-  EXPECT_EQ(a->NextOp("playerJoined")["actor"], 2);
-  const Json left = a->NextOp("playerLeft", std::chrono::seconds(5));
-  EXPECT_EQ(left["cause"], "disconnected");
-  EXPECT_NE(Metrics().find("cause=\"timeout\"} 1"), std::string::npos);
-}
 
 TEST_F(RoomQueueTest, AReaderThatCannotKeepUpIsDisconnected) {
   auto a = Connect("flood-a");

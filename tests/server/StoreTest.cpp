@@ -164,6 +164,50 @@ TEST_P(StoreTest, ConcurrentWritesThatFailLeaveTheOthersWhole) {
   });
 }
 
+TEST_P(StoreTest, RewardRecordsBudgetsAndRefusalsRoundTrip) {
+  AddPlayer("p");
+  AddPlayer("q");
+  store_->Write([](StoreTransaction& tx) {
+    tx.SetAllowance("p", {"SR", 1500, 10});
+    tx.SetAllowance("p", {"SR", 700, 20});  // the second write replaces the first
+    tx.SetCalendar("p", {2, "2027-01-05"}, 30);
+    tx.AddRewardClaim("p", {0, 5, 1, 4, 40});
+    tx.AddRewardClaim("p", {0, 5, 0, 1, 41});
+    tx.AddClaimRefusal({"p", "date_ahead", "day 1 on 2027-02-01", false, 50});
+    tx.AddClaimRefusal({"p", "deferred_SR", "reported 5000 SR, paid 100", true, 60});
+    tx.AddClaimRefusal({"q", "deferred_SR", "reported 5000 SR, paid 0", true, 60});
+  });
+  EXPECT_THROW(store_->Write([](StoreTransaction& tx) { tx.AddRewardClaim("p", {0, 5, 1, 2, 70}); }), SqlError)
+      << "a pick is paid once";
+  store_->Read([](StoreTransaction& tx) {
+    const auto sr = tx.FindAllowance("p", "SR");
+    ASSERT_TRUE(sr);
+    EXPECT_EQ(sr->milliAmount, 700);
+    EXPECT_EQ(sr->updatedAt, 20);
+    EXPECT_FALSE(tx.FindAllowance("q", "SR"));
+    const auto calendar = tx.Calendar("p");
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->nextReward, 2);
+    EXPECT_EQ(calendar->lastClaimed, "2027-01-05");
+    const auto claims = tx.RewardClaims("p", 0, 5);
+    ASSERT_EQ(claims.size(), 2u);
+    EXPECT_EQ(claims[0].pick, 0);
+    EXPECT_EQ(claims[1].prize, 4);
+    EXPECT_TRUE(tx.RewardClaims("p", 1, 5).empty());
+    const auto refusals = tx.ClaimRefusals("p", 10);
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0].kind, "deferred_SR");  // newest first
+    EXPECT_TRUE(refusals[0].deferred);
+    // Only refusals make a suspect; a deferred report alone does not.
+    const auto suspects = tx.Suspects(0, 10);
+    ASSERT_EQ(suspects.size(), 1u);
+    EXPECT_EQ(suspects[0].playerId, "p");
+    EXPECT_EQ(suspects[0].refused, 1);
+    EXPECT_EQ(suspects[0].deferred, 1);
+    EXPECT_TRUE(tx.Suspects(55, 10).empty());
+  });
+}
+
 TEST_P(StoreTest, ItemsKeepGrantOrderAndCustomData) {
   AddPlayer("P1");
   store_->Write([&](StoreTransaction& tx) {

@@ -11,6 +11,7 @@
 #include "hats/HatDatabase.h"
 #include "lock/Lock.h"
 #include "lock/LockAnimator.h"
+#include "services/ShareScreen.h"
 #include "lock/LockPalette.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -112,7 +113,12 @@ constexpr float kCaption[] = {1440.f, 1800.f};
 TEST_F(ShareTest, EachVariantDrawsItsWordsOnAPictureWithoutAlpha) {
   const ColorGradient band{Color::FromHex("#1E7F6E"), Color::FromHex("#A4E86B")};
   subject = "level";
+  lock->animator->UpdateFaceText(8);  // the next level's lock, already in place
   social->ShareMedia(true, 7, GameMode::Memory, *lock->animator, band);
+  ASSERT_TRUE(social->shareScreen && social->shareScreen->spLock && social->shareScreen->spLock->childCount() > 0);
+  const auto* shared = social->shareScreen->spLock->GetChild(0).GetComponent<LockAnimator>();
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->numText->text, "0");  // the beaten one
   Finish();
   auto level = Picture();
   ASSERT_FALSE(level.pixels.empty());

@@ -405,14 +405,21 @@ void BackendClient::RunFunction(const std::string& name, const nlohmann::json& a
       std::move(onResult), std::move(onError));
 }
 
-void BackendClient::WinPrize(const std::string& itemId, Handler<PurchaseResult> onResult, ErrorHandler onError,
-                             std::string idempotencyKey) {
+void BackendClient::Claim(const std::string& function, const nlohmann::json& arguments, Handler<ClaimResult> onResult,
+                          ErrorHandler onError, std::string idempotencyKey) {
   HttpCall call{"POST",
-                "/api/v1/functions/WinRandomHat",
-                json{{"itemId", itemId}}.dump(),
+                "/api/v1/functions/" + Escape(function),
+                arguments.dump(),
                 {{"Idempotency-Key", idempotencyKey.empty() ? NewIdempotencyKey() : std::move(idempotencyKey)}}};
-  Request<PurchaseResult>(
-      std::move(call), true, [](const json& body) { return PurchaseResult{ReadItems(Member(body, "result"))}; },
+  Request<ClaimResult>(
+      std::move(call), true,
+      [](const json& body) {
+        const json& result = Member(body, "result");
+        ClaimResult paid{Int(Member(result, "stars"), "stars"), std::nullopt, ReadItems(result)};
+        if (auto currencies = result.find("currencies"); currencies != result.end() && currencies->is_object())
+          if (auto stars = currencies->find("SR"); stars != currencies->end()) paid.starBalance = Int(*stars, "SR");
+        return paid;
+      },
       std::move(onResult), std::move(onError));
 }
 

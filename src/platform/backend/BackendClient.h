@@ -71,10 +71,10 @@ class BackendClient : public EngineService {
                 ErrorHandler onError, std::string idempotencyKey = {});
   void RunFunction(const std::string& name, const nlohmann::json& arguments, Handler<FunctionResult> onResult,
                    ErrorHandler onError, std::string idempotencyKey = {});
-  // Opens the container `itemId` won as a prize (server function "WinRandomHat"): the
-  // same answer as its purchase, without the charge.
-  void WinPrize(const std::string& itemId, Handler<PurchaseResult> onResult, ErrorHandler onError,
-                std::string idempotencyKey = {});
+  // Runs a server function that pays a reward on the server's records
+  // ("ClaimDailyReward", "ClaimRewardEvent"): its answer names the stars and items paid.
+  void Claim(const std::string& function, const nlohmann::json& arguments, Handler<ClaimResult> onResult,
+             ErrorHandler onError, std::string idempotencyKey);
   // `names` empty: every statistic the player has.
   void GetStatistics(const std::vector<std::string>& names, Handler<std::vector<StatisticValue>> onResult,
                      ErrorHandler onError);

@@ -60,6 +60,14 @@ struct PurchaseResult {
   std::vector<InventoryItem> items;
 };
 
+// What a claimed reward paid: stars (0 for a hat), the star balance after it (when it
+// paid stars) and the items it granted.
+struct ClaimResult {
+  int stars = 0;
+  std::optional<int> starBalance;
+  std::vector<InventoryItem> items;
+};
+
 // A server function's own answer, as it sent it.
 struct FunctionResult {
   nlohmann::json result;

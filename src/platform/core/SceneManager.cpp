@@ -55,6 +55,18 @@ Node* SceneManager::FindNode(std::string_view name) const {
   return nullptr;
 }
 
+std::vector<Node*> SceneManager::FindNodes(std::string_view name) const {
+  std::vector<Node*> found;
+  auto visit = [&](auto& self, Node& node) -> void {
+    if (!node.activeSelf()) return;
+    if (node.name() == name) found.push_back(&node);
+    for (std::size_t i = 0; i < node.childCount(); ++i) self(self, node.GetChild(i));
+  };
+  for (auto& s : scenes_)
+    for (std::size_t r = 0; r < s->rootCount(); ++r) visit(visit, s->GetRoot(r));
+  return found;
+}
+
 void SceneManager::Unload(Scene& scene) {
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &scene; });
   if (it == scenes_.end()) return;

@@ -40,6 +40,8 @@ class SceneManager {
 
   // First active node of that name in any loaded scene.
   Node* FindNode(std::string_view name) const;
+  // Every active node of that name in the loaded scenes, in scene and tree order.
+  std::vector<Node*> FindNodes(std::string_view name) const;
 
   // Runs the pending loads and unloads; called once a frame by the engine.
   void ProcessPending();

@@ -12,6 +12,9 @@ namespace SnapOpen::engine {
 struct PointerEvent {
   glm::vec2 position{0.f};     // screen pixels
   std::int64_t pointerId = 0;  // a finger, the mouse, the keyboard, or an injected pointer
+  // Game seconds (the engine's clock) at which the press happened: between the last
+  // frame and this one, so a tap is judged at its moment, not at the frame's.
+  double time = 0.0;
 };
 
 class IPointerHandler {

@@ -5,6 +5,8 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
 #include <limits>
 #include <string>
 
@@ -36,12 +38,9 @@ Node* HandlerNode(Node& node) {
 }
 
 // The graphic drawn last at `screen` that takes presses.
-Graphic* TopHit(const std::vector<DrawItem>& items, glm::vec2 screen, glm::vec2 screenSize) {
-  // Screen canvases are drawn only inside their letterboxed rectangle, and pressed so.
-  const bool offCanvas = !Canvas::Viewport(screenSize).Contains(screen);
+Graphic* TopHit(const std::vector<DrawItem>& items, glm::vec2 screen) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!it->raycastable || !it->graphic->raycastTarget) continue;
-    if (offCanvas && it->onScreenCanvas && !it->graphic->CoversOutput()) continue;
     std::optional<glm::vec2> local = DrawOrder::ScreenToLocal(it->frame.toScreen, screen);
     if (local && it->graphic->Raycast(*local)) return it->graphic;
   }
@@ -101,42 +100,55 @@ InputRouter::~InputRouter() {
 
 glm::vec2 InputRouter::screenSize() const { return window_ ? glm::vec2(window_->outputSize()) : screenSize_; }
 
-void InputRouter::InjectPointerDown(glm::vec2 screen, std::int64_t pointerId) {
-  pending_.push_back({Kind::Down, screen, false, pointerId});
+double InputRouter::Now() { return Engine::exists() ? Engine::current().time().time : 0.0; }
+
+void InputRouter::InjectPointerDown(glm::vec2 screen, std::int64_t pointerId, std::optional<double> time) {
+  pending_.push_back({.kind = Kind::Down, .position = screen, .pointerId = pointerId, .time = time.value_or(Now())});
 }
 
-void InputRouter::InjectPointerUp(glm::vec2 screen, std::int64_t pointerId) {
-  pending_.push_back({Kind::Up, screen, false, pointerId});
+void InputRouter::InjectPointerUp(glm::vec2 screen, std::int64_t pointerId, std::optional<double> time) {
+  pending_.push_back({.kind = Kind::Up, .position = screen, .pointerId = pointerId, .time = time.value_or(Now())});
 }
 
 void InputRouter::InjectPointerMove(glm::vec2 screen, std::int64_t pointerId) {
-  pending_.push_back({Kind::Move, screen, false, pointerId});
+  pending_.push_back({.kind = Kind::Move, .position = screen, .pointerId = pointerId, .time = Now()});
 }
 
 void InputRouter::InjectCanvasPointerMove(glm::vec2 reference, std::int64_t pointerId) {
-  pending_.push_back({Kind::Move, reference, true, pointerId});
+  pending_.push_back({Kind::Move, reference, true, pointerId, 0, {}, Now()});
 }
 
 void InputRouter::InjectCanvasPointerDown(glm::vec2 reference, std::int64_t pointerId) {
-  pending_.push_back({Kind::Down, reference, true, pointerId});
+  pending_.push_back({Kind::Down, reference, true, pointerId, 0, {}, Now()});
 }
 
 void InputRouter::InjectCanvasPointerUp(glm::vec2 reference, std::int64_t pointerId) {
-  pending_.push_back({Kind::Up, reference, true, pointerId});
+  pending_.push_back({Kind::Up, reference, true, pointerId, 0, {}, Now()});
 }
 
-bool InputRouter::InjectKey(std::string_view name) {
+bool InputRouter::InjectKey(std::string_view name, std::optional<double> time) {
   SDL_Keycode key = name == "Enter" ? SDLK_RETURN : SDL_GetKeyFromName(std::string(name).c_str());
   if (key == SDLK_UNKNOWN) return false;
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.sym = key;
-  HandleEvent(event);
+  if (IsQueuedKey(key, false)) pending_.push_back({.kind = Kind::Key, .key = key, .time = time.value_or(Now())});
   return true;
 }
 
 void InputRouter::InjectText(std::string_view utf8) {
-  pending_.push_back({.kind = Kind::Text, .text = std::string(utf8)});
+  pending_.push_back({.kind = Kind::Text, .text = std::string(utf8), .time = Now()});
+}
+
+void InputRouter::QueueSdl(Pending pending, std::uint32_t ticks) {
+  pending.fromSdl = true;
+  pending.ticks = ticks;
+  pending_.push_back(std::move(pending));
+}
+
+double InputRouter::MomentOf(const Pending& p, const Engine& engine, std::uint32_t ticksNow) {
+  const Time& clock = engine.time();
+  if (!p.fromSdl) return p.time;
+  // SDL stamps events on its own millisecond clock; this frame's time is now on it.
+  const double age = static_cast<double>(static_cast<std::int32_t>(ticksNow - p.ticks)) / 1000.0 * clock.timeScale;
+  return clock.time - std::clamp(age, 0.0, static_cast<double>(clock.deltaTime));
 }
 
 InputField* InputRouter::focusedField() const { return focus_.alive.expired() ? nullptr : focus_.field; }
@@ -159,32 +171,35 @@ void InputRouter::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       // Touches arrive as finger events; SDL's mouse copies of them would press twice.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-      pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
-                          {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
-                          false,
-                          kMouse});
+      QueueSdl({e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
+                {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                false,
+                kMouse},
+               e.button.timestamp);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return;
-      pending_.push_back({Kind::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, false, kMouse});
+      QueueSdl({Kind::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, false, kMouse},
+               e.motion.timestamp);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
-      pending_.push_back({e.type == SDL_FINGERDOWN ? Kind::Down : e.type == SDL_FINGERUP ? Kind::Up : Kind::Move,
-                          glm::vec2(e.tfinger.x, e.tfinger.y) * screenSize(), false, e.tfinger.fingerId});
+      QueueSdl({e.type == SDL_FINGERDOWN ? Kind::Down : e.type == SDL_FINGERUP ? Kind::Up : Kind::Move,
+                glm::vec2(e.tfinger.x, e.tfinger.y) * screenSize(), false, e.tfinger.fingerId},
+               e.tfinger.timestamp);
       break;
     case SDL_KEYDOWN: {
       const bool ctrl = e.key.keysym.mod & KMOD_CTRL;
       const SDL_Keycode key = ctrl && e.key.keysym.sym == SDLK_v ? SDLK_PASTE : e.key.keysym.sym;
-      if (IsQueuedKey(key, e.key.repeat)) pending_.push_back({.kind = Kind::Key, .key = key});
+      if (IsQueuedKey(key, e.key.repeat)) QueueSdl({.kind = Kind::Key, .key = key}, e.key.timestamp);
       break;
     }
     case SDL_TEXTINPUT:
       InjectText(e.text.text);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) pending_.push_back({.kind = Kind::Press});
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) QueueSdl({.kind = Kind::Press}, e.cbutton.timestamp);
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(controller);
@@ -206,8 +221,16 @@ void InputRouter::BeforeUpdate(Engine& engine) {
   pending_.clear();
   if (!engine.hasFocus()) return;
   const glm::vec2 size = screenSize();
-  for (const Pending& p : pending) {
-    PointerEvent event{p.canvasUnits ? Canvas::ReferenceToScreen(p.position, size) : p.position, p.pointerId};
+  const std::uint32_t ticksNow = hasScreen() ? SDL_GetTicks() : 0;
+  for (auto it = pending.begin(); it != pending.end(); ++it) {
+    const Pending& p = *it;
+    const double moment = MomentOf(p, engine, ticksNow);
+    if (moment > engine.time().time) {
+      // Still to come: it and everything after it wait, in order, ahead of what arrives meanwhile.
+      pending_.insert(pending_.begin(), std::make_move_iterator(it), std::make_move_iterator(pending.end()));
+      return;
+    }
+    PointerEvent event{p.canvasUnits ? Canvas::ReferenceToScreen(p.position, size) : p.position, p.pointerId, moment};
     switch (p.kind) {
       case Kind::Down:
         Down(engine, event);
@@ -219,10 +242,10 @@ void InputRouter::BeforeUpdate(Engine& engine) {
         Move(event);
         break;
       case Kind::Key:
-        KeyDown(engine, p.key);
+        KeyDown(engine, p.key, moment);
         break;
       case Kind::Press:
-        PressKey(engine);
+        PressKey(engine, moment);
         break;
       case Kind::Text:
         if (InputField* field = focusedField()) field->TypeText(p.text);
@@ -232,7 +255,7 @@ void InputRouter::BeforeUpdate(Engine& engine) {
 }
 
 Graphic* InputRouter::Raycast(Engine& engine, glm::vec2 screen) const {
-  return TopHit(DrawOrder::Collect(engine.scenes(), screenSize()), screen, screenSize());
+  return TopHit(DrawOrder::Collect(engine.scenes(), screenSize()), screen);
 }
 
 std::optional<glm::vec2> InputRouter::ScreenPointOf(Engine& engine, const Node& node) const {
@@ -252,7 +275,7 @@ std::vector<Node*> InputRouter::HandlersAt(Engine& engine, const std::vector<glm
   std::vector<Node*> handlers;
   handlers.reserve(points.size());
   for (glm::vec2 point : points) {
-    Graphic* hit = TopHit(items, point, screenSize());
+    Graphic* hit = TopHit(items, point);
     handlers.push_back(hit ? HandlerNode(hit->node()) : nullptr);
   }
   return handlers;
@@ -321,10 +344,10 @@ void InputRouter::Up(Engine& engine, const PointerEvent& event) {
     ForEachHandler(*press.target, [&](IPointerHandler& h) { h.OnPointerClick(event); });
 }
 
-void InputRouter::KeyDown(Engine& engine, std::int32_t key) {
+void InputRouter::KeyDown(Engine& engine, std::int32_t key, double time) {
   InputField* field = focusedField();
   if (!field) {
-    if (IsPressKey(key)) PressKey(engine);
+    if (IsPressKey(key)) PressKey(engine, time);
     if (key == SDLK_ESCAPE) onEscape.Invoke();
     return;
   }
@@ -351,14 +374,14 @@ void InputRouter::KeyDown(Engine& engine, std::int32_t key) {
   }
 }
 
-void InputRouter::PressKey(Engine& engine) {
+void InputRouter::PressKey(Engine& engine, double time) {
   auto items = DrawOrder::Collect(engine.scenes(), screenSize());
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!it->raycastable || !it->graphic->raycastTarget) continue;
     Node* target = HandlerNode(it->graphic->node());
     auto* button = target ? target->GetComponent<OnPressButton>() : nullptr;
     if (!button || !button->acceptsKeys || !button->interactable || !button->isActiveAndEnabled()) continue;
-    button->OnPointerDown({glm::vec2(it->frame.toScreen * glm::vec4(it->frame.rect.center(), 0.f, 1.f)), kKeyboard});
+    button->OnPointerDown({glm::vec2(it->frame.toScreen * glm::vec4(it->frame.rect.center(), 0.f, 1.f)), kKeyboard, time});
     return;
   }
 }

@@ -15,6 +15,12 @@
 // and text are queued as they arrive (from the window's SDL events or injected by code)
 // and dispatched in BeforeUpdate; while the game is in the background they are dropped.
 //
+// Every press and key carries the moment it happened on the engine's game clock
+// (PointerEvent::time): a window's event by its SDL timestamp, placed between the last
+// frame and this one; an injected one by the time given, or the clock's time when it
+// was injected. An event given a moment still to come waits, with all queued after it,
+// for the first frame that has reached that moment.
+//
 // A press that moves more than kDragThreshold pixels becomes a drag of the nearest
 // IDragHandler at or above the node it landed on: that handler gets BeginDrag, Drag for
 // each move and EndDrag when the press lifts, and the press clicks nothing.
@@ -61,9 +67,9 @@ class InputRouter : public EngineService {
   void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
   glm::vec2 screenSize() const;
 
-  // Screen pixels.
-  void InjectPointerDown(glm::vec2 screen, std::int64_t pointerId = 0);
-  void InjectPointerUp(glm::vec2 screen, std::int64_t pointerId = 0);
+  // Screen pixels. `time`: the press's moment on the game clock; none: now.
+  void InjectPointerDown(glm::vec2 screen, std::int64_t pointerId = 0, std::optional<double> time = std::nullopt);
+  void InjectPointerUp(glm::vec2 screen, std::int64_t pointerId = 0, std::optional<double> time = std::nullopt);
   // A held press moving to `screen`.
   void InjectPointerMove(glm::vec2 screen, std::int64_t pointerId = 0);
   // Canvas reference units as on a 1080 × 1920 screenshot (origin top left, y down),
@@ -72,8 +78,8 @@ class InputRouter : public EngineService {
   void InjectCanvasPointerUp(glm::vec2 reference, std::int64_t pointerId = 0);
   void InjectCanvasPointerMove(glm::vec2 reference, std::int64_t pointerId = 0);
   // A key by its SDL name ("Space", "Return", "Backspace", "Escape"; "Enter" works
-  // too); false if unknown.
-  bool InjectKey(std::string_view name);
+  // too), pressed at `time` on the game clock (none: now); false if unknown.
+  bool InjectKey(std::string_view name, std::optional<double> time = std::nullopt);
   // Text as typed, for the focused field.
   void InjectText(std::string_view utf8);
 
@@ -111,6 +117,9 @@ class InputRouter : public EngineService {
     std::int64_t pointerId = kKeyboard;
     std::int32_t key = 0;  // the SDL keycode of a Key
     std::string text;      // UTF-8 of a Text
+    double time = 0.0;     // game seconds, when not from SDL
+    bool fromSdl = false;
+    std::uint32_t ticks = 0;  // SDL's timestamp (ms) of a window's event
   };
   struct Press {
     Node* target = nullptr;  // the pointer handlers' node, may be null
@@ -136,12 +145,18 @@ class InputRouter : public EngineService {
 
   // A real window, with SDL's video: text input and the clipboard exist.
   bool hasScreen() const;
+  // The game clock now, for an event injected without a moment.
+  static double Now();
+  // A window's event, stamped by SDL.
+  void QueueSdl(Pending pending, std::uint32_t ticks);
+  // When a queued event happened on the game clock; a window's event within this frame.
+  static double MomentOf(const Pending& p, const Engine& engine, std::uint32_t ticksNow);
   void SetFocusedField(InputField* field);
   void Down(Engine& engine, const PointerEvent& event);
   void Up(Engine& engine, const PointerEvent& event);
   void Move(const PointerEvent& event);
-  void KeyDown(Engine& engine, std::int32_t key);
-  void PressKey(Engine& engine);
+  void KeyDown(Engine& engine, std::int32_t key, double time);
+  void PressKey(Engine& engine, double time);
 };
 
 }  // namespace SnapOpen::engine

@@ -2,8 +2,10 @@
 
 namespace SnapOpen::engine {
 
-void OnPressButton::OnPointerDown(const PointerEvent&) {
-  if (interactable) onPointerDown.Invoke();
+void OnPressButton::OnPointerDown(const PointerEvent& event) {
+  if (!interactable) return;
+  pressTime = event.time;
+  onPointerDown.Invoke();
 }
 
 }  // namespace SnapOpen::engine

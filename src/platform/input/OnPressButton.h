@@ -14,6 +14,9 @@ class OnPressButton : public Component, public IPointerHandler {
   bool interactable = true;
   bool acceptsKeys = false;
   Event<> onPointerDown;
+  // The moment of the press being raised (PointerEvent::time), for listeners that judge
+  // it in time.
+  double pressTime = 0.0;
 
   void OnPointerDown(const PointerEvent&) override;
 };

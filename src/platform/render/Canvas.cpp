@@ -1,11 +1,19 @@
 #include "platform/render/Canvas.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace SnapOpen::engine {
 
 Rect Canvas::ReferenceRect() { return {-kReferenceSize * 0.5f, kReferenceSize * 0.5f}; }
+
+Rect Canvas::RectFor(glm::vec2 screenSize) {
+  const float scale = ScaleFor(screenSize);
+  if (scale <= 0.f) return ReferenceRect();
+  const glm::vec2 half = glm::max(screenSize / scale, kReferenceSize) * 0.5f;
+  return {-half, half};
+}
 
 float Canvas::ScaleFor(glm::vec2 screenSize) {
   return std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);
@@ -33,8 +41,9 @@ glm::vec2 Canvas::ScreenToReference(glm::vec2 screen, glm::vec2 screenSize) {
 }
 
 NodeFrame Canvas::RootFrame(glm::vec2 screenSize, const glm::mat4& worldToScreen, const glm::mat4& nodeWorld) const {
-  if (renderMode == RenderMode::WorldSpace) return {worldToScreen * nodeWorld, ReferenceRect()};
-  return {CanvasToScreen(screenSize), ReferenceRect()};
+  laidOut_ = renderMode == RenderMode::WorldSpace ? ReferenceRect() : RectFor(screenSize);
+  if (renderMode == RenderMode::WorldSpace) return {worldToScreen * nodeWorld, laidOut_};
+  return {CanvasToScreen(screenSize), laidOut_};
 }
 
 }  // namespace SnapOpen::engine

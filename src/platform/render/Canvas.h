@@ -1,6 +1,9 @@
-// The root of a user-interface tree. Its nodes are laid out in a 1080 × 1920 reference
-// rectangle (canvas units, y up, origin at the centre) that is scaled to fit the output
-// whole and centred, so the portrait layout is letterboxed on any window. Screen-space
+// The root of a user-interface tree. Its nodes are laid out in canvas units (y up,
+// origin at the centre) scaled so that the 1080 × 1920 reference rectangle fits the
+// output whole and centred; a screen-space canvas's own rectangle is that reference
+// grown along the output's longer side to the window's edges, so nodes anchored to an
+// edge sit on the window's edge and stretched ones fill it, while centred ones keep
+// their place in the portrait column at any shape. Screen-space
 // canvases draw over the world in order of `sortOrder`; a world-space canvas is placed
 // in the world by its node's transform and drawn through the camera like a shape.
 // Disabling the component hides the whole tree.
@@ -27,8 +30,11 @@ class Canvas : public Component {
   bool opaque = false;
   RenderMode renderMode = RenderMode::ScreenSpace;
 
-  // The canvas's own rectangle in its local space, centred on the origin.
+  // The 1080 × 1920 reference rectangle, centred on the origin.
   static Rect ReferenceRect();
+  // A screen-space canvas's own rectangle on an output of `screenSize` pixels: the
+  // reference grown to the window's edges.
+  static Rect RectFor(glm::vec2 screenSize);
   // Pixels per canvas unit on an output of `screenSize` pixels.
   static float ScaleFor(glm::vec2 screenSize);
   // The part of the output the reference rectangle covers (pixels, y down).
@@ -43,6 +49,12 @@ class Canvas : public Component {
   // The frame the canvas's children are laid out in. A world-space canvas needs the
   // camera's world → screen matrix and its node's world matrix.
   NodeFrame RootFrame(glm::vec2 screenSize, const glm::mat4& worldToScreen, const glm::mat4& nodeWorld) const;
+  // The rectangle the children were last laid out in (RootFrame's), for finding where a
+  // node lies between frames; the reference rectangle before the first layout.
+  const Rect& rect() const { return laidOut_; }
+
+ private:
+  mutable Rect laidOut_ = ReferenceRect();
 };
 
 }  // namespace SnapOpen::engine

@@ -63,8 +63,9 @@ void Image::LocalBounds(glm::vec2& min, glm::vec2& max) const {
   }
   // The node's rectangle as laid out through its ancestors up to the canvas.
   std::vector<const Node*> chain;
-  for (const Node* n = &node(); n && !n->GetComponent<Canvas>(); n = n->parent()) chain.push_back(n);
-  Rect rect = Canvas::ReferenceRect();
+  const Node* n = &node();
+  for (; n && !n->GetComponent<Canvas>(); n = n->parent()) chain.push_back(n);
+  Rect rect = n ? n->GetComponent<Canvas>()->rect() : Canvas::ReferenceRect();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) rect = RectLayout::Place((*it)->rect, rect).rect;
   min = rect.min;
   max = rect.max;

@@ -36,13 +36,8 @@ void Renderer::BuildDrawList(Engine& engine, int width, int height, DrawList& li
 }
 
 void Renderer::DrawItems(const std::vector<DrawItem>& items, glm::vec2 size, DrawList& list) {
-  // Screen canvases are laid out in the letterboxed rectangle; what lies outside it (a
-  // panel slid off its edge) is off the screen on any window, as on a phone-shaped one.
-  const Rect viewport = Canvas::Viewport(size);
-  const bool letterboxed = viewport.min.x > 0.5f || viewport.min.y > 0.5f;
+  // Screen canvases reach the window's edges, so nothing of them is cut.
   for (const DrawItem& item : items) {
-    const bool cut = letterboxed && item.onScreenCanvas && !item.graphic->CoversOutput();
-    list.SetClip(cut ? std::optional<Rect>(viewport) : std::nullopt);
     DrawContext context{list, item.frame.toScreen, item.alpha, item.frame.rect, size};
     item.graphic->Draw(context);
   }

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -103,16 +104,26 @@ void RoomClient::Disconnect() {
   if (state_ == State::Disconnected) return;
   ++shared_->generation;
   transport_->Close();
+  // Leaving on purpose holds nothing.
+  held_ = RoomState{};
+  rejoining_ = false;
+  if (state_ == State::InRoom || state_ == State::Joining) state_ = State::Connected;
   Lost("disconnected by the client");
 }
 
-void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
+void RoomClient::Open(const std::string& url, std::optional<Json> thenSend, std::optional<WayBack> back) {
   const int generation = ++shared_->generation;
+  url_ = url;
+  auto welcomed = std::make_shared<bool>(false);  // main thread only
   {
     std::lock_guard lock(shared_->mutex);
-    shared_->clock.Reset();
+    // Back to the same node the old estimate still holds, so a held room's clock runs on
+    // through the outage; another node (or a restarted one, see the welcome) has its own.
+    if (url != openedUrl_) shared_->clock.Reset();
     shared_->pingsSent.clear();
   }
+  openedUrl_ = url;
+  closeCode_ = 0;
   state_ = thenSend ? State::Joining : State::Connecting;
   std::vector<std::pair<std::string, std::string>> headers;
   if (ticket) headers.emplace_back("Authorization", "Bearer " + ticket());
@@ -125,7 +136,7 @@ void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
     });
   };
   WebSocketTransport::Handlers handlers;
-  handlers.text = [this, weak, onMain, thenSend](std::string text, WebSocketTransport::TimePoint received) {
+  handlers.text = [this, weak, onMain, thenSend, welcomed](std::string text, WebSocketTransport::TimePoint received) {
     Json message = Json::parse(text, nullptr, false);
     if (!message.is_object()) {
       onMain([] { spdlog::warn("the room service sent a frame that is not a JSON object"); });
@@ -144,10 +155,11 @@ void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
       }
       return;
     }
-    onMain([this, message = std::move(message), thenSend] {
+    onMain([this, message = std::move(message), thenSend, welcomed] {
+      if (Text(message, "op") == "welcome") *welcomed = true;
       if (thenSend && Text(message, "op") == "welcome") {
         // Another node's room: join it as soon as this node says hello.
-        region_ = Text(message, "region");
+        Welcomed(message);
         quickPings_ = kQuickPings;
         nextPing_ = std::chrono::steady_clock::now();
         Send(*thenSend);
@@ -156,7 +168,12 @@ void RoomClient::Open(const std::string& url, std::optional<Json> thenSend) {
       Handle(message);
     });
   };
-  handlers.closed = [onMain, this](std::string cause) { onMain([this, cause] { Lost(cause); }); };
+  handlers.closed = [onMain, this, welcomed, back = std::move(back)](std::string cause) {
+    onMain([this, cause, welcomed, back] {
+      if (back && !*welcomed) return Open(back->url, back->request);
+      Lost(cause);
+    });
+  };
   try {
     transport_->Open(url, std::move(headers), std::move(handlers), settings_.timeout, settings_.heartbeat);
   } catch (const std::invalid_argument& e) {
@@ -175,7 +192,7 @@ Json RoomClient::PlayerBlock() const { return {{"name", local_.nickName}, {"prop
 void RoomClient::Handle(const Json& message) {
   const std::string op = Text(message, "op");
   if (op == "welcome") {
-    region_ = Text(message, "region");
+    Welcomed(message);
     rooms_ = Int(message, "rooms");
     players_ = Int(message, "players");
     state_ = State::Connected;
@@ -189,8 +206,7 @@ void RoomClient::Handle(const Json& message) {
   } else if (op == "joined") {
     Joined(message);
   } else if (op == "redirect") {
-    const std::string room = Text(message, "room");
-    Open(Text(message, "url"), Json{{"op", "join"}, {"id", nextId_++}, {"room", room}, {"player", PlayerBlock()}});
+    Redirected(message);
   } else if (op == "error") {
     Failed(Text(message, "for"), Text(message, "code"), Text(message, "message"));
   } else if (op == "left") {
@@ -233,6 +249,21 @@ void RoomClient::Handle(const Json& message) {
   }
 }
 
+void RoomClient::Redirected(const Json& message) {
+  const std::string target = Text(message, "url");
+  std::optional<WayBack> back;
+  // One way back per join: a second unreachable node is reported as a lost connection.
+  if (!std::exchange(cameBack_, true)) {
+    Json retry = joinAsked_;
+    retry["id"] = nextId_++;
+    retry["unreachable"] = target;
+    back = WayBack{url_, std::move(retry)};
+  }
+  Json join{{"op", "join"}, {"id", nextId_++}, {"room", Text(message, "room")}, {"player", PlayerBlock()}};
+  if (rejoining_) join["rejoin"] = true;
+  Open(target, std::move(join), std::move(back));
+}
+
 void RoomClient::Joined(const Json& message) {
   if (std::exchange(leaveOnJoin_, false)) {
     Send({{"op", "leave"}, {"id", nextId_++}, {"inactive", true}});
@@ -255,25 +286,96 @@ void RoomClient::Joined(const Json& message) {
     }
   local_.actorNumber = Int(message, "actor");
   state_ = State::InRoom;
+  rejoined_ = std::exchange(rejoining_, false) && message.value("rejoined", false);
+  created_ = message.value("created", false);
+  held_ = RoomState{};
   Notify([](RoomCallbacks& t) { t.OnJoinedRoom(); });
 }
 
 void RoomClient::Failed(const std::string& op, const std::string& code, const std::string& message) {
-  const bool joining = op == "create" || op == "join" || op == "joinRandom";
+  const bool joining = op == "create" || op == "join" || op == "joinRandom" || op == "joinOrCreate";
   if (state_ == State::Joining && joining) state_ = State::Connected;
+  if (op == "join" && std::exchange(rejoining_, false)) {
+    ForgetHeldRoom();
+    Notify([&](RoomCallbacks& t) { t.OnRejoinFailed(code, message); });
+    return;
+  }
   if (joining && std::exchange(leaveOnJoin_, false)) return;  // the caller has moved on
-  if (op == "create") Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, message); });
+  if (op == "create" || op == "joinOrCreate") Notify([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, message); });
   else if (op == "join") Notify([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, message); });
   else if (op == "joinRandom") Notify([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, message); });
   else Notify([&](RoomCallbacks& t) { t.OnServiceError(code, message); });
 }
 
 void RoomClient::Lost(const std::string& cause) {
+  // "closed 4000": the close frame's code, when the service sent one.
+  closeCode_ = cause.starts_with("closed ") ? std::atoi(cause.c_str() + 7) : 0;
+  const bool gone = closeCode_ == 1012;  // the node shut down: its rooms with it
+  if (state_ == State::InRoom && !gone) {
+    held_ = std::move(room_);
+  } else if (state_ == State::Joining && rejoining_ && !gone) {
+    // A rejoin cut short: the place is still held; the next connection asks again.
+  } else if (held_.name.empty() || gone) {
+    held_ = RoomState{};
+    local_.actorNumber = 0;
+  }
+  rejoining_ = false;
   state_ = State::Disconnected;
   leaveOnJoin_ = false;
   room_ = RoomState{};
-  local_.actorNumber = 0;
   Notify([&](RoomCallbacks& t) { t.OnDisconnected(cause); });
+}
+
+void RoomClient::Welcomed(const Json& message) {
+  region_ = Text(message, "region");
+  const std::string node = Text(message, "node");
+  if (node != node_) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->clock.Reset();  // a node's clock starts with the node
+  }
+  node_ = node;
+  const auto grace = message.find("rejoinSeconds");
+  rejoinSeconds_ = grace != message.end() && grace->is_number() ? grace->get<double>() : 0.0;
+  ops_.clear();
+  if (auto ops = message.find("ops"); ops != message.end() && ops->is_array())
+    for (const Json& op : *ops)
+      if (op.is_string()) ops_.push_back(op.get<std::string>());
+}
+
+bool RoomClient::Offers(const std::string& op) const {
+  static const std::vector<std::string> kFirstOps = {"time", "stats",   "setPlayer", "create", "join",
+                                                      "joinRandom", "leave", "setRoom", "rpc"};
+  const auto& known = ops_.empty() ? kFirstOps : ops_;
+  return std::find(known.begin(), known.end(), op) != known.end();
+}
+
+double RoomClient::RoomTime() const {
+  const double base = inRoom() ? room_.clockBase : !held_.name.empty() ? held_.clockBase : 0.0;
+  return ServerTime() - base;
+}
+
+void RoomClient::RejoinRoom() {
+  if (held_.name.empty() || RefusedUnlessConnected("join")) return;
+  state_ = State::Joining;
+  rejoining_ = true;
+  Send({{"op", "join"}, {"id", nextId_++}, {"room", held_.name}, {"rejoin", true}, {"player", PlayerBlock()}});
+}
+
+void RoomClient::ForgetHeldRoom() {
+  held_ = RoomState{};
+  if (!inRoom()) local_.actorNumber = 0;
+}
+
+void RoomClient::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+  if (RefusedUnlessConnected("joinOrCreate")) return;
+  Ask({{"op", "joinOrCreate"},
+        {"id", nextId_++},
+        {"room", name},
+        {"visible", options.isVisible},
+        {"open", options.isOpen},
+        {"maxPlayers", options.maxPlayers},
+        {"props", options.customRoomProperties},
+        {"player", PlayerBlock()}});
 }
 
 void RoomClient::SetNickName(const std::string& name) {
@@ -298,37 +400,45 @@ bool RoomClient::RefusedUnlessConnected(const char* op) {
   return true;
 }
 
+void RoomClient::Ask(Json request) {
+  state_ = State::Joining;
+  cameBack_ = false;
+  joinAsked_ = std::move(request);
+  Send(joinAsked_);
+}
+
 void RoomClient::CreateRoom(const std::string& name, const RoomOptions& options) {
   if (RefusedUnlessConnected("create")) return;
-  state_ = State::Joining;
-  Send({{"op", "create"},
-        {"id", nextId_++},
-        {"room", name},
-        {"visible", options.isVisible},
-        {"open", options.isOpen},
-        {"maxPlayers", options.maxPlayers},
-        {"props", options.customRoomProperties},
-        {"player", PlayerBlock()}});
+  Ask({{"op", "create"},
+       {"id", nextId_++},
+       {"room", name},
+       {"visible", options.isVisible},
+       {"open", options.isOpen},
+       {"maxPlayers", options.maxPlayers},
+       {"props", options.customRoomProperties},
+       {"player", PlayerBlock()}});
 }
 
 void RoomClient::JoinRoom(const std::string& name) {
   if (RefusedUnlessConnected("join")) return;
-  state_ = State::Joining;
-  Send({{"op", "join"}, {"id", nextId_++}, {"room", name}, {"player", PlayerBlock()}});
+  Ask({{"op", "join"}, {"id", nextId_++}, {"room", name}, {"player", PlayerBlock()}});
 }
 
 void RoomClient::JoinRandomRoom() {
   if (RefusedUnlessConnected("joinRandom")) return;
-  state_ = State::Joining;
-  Send({{"op", "joinRandom"}, {"id", nextId_++}, {"player", PlayerBlock()}});
+  Ask({{"op", "joinRandom"}, {"id", nextId_++}, {"player", PlayerBlock()}});
 }
 
 void RoomClient::LeaveRoom(bool becomeInactive) {
   if (state_ == State::Joining) leaveOnJoin_ = true;
-  if (!inRoom()) return;
+  if (!inRoom()) {
+    ForgetHeldRoom();
+    return;
+  }
   Send({{"op", "leave"}, {"id", nextId_++}, {"inactive", becomeInactive}});
   state_ = State::Connected;
   room_ = RoomState{};
+  held_ = RoomState{};
   local_.actorNumber = 0;
 }
 
@@ -341,6 +451,11 @@ void RoomClient::SetRoomProperties(const Json& changes, std::optional<bool> open
   if (visible) message["visible"] = *visible;
   if (!expected.empty()) message["expected"] = expected;
   Send(message);
+}
+
+void RoomClient::StartMatch() {
+  if (!inRoom()) return;
+  Send({{"op", "startMatch"}, {"id", nextId_++}});
 }
 
 std::vector<const RoomPlayer*> RoomClient::otherPlayers() const {

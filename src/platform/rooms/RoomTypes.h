@@ -44,6 +44,8 @@ class RoomCallbacks {
   virtual void OnCreateRoomFailed(const std::string& /*code*/, const std::string& /*message*/) {}
   virtual void OnJoinRoomFailed(const std::string& /*code*/, const std::string& /*message*/) {}
   virtual void OnJoinRandomFailed(const std::string& /*code*/, const std::string& /*message*/) {}
+  // The held place could not be taken back (`not_a_member`, `room_not_found`, ...).
+  virtual void OnRejoinFailed(const std::string& /*code*/, const std::string& /*message*/) {}
   virtual void OnLeftRoom() {}
   virtual void OnPlayerEnteredRoom(const RoomPlayer& /*player*/) {}
   virtual void OnPlayerLeftRoom(const RoomPlayer& /*player*/) {}

@@ -105,6 +105,8 @@ struct WebSocketTransport::Impl {
   void Read(const std::shared_ptr<Connection>& c) {
     c->ws.async_read(c->buffer, [this, c](beast::error_code ec, std::size_t) {
       if (c->dead) return;
+      if (ec == websocket::error::closed && c->ws.reason().code != websocket::close_code::none)
+        return Fail(c, "closed " + std::to_string(static_cast<int>(c->ws.reason().code)));
       if (ec) return Fail(c, Describe(ec));
       const auto received = std::chrono::steady_clock::now();
       std::string text = beast::buffers_to_string(c->buffer.cdata());

@@ -19,8 +19,8 @@ class WebSocketTransport {
     std::function<void()> opened;
     // A text frame and when it was read.
     std::function<void(std::string text, TimePoint received)> text;
-    // The connection failed or ended, with a short cause ("refused", "closed", "timeout",
-    // "http 401: ...").
+    // The connection failed or ended, with a short cause ("refused", "closed", "closed
+    // 4000" when the server's close frame had a code, "timeout", "http 401: ...").
     std::function<void(std::string cause)> closed;
   };
 

@@ -44,6 +44,7 @@ class BackendClientTest : public ::testing::Test {
     config.listen = "127.0.0.1:0";
     config.db = "sqlite:" + (dir / "store.db").string();
     config.api.ratePerTicket = config.api.ratePerAddress = 0;
+    config.api.starsPerHour = config.api.gemsPerHour = config.api.playSpeed = 0;
     port = app.Start(config);
   }
   void TearDown() override { app.Stop(); }

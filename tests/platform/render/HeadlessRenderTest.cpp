@@ -208,10 +208,10 @@ TEST_F(HeadlessRenderTest, SavesTheLastFrameAsPng) {
   EXPECT_FALSE(window.SavePng("/nonexistent-dir/frame.png"));
 }
 
-// On a landscape window the portrait canvas fills a column: a veil covering the window
-// is drawn and pressed in the bars beside it, a panel slid off the column's edge is
-// neither drawn nor pressed there.
-TEST(LetterboxTest, VeilsCoverTheBarsAndWhatLiesOffTheColumnIsCut) {
+// On a landscape window a screen canvas reaches the window's edges: a node anchored to
+// the left edge is drawn and pressed at the window's left edge, a stretched veil covers
+// it all, and a centred node keeps its place in the portrait column.
+TEST(LetterboxTest, ACanvasReachesTheWindowsEdgesAndCentredNodesKeepTheColumn) {
   Window window{{.width = 256, .height = 144, .headless = true}};  // the column: x 87.5 to 168.5
   Engine engine;
   engine.AddService<Renderer>(window);
@@ -225,29 +225,28 @@ TEST(LetterboxTest, VeilsCoverTheBarsAndWhatLiesOffTheColumnIsCut) {
   veilNode.rect.Fill();
   auto& veil = veilNode.AddComponent<Image>();
   veil.color = {0.f, 0.f, 1.f, 1.f};
-  veil.coversWindow = true;
   veil.raycastTarget = true;
-  Node& panelNode = root.CreateChild("Slid Off");
-  panelNode.rect.anchorMin = panelNode.rect.anchorMax = {0.f, .5f};
-  panelNode.rect.anchoredPosition = {-300.f, 0.f};  // pixels 54 to 76
-  panelNode.rect.sizeDelta = {300.f, 300.f};
-  auto& panel = panelNode.AddComponent<Image>();
-  panel.color = {1.f, 0.f, 0.f, 1.f};
-  panel.raycastTarget = true;
+  Node& edgeNode = root.CreateChild("Left Edge");
+  edgeNode.rect.anchorMin = edgeNode.rect.anchorMax = {0.f, .5f};
+  edgeNode.rect.anchoredPosition = {150.f, 0.f};  // pixels 0 to 22.5
+  edgeNode.rect.sizeDelta = {300.f, 300.f};
+  auto& edge = edgeNode.AddComponent<Image>();
+  edge.color = {1.f, 0.f, 0.f, 1.f};
+  edge.raycastTarget = true;
+  Node& middleNode = root.CreateChild("Middle");
+  middleNode.rect.sizeDelta = {300.f, 300.f};  // pixels 116.75 to 139.25
+  auto& middle = middleNode.AddComponent<Image>();
+  middle.color = {0.f, 1.f, 0.f, 1.f};
+  middle.raycastTarget = true;
   engine.Step(1.f / 60.f);
 
   Texture frame = window.ReadPixels();
-  ExpectColor(frame, 65, 72, {0, 0, 255});
-  ExpectColor(frame, 5, 5, {0, 0, 255});
+  ExpectColor(frame, 11, 72, {255, 0, 0});
+  EXPECT_EQ(input.Raycast(engine, {11.f, 72.f}), &edge);
+  ExpectColor(frame, 128, 72, {0, 255, 0});
+  EXPECT_EQ(input.Raycast(engine, {128.f, 72.f}), &middle);
   ExpectColor(frame, 250, 140, {0, 0, 255});
-  EXPECT_EQ(input.Raycast(engine, {65.f, 72.f}), &veil);
-
-  // Inside the column the panel is drawn and pressed as ever.
-  panelNode.rect.anchoredPosition = {150.f, 0.f};
-  engine.Step(1.f / 60.f);
-  frame = window.ReadPixels();
-  ExpectColor(frame, 98, 72, {255, 0, 0});
-  EXPECT_EQ(input.Raycast(engine, {98.f, 72.f}), &panel);
+  EXPECT_EQ(input.Raycast(engine, {250.f, 140.f}), &veil);
 }
 
 TEST(WindowTest, FocusQuitAndFullscreenKeysAreHandledAndTheRestPassedOn) {

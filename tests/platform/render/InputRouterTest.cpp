@@ -225,6 +225,33 @@ TEST_F(InputRouterTest, OnPressButtonActsOnTheWayDownAndTakesKeysWhenAsked) {
   EXPECT_EQ(log, (Log{"menu", "lock", "lock", "menu"}));
 }
 
+// A press carries its moment; one stamped for later waits for the frame that reaches
+// it, and what was queued behind it waits too, so the order stays as pressed.
+TEST_F(InputRouterTest, PressesCarryTheirMomentAndOnesStillToComeWaitInOrder) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  Node& node = canvas.node().CreateChild("lock");
+  node.rect.Fill();
+  node.AddComponent<Image>().raycastTarget = true;
+  auto& button = node.AddComponent<OnPressButton>();
+  button.acceptsKeys = true;
+  std::vector<double> moments;
+  button.onPointerDown.AddListener([&] { moments.push_back(button.pressTime); });
+  engine.Step(1.f / 60.f);
+
+  const double frameTime = engine.time().time;
+  router.InjectPointerDown(ToScreen({0.f, 0.f}));  // now: the last frame's time
+  router.InjectKey("Space", frameTime + 0.04);
+  router.InjectKey("Enter");  // after the timed one, so behind it
+  engine.Step(1.f / 60.f);
+  EXPECT_EQ(moments, (std::vector<double>{frameTime}));
+  engine.Step(1.f / 60.f);  // 0.033 s on: not yet
+  EXPECT_EQ(moments.size(), 1u);
+  engine.Step(1.f / 60.f);
+  ASSERT_EQ(moments.size(), 3u);
+  EXPECT_DOUBLE_EQ(moments[1], frameTime + 0.04);
+  EXPECT_DOUBLE_EQ(moments[2], frameTime);
+}
+
 TEST_F(InputRouterTest, ATogglesFlipsOnClickAndReports) {
   Canvas& canvas = MakeCanvas("Canvas");
   Node& node = canvas.node().CreateChild("Sound");
@@ -247,21 +274,23 @@ TEST_F(InputRouterTest, ATogglesFlipsOnClickAndReports) {
   EXPECT_EQ(changes, (std::vector<bool>{true, true}));
 }
 
-TEST_F(InputRouterTest, CanvasUnitsFollowTheLetterbox) {
-  router.SetScreenSize({1920.f, 1080.f});  // landscape: the canvas is 607.5 pixels wide in the middle
+// Landscape: the canvas reaches the window's edges, while canvas units as on a
+// 1080 × 1920 screenshot still address the portrait column in the middle.
+TEST_F(InputRouterTest, CanvasEdgesAreTheWindowsAndCanvasUnitsTheColumn) {
+  router.SetScreenSize({1920.f, 1080.f});  // the column is 607.5 pixels wide in the middle
   Canvas& canvas = MakeCanvas("Canvas");
   Node& corner = Target(canvas.node(), "corner");
   corner.rect.anchorMin = corner.rect.anchorMax = corner.rect.pivot = {0.f, 1.f};  // top left
-  router.InjectCanvasPointerDown({100.f, 100.f});
-  router.InjectCanvasPointerUp({100.f, 100.f});
-  engine.Step(1.f / 60.f);
-  EXPECT_EQ(log, (Log{"corner down", "corner up", "corner click"}));
+  Target(canvas.node(), "middle");
   auto point = router.ScreenPointOf(engine, corner);
   ASSERT_TRUE(point);
-  EXPECT_NEAR(point->x, 656.25f + 56.25f, 1e-3f);  // the bar, then 100 units at 0.5625
+  EXPECT_NEAR(point->x, 56.25f, 1e-3f);  // 100 units at 0.5625 from the window's edge
   EXPECT_NEAR(point->y, 56.25f, 1e-3f);
-  EXPECT_EQ(router.Raycast(engine, *point), corner.GetComponent<Image>());
-  EXPECT_EQ(router.Raycast(engine, {10.f, 10.f}), nullptr);  // in the bar
+  EXPECT_EQ(router.Raycast(engine, {10.f, 10.f}), corner.GetComponent<Image>());
+  router.InjectCanvasPointerDown({540.f, 960.f});
+  router.InjectCanvasPointerUp({540.f, 960.f});
+  engine.Step(1.f / 60.f);
+  EXPECT_EQ(log, (Log{"middle down", "middle up", "middle click"}));
 }
 
 TEST_F(InputRouterTest, PressesAreDroppedInTheBackground) {

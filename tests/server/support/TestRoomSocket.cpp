@@ -6,6 +6,7 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/rooms/WebSocketTransport.h"
@@ -101,6 +102,16 @@ Json TestRoomSocket::Create(const std::string& room, Json extra) {
 struct SilentRoomSocket::Impl {
   asio::io_context io;
   tcp::socket socket{io};
+  std::string early;  // frames that came in with the upgrade's answer
+  // Reads exactly `size` bytes, the early ones first.
+  bool Read(void* into, std::size_t size) {
+    auto* out = static_cast<char*>(into);
+    const std::size_t taken = std::min(size, early.size());
+    early.copy(out, taken);
+    early.erase(0, taken);
+    boost::system::error_code ec;
+    return taken == size || asio::read(socket, asio::buffer(out + taken, size - taken), ec) == size - taken;
+  }
 };
 
 namespace {
@@ -113,10 +124,13 @@ std::string UpgradeRequest(const std::string& target, const TestRoomSocket::Head
   return request + "\r\n";
 }
 
-int ReadStatus(tcp::socket& socket) {
+// The status of the upgrade's answer; what came after its header goes to `rest`.
+int ReadStatus(tcp::socket& socket, std::string* rest = nullptr) {
   asio::streambuf head;
-  asio::read_until(socket, head, "\r\n\r\n");
-  std::istream in(&head);
+  const std::size_t headerBytes = asio::read_until(socket, head, "\r\n\r\n");
+  std::string all(asio::buffers_begin(head.data()), asio::buffers_end(head.data()));
+  if (rest) *rest = all.substr(headerBytes);
+  std::istringstream in(all.substr(0, headerBytes));
   std::string version;
   int status = 0;
   in >> version >> status;
@@ -128,7 +142,7 @@ int ReadStatus(tcp::socket& socket) {
 SilentRoomSocket::SilentRoomSocket(std::uint16_t port, const std::string& ticket) : impl_(std::make_unique<Impl>()) {
   impl_->socket.connect({asio::ip::make_address("127.0.0.1"), port});
   asio::write(impl_->socket, asio::buffer(UpgradeRequest("/rooms", {{"Authorization", "Bearer " + ticket}})));
-  if (ReadStatus(impl_->socket) != 101) throw std::runtime_error("the silent socket was not upgraded");
+  if (ReadStatus(impl_->socket, &impl_->early) != 101) throw std::runtime_error("the silent socket was not upgraded");
 }
 
 SilentRoomSocket::~SilentRoomSocket() = default;
@@ -145,21 +159,19 @@ void SilentRoomSocket::SendFrame(int opcode, const std::string& payload) {
 }
 
 std::optional<std::pair<int, std::string>> SilentRoomSocket::ReadToClose() {
-  auto& socket = impl_->socket;
-  boost::system::error_code ec;
   for (;;) {
     unsigned char head[2];
-    if (asio::read(socket, asio::buffer(head), ec) != 2) return std::nullopt;
+    if (!impl_->Read(head, 2)) return std::nullopt;
     std::uint64_t length = head[1] & 0x7f;
     if (length >= 126) {
       unsigned char extended[8];
       const std::size_t bytes = length == 126 ? 2 : 8;
-      if (asio::read(socket, asio::buffer(extended, bytes), ec) != bytes) return std::nullopt;
+      if (!impl_->Read(extended, bytes)) return std::nullopt;
       length = 0;
       for (std::size_t i = 0; i < bytes; ++i) length = (length << 8) | extended[i];
     }
     std::string payload(length, '\0');
-    if (asio::read(socket, asio::buffer(payload), ec) != length) return std::nullopt;
+    if (!impl_->Read(payload.data(), length)) return std::nullopt;
     if ((head[0] & 0x0f) == 8 && length >= 2)
       return std::pair{(static_cast<unsigned char>(payload[0]) << 8) | static_cast<unsigned char>(payload[1]),
                        payload.substr(2)};

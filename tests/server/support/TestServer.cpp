@@ -10,6 +10,7 @@ ApiSettings TestServer::NoLimits() {
   ApiSettings settings;
   settings.ratePerAddress = 0;
   settings.ratePerTicket = 0;
+  settings.starsPerHour = settings.gemsPerHour = settings.playSpeed = 0;
   return settings;
 }
 
