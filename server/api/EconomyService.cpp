@@ -1,5 +1,7 @@
 #include "api/EconomyService.h"
 
+#include <algorithm>
+
 #include "api/ApiError.h"
 #include "api/JsonInput.h"
 #include "api/Tokens.h"
@@ -30,6 +32,24 @@ const CatalogItem& KnownHat(const Catalog& catalog, const std::string& itemId) {
   const auto& item = KnownItem(catalog, itemId);
   if (item.itemClass != "Hat") throw ApiError::BadRequest("\"" + itemId + "\" is not a hat");
   return item;
+}
+
+// The highest level at which the player holds `hat`: a copy granted with "hatLevel" is
+// at that level, any other at its catalogue rarity's (Basic 1, Rare 2, Gold 3); 0 when
+// the hat is not held.
+std::int64_t OwnedLevel(StoreTransaction& tx, const std::string& playerId, const CatalogItem& hat) {
+  const std::int64_t plain = hat.rarity == "Gold" ? 3 : hat.rarity == "Rare" ? 2 : 1;
+  std::int64_t owned = 0;
+  for (const auto& item : tx.Items(playerId)) {
+    if (item.itemId != hat.itemId) continue;
+    std::int64_t level = plain;
+    if (const auto given = item.customData.find("hatLevel"); given != item.customData.end()) {
+      const std::string& text = given->second;
+      if (text.size() == 1 && text[0] >= '1' && text[0] <= '3') level = text[0] - '0';
+    }
+    owned = std::max(owned, level);
+  }
+  return owned;
 }
 
 // The gem price of a battle-pass tier of the current pass, or nothing.
@@ -199,6 +219,9 @@ nlohmann::json EconomyService::BuyGemHat(StoreTransaction& tx, const std::string
   if (*tierPrice != price)
     throw ApiError::Rule("price_mismatch", "the tier \"" + tier + "\" costs " + std::to_string(*tierPrice) +
                                                " gems, not " + std::to_string(price));
+  if (const auto owned = OwnedLevel(tx, playerId, hat); owned >= hatLevel)
+    throw ApiError::Rule("tier_owned", "the tier \"" + tier + "\" is owned already (\"" + hatId + "\" is held at level " +
+                                           std::to_string(owned) + "); nothing was taken");
   const auto balance = Charge(tx, playerId, kGemCurrency, price, "BuyGemHat " + tier);
   auto item = Grant(tx, playerId, hat, {{"hatLevel", std::to_string(hatLevel)}});
   return {{"items", nlohmann::json::array({std::move(item)})}, {"currencies", {{kGemCurrency, balance}}}};

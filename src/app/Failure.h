@@ -15,6 +15,7 @@ enum class Failure {
   NameRefused,             // the backend will not take that display name
   ProgressNotSaved,        // the online copy of the progress was not updated
   HatNotBought,            // a hat purchase did not go through
+  HatAlreadyOwned,         // a battle-pass tier bought again; the backend took nothing
   PrizeNotOpened,          // a won hat could not be opened
   RewardRefused,           // the server's records do not bear out a claimed reward
   LeaderboardUnavailable,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <spdlog/spdlog.h>
 #include <stdexcept>
+#include <thread>
 
 #include "app/AssetsDir.h"
 #include "app/Autoplay.h"
@@ -33,6 +34,7 @@
 #include "platform/render/text/FontLibrary.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/tween/TweenManager.h"
+#include "player/PlayerManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
 #include "platform/audio/AudioDevice.h"
@@ -44,6 +46,9 @@ namespace SnapOpen {
 namespace {
 
 constexpr float kHeadlessFrame = 1.f / 60.f;
+// A headless frame takes a fraction of its 1/60 s, so the start-up's wait for the backend
+// would pass in a moment; its clock stands while the login is out, this long at most.
+constexpr std::chrono::seconds kLoginHold{3};
 
 void ConfigureLogging(const std::string& level) {
   spdlog::set_pattern("%^%l%$ %v");
@@ -186,6 +191,8 @@ struct GameApp::Session {
   engine::Renderer* renderer = nullptr;
   std::optional<ScriptRunner> runner;
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  bool holdForLogin = false;  // headless with a backend: the clock stands while the login is out
+  std::chrono::steady_clock::time_point holdUntil;
   long frame = 0;
   int status = 0;
 };
@@ -225,7 +232,6 @@ int GameApp::Run() {
     try {
       auto& backend =
           engine.AddService<engine::BackendClient>(engine::BackendSettings::FromCommandLine(options_.backend));
-      engine.AddService<engine::AnalyticsUploader>();
       // The room service is served by the same server, on the same port.
       auto& rooms = engine.AddService<engine::RoomClient>(engine::RoomClientSettings::ForBackend(backend.settings().url));
       rooms.ticket = [&backend] { return backend.sessionTicket(); };
@@ -234,6 +240,9 @@ int GameApp::Run() {
       return 2;
     }
   }
+  // Offline too: what is played without a backend is sent by a later run that has one.
+  engine.AddService<engine::AnalyticsUploader>(
+      engine::AnalyticsUploader::Options{.store = dataDir / engine::AnalyticsUploader::kStoreFileName});
 
   GameSceneSettings& sceneSettings = s.sceneSettings;
   if (options_.mode) sceneSettings.mode = *options_.mode;
@@ -279,6 +288,9 @@ int GameApp::Run() {
   if (!options_.pageProbe.empty()) tools.CreateNode("Page Probe").AddComponent<PageProbe>().buttons = options_.pageProbe;
 
   if (script) s.runner.emplace(std::move(*script), engine, input, window);
+  s.last = std::chrono::steady_clock::now();
+  s.holdForLogin = options_.headless && engine.FindService<engine::BackendClient>();
+  s.holdUntil = s.last + kLoginHold;
   return engine::MainLoop::Run([session] { return session->Frame(); }, [session] { return session->Finish(); });
 }
 
@@ -286,6 +298,12 @@ bool GameApp::Session::Frame() {
   if (window.quitRequested() || (options.frames >= 0 && frame >= options.frames)) return false;
   window.PollEvents(engine);
   float dt = kHeadlessFrame;
+  const bool held = holdForLogin && PlayerManager::status == ConnectionStatus::Off &&
+                    std::chrono::steady_clock::now() < holdUntil;
+  if (held) {
+    dt = 0.f;  // the answers still come in: the frame drains them
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (!options.headless) {
     auto now = std::chrono::steady_clock::now();
     dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
@@ -298,7 +316,7 @@ bool GameApp::Session::Frame() {
   bool lastFrame = frame + 1 == options.frames || (runner && runner->quit());
   if ((runner && runner->picturesDue()) || (lastFrame && !options.screenshot.empty())) renderer->RequestPicture();
   engine.Step(dt);
-  ++frame;
+  if (!held) ++frame;
   if (runner && (!runner->SaveShots() || runner->quit())) {
     status = runner->error().empty() ? 0 : 3;
     return false;

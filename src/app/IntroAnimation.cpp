@@ -72,9 +72,13 @@ void IntroAnimation::StartIntro(bool showTutorial) {
       FinishIntro();
   });
   title.SetLink(*this);
-  ForEachLetter(letterHolders, [this](engine::Node& letter, int i) {
-    Tweens::Scale(letter, 1.f, .15f).SetDelay(.7f + .1f * static_cast<float>(i)).SetEase(Ease::OutBack).SetLink(*this);
-    Tweens::Scale(letter, 0.f, .15f).SetDelay(2.5f + .05f * static_cast<float>(i)).SetEase(Ease::InBack).SetLink(*this);
+  // With the tutorial to follow, the letters come and go sooner: gone before its lock
+  // rises over them.
+  const float in = showTutorial ? .35f : .7f, inStep = showTutorial ? .05f : .1f, out = showTutorial ? 1.f : 2.5f;
+  ForEachLetter(letterHolders, [this, in, inStep, out](engine::Node& letter, int i) {
+    const auto n = static_cast<float>(i);
+    Tweens::Scale(letter, 1.f, .15f).SetDelay(in + inStep * n).SetEase(Ease::OutBack).SetLink(*this);
+    Tweens::Scale(letter, 0.f, .15f).SetDelay(out + .05f * n).SetEase(Ease::InBack).SetLink(*this);
   });
 }
 
@@ -169,6 +173,8 @@ void IntroAnimation::FinishIntro() {
     if (!newAccount) return;
     // Offline nothing has owed the inventory's tour yet; the account made later would.
     if (PlayerManager::status == ConnectionStatus::Offline) PlayerManager::instance->UpdateStat("showHatTutorial", true);
+    // Owed until it has run: a player who quits inside the first game gets it next time.
+    PlayerManager::instance->UpdateStat("showIntroTutorial", true);
     if (TutorialMenu::instance) TutorialMenu::instance->StartIntroTourOnMenu();
   };
   if (!introCanvasGroup) return done();

@@ -6,6 +6,7 @@
 #include "app/IntroAnimation.h"
 #include "app/MenuManager.h"
 #include "app/PopupManager.h"
+#include "app/TutorialMenu.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "lock/GameManager.h"
 #include "player/BackendMethods.h"
@@ -122,6 +123,9 @@ engine::Routine MasterManager::StartUp() {
     co_return;
   }
   if (MenuManager::instance && MenuManager::instance->headerCanvas) MenuManager::instance->headerCanvas->SetActive(true);
+  // The menu tour of a first launch that was quit before the menu was reached.
+  if (PlayerPrefsMethods::PrefsGet("showIntroTutorial", false).Get<bool>() && TutorialMenu::instance)
+    TutorialMenu::instance->StartIntroTourOnMenu();
   StartFromLastPlayed();
   if (intro) intro->HideIntro();
 }

@@ -4,6 +4,7 @@
 
 #include "app/LinkOpener.h"
 #include "app/MasterManager.h"
+#include "app/PopupManager.h"
 #include "lock/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -51,6 +52,8 @@ void PauseMenu::OnDestroy() {
 }
 
 void PauseMenu::OnEscape() {
+  // The intro covers the whole screen and ends by starting the first game itself.
+  if (PopupManager::instance && PopupManager::instance->intro) return;
   if (opened_) {
     Close();
   } else if (!MasterManager::isMultiplayer && !MasterManager::changingScenes &&

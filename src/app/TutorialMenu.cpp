@@ -27,8 +27,12 @@ using engine::Tweens;
 void TutorialMenu::Awake() {
   instance = this;
   if (mainCanvas) mainCanvas->SetEnabled(false);
-  if (bubbleButton) bubbleButton->onClick.AddListener(this, &TutorialMenu::NextScreen);
-  if (nextTutButton) nextTutButton->onClick.AddListener(this, &TutorialMenu::NextScreen);
+  // A press leads on from a step the player has seen: none while the tour fades in.
+  auto pressed = [this] {
+    if (screen) NextScreen();
+  };
+  if (bubbleButton) bubbleButton->onClick.AddListener(pressed);
+  if (nextTutButton) nextTutButton->onClick.AddListener(pressed);
   WireActions(introTutorial);
   WireActions(hatTutorial);
 }
@@ -166,8 +170,9 @@ void TutorialMenu::Close() {
   } else {
     disable();
   }
-  if (currentType == TutorialType::HatMenu && PlayerManager::instance)
-    PlayerManager::instance->UpdateStat("showHatTutorial", false);
+  if (PlayerManager::instance)
+    PlayerManager::instance->UpdateStat(currentType == TutorialType::HatMenu ? "showHatTutorial" : "showIntroTutorial",
+                                        false);
 }
 
 void TutorialMenu::AwaitBuyHat() { StartRoutine(AwaitBuyHatRoutine()); }

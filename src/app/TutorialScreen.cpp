@@ -35,7 +35,6 @@ TutorialScreen Step(const json& step, const std::string& origin, const std::stri
   s.showNext = Field(step, "showNext", false, origin, where);
   s.isHighlight = Field(step, "isHighlight", false, origin, where);
   s.control = Field(step, "control", std::string(), origin, where);
-  s.isOverlay = Field(step, "isOverlay", true, origin, where);
   const auto size = Field(step, "size", std::vector<float>{0.f, 0.f}, origin, where);
   if (size.size() != 2) Fail(origin, where + " \"size\" is not [width, height]");
   s.size = {size[0], size[1]};

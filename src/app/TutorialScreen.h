@@ -4,7 +4,7 @@
 //
 // A step in the file:
 //   {"text": "...", "yPos": -420, "showNext": false, "isHighlight": true,
-//    "control": "Classic Button", "isOverlay": true, "size": [560, 260],
+//    "control": "Classic Button", "size": [560, 260],
 //    "showHand": true, "delay": 0.2, "onNext": ["PressControl"]}
 // Only "text" is required; the rest default to off, zero or none.
 #pragma once
@@ -33,7 +33,6 @@ struct TutorialScreen {
   bool isHighlight = false;
   std::string control;
   engine::Node* position = nullptr;  // the control, once found
-  bool isOverlay = true;
   glm::vec2 size{0.f};
   bool showHand = false;
   float delay = 0.f;

@@ -49,17 +49,4 @@ std::optional<BattlePassInfo> BattlePassInfo::FromJson(std::string_view text) {
   return info;
 }
 
-std::optional<int> BattlePassInfo::Level(std::string_view itemId) {
-  const auto first = itemId.find('_');
-  if (first == std::string_view::npos) return std::nullopt;
-  const auto second = itemId.find('_', first + 1);
-  if (second == std::string_view::npos || itemId.substr(first + 1, second - first - 1) != "hat") return std::nullopt;
-  const std::string_view digits = itemId.substr(second + 1);
-  if (digits.empty() || digits.find('_') != std::string_view::npos) return std::nullopt;
-  int level = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
-  if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-  return level;
-}
-
 }  // namespace SnapOpen

@@ -26,8 +26,6 @@ struct BattlePassInfo {
   // A missing key keeps its default and unknown keys are ignored; text that is not a
   // JSON object, or a field of the wrong type, gives none.
   static std::optional<BattlePassInfo> FromJson(std::string_view text);
-  // The hat level an item id names ("x_hat_2" is 2); none unless it is "name_hat_N".
-  static std::optional<int> Level(std::string_view itemId);
 };
 
 }  // namespace SnapOpen

@@ -133,7 +133,7 @@ const std::string& BuyLockMenu::PurchaseKey() {
 void BuyLockMenu::UnlockGemHat() {
   if (isBuying) return;
   if (Gems() < price) return SayWhy(kTooFewGems);
-  if (!BattlePassInfo::Level(hatId)) return SayWhy(kNotForSale);
+  if (!HatDatabase::ParseLevelledId(hatId)) return SayWhy(kNotForSale);
   isBuying = true;
   if (unlockButton) unlockButton->interactable = false;
   const std::string tier = TierKey(hatId, price);

@@ -1,6 +1,7 @@
 #include "hats/HatDatabase.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -129,17 +130,33 @@ bool HatDatabase::IsConventionalId(std::string_view id) {
   });
 }
 
+std::optional<HatDatabase::LevelledId> HatDatabase::SplitLevel(std::string_view id) {
+  const auto last = id.rfind('_');
+  if (last == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = id.substr(last + 1);
+  if (!IsDigits(digits)) return std::nullopt;
+  int level = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
+  if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return LevelledId{id.substr(0, last), level};
+}
+
+std::optional<HatDatabase::LevelledId> HatDatabase::ParseLevelledId(std::string_view id) {
+  auto levelled = SplitLevel(id);
+  if (!levelled || !IsConventionalId(levelled->hatId)) return std::nullopt;
+  return levelled;
+}
+
 HatItem& HatDatabase::GetHatItem(int hatNum) { return hatList_.at(static_cast<std::size_t>(hatNum)); }
 
 HatItem& HatDatabase::GetHatItem(std::string_view hatName) {
   if (HatItem* exact = Find(hatName)) return *exact;
+  // A levelled former id ("golden_crown_hat_2") still finds its hat.
+  if (const auto levelled = SplitLevel(hatName))
+    if (HatItem* hat = Find(levelled->hatId)) return *hat;
   const auto pieces = SplitUnderscores(hatName);
-  if (pieces.size() >= 3) {
-    if (IsDigits(pieces.back())) {
-      if (HatItem* levelled = Find(hatName.substr(0, hatName.size() - pieces.back().size() - 1))) return *levelled;
-    }
+  if (pieces.size() >= 3)
     if (HatItem* named = Find(std::string(pieces.front()) + "_hat")) return *named;
-  }
   return GetClassic();
 }
 

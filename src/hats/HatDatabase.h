@@ -35,6 +35,14 @@ class HatDatabase {
   // "name_hat" with a name of letters and digits.
   static bool IsConventionalId(std::string_view id);
 
+  // A battle-pass tier's item id "name_hat_N": the hat "name_hat" at level N.
+  struct LevelledId {
+    std::string_view hatId;
+    int level = 0;
+  };
+  // None unless the id has exactly that form (a conventional hat id, '_', digits).
+  static std::optional<LevelledId> ParseLevelledId(std::string_view id);
+
   // Throws HatCatalogueError unless there are at least two hats, "classic_hat" is at
   // position 1, every id is "name_hat", ids and former ids are unique and every model
   // is one HatModels draws.
@@ -56,9 +64,9 @@ class HatDatabase {
   // The hat at a position of the list (std::out_of_range outside it).
   HatItem& GetHatItem(int hatNum);
   // The hat of that id or former id (exact, case-sensitive). An id that is not in the
-  // list but has three or more underscore-separated pieces is read as levelled:
-  // "x_hat_2" is "x_hat"; failing that its first piece names the hat ("a_b_c" is
-  // "a_hat"). No match, or no id at all, gives the classic hat.
+  // list is read as levelled ("x_hat_2" is "x_hat", ParseLevelledId); failing that, one
+  // of three or more underscore-separated pieces names the hat by its first piece
+  // ("a_b_c" is "a_hat"). No match, or no id at all, gives the classic hat.
   HatItem& GetHatItem(std::string_view hatName);
   HatItem& GetHatItem(const std::string& hatName) { return GetHatItem(std::string_view(hatName)); }
   HatItem& GetHatItem(const char* hatName);
@@ -71,6 +79,8 @@ class HatDatabase {
   std::vector<HatItem> hatList_;
 
   HatItem* Find(std::string_view id);
+  // Any id ending in '_' and digits, split there; ParseLevelledId also checks the hat id.
+  static std::optional<LevelledId> SplitLevel(std::string_view id);
 };
 
 }  // namespace SnapOpen

@@ -59,7 +59,6 @@ void HatMenu::Update(float) {
 
 void HatMenu::ShowMenu(bool show) {
   if (!show) {
-    if (inGameLock) inGameLock->SetNewLockTop(MasterManager::currentHat, false);
     if (canvasGroup) {
       engine::Node* node = canvas;
       Tweens::Kill(*canvasGroup);
@@ -73,7 +72,6 @@ void HatMenu::ShowMenu(bool show) {
     if (lockPlayButton) Tweens::Scale(*lockPlayButton, 0.f, 0.15f).SetEase(Ease::InBack);
     if (header) Tweens::Scale(*header, 0.f, 0.125f).SetDelay(0.15f).SetEase(Ease::InBack);
     MasterManager::inInventory = false;
-    if (lockTapForGameplay) lockTapForGameplay->SetActive(true);
     return;
   }
 
@@ -86,7 +84,6 @@ void HatMenu::ShowMenu(bool show) {
   }
   if (playerCurrentLock) playerCurrentLock->SetInventoryLockPalette();
   SetCurrentHatDisplayText();
-  if (lockTapForGameplay) lockTapForGameplay->SetActive(false);
   if (canvas) canvas->SetActive(true);
   if (canvasGroup) {
     Tweens::Kill(*canvasGroup);
@@ -113,54 +110,55 @@ void HatMenu::ShowMenu(bool show) {
 
 void HatMenu::Initialize() {
   if (!hatDatabase || !templateHatItem) return;
-  std::array<int, 3> owned{};
-  std::array<int, 3> placed{};
   for (int i = 0; i < static_cast<int>(hatDatabase->size()); ++i) {
     HatItem& hat = hatDatabase->GetHatItem(i);
-    const auto rarity = static_cast<std::size_t>(hat.rarity);
-    engine::Node* content = Content(menus[rarity]);
+    engine::Node* content = Content(menus[static_cast<std::size_t>(hat.rarity)]);
     if (!content) continue;
     HatUIItem& cell = templateHatItem(*content);
     cell.node().SetName(hat.id + " Cell");  // what scripts press
+    // Spread round the turn, so the icons of a tab do not spin as one.
+    cell.spinPhase = static_cast<float>(i) * kSpinPhaseStep;
+    cell.Initialize(hat, menus[static_cast<std::size_t>(hat.rarity)].color);
+  }
+  isInitialized = true;
+  UpdateHatsStatus();
+}
+
+void HatMenu::UpdateHatsStatus() {
+  // A hat's rarity can change while the game runs (a battle-pass level), so each cell is
+  // put in its hat's tab again, in catalogue order, and the counts come from the cells.
+  std::vector<HatUIItem*> cells;
+  for (const HatRarityMenu& tab : menus)
+    if (engine::Node* content = Content(tab))
+      for (std::size_t i = 0; i < content->childCount(); ++i)
+        if (auto* cell = content->GetChild(i).GetComponent<HatUIItem>(); cell && cell->item) cells.push_back(cell);
+  if (hatDatabase) {
+    const HatItem* first = &hatDatabase->GetHatItem(0);
+    std::sort(cells.begin(), cells.end(), [first](const HatUIItem* a, const HatUIItem* b) { return a->item - first < b->item - first; });
+  }
+  std::array<int, 3> owned{}, placed{};
+  for (HatUIItem* cell : cells) {
+    const auto rarity = static_cast<std::size_t>(cell->item->rarity);
+    engine::Node* content = Content(menus[rarity]);
+    if (!content) continue;
+    if (cell->node().parent() != content) {
+      cell->node().SetParent(content);
+      cell->Initialize(*cell->item, menus[rarity].color);
+    }
     const int index = placed[rarity]++;
-    cell.node().rect.anchoredPosition = {(static_cast<float>(index % columns) - (columns - 1) / 2.f) * cellPitch.x,
-                                         -(static_cast<float>(index / columns) + 0.5f) * cellPitch.y};
-    cell.Initialize(hat, menus[rarity].color);
-    const bool has = Owned(hat);
-    cell.SetLock(has);
+    cell->node().rect.anchoredPosition = {(static_cast<float>(index % columns) - (columns - 1) / 2.f) * cellPitch.x,
+                                          -(static_cast<float>(index / columns) + 0.5f) * cellPitch.y};
+    const bool has = Owned(*cell->item);
+    cell->SetLock(has);
     if (has) ++owned[rarity];
   }
-  for (std::size_t r = 0; r < menus.size(); ++r)
+  for (std::size_t r = 0; r < menus.size(); ++r) {
     if (engine::Node* content = Content(menus[r])) {
       const int rows = (placed[r] + columns - 1) / columns;
       content->rect.sizeDelta.y = static_cast<float>(rows) * cellPitch.y;
     }
-  WriteCounts(owned);
-  isInitialized = true;
-}
-
-void HatMenu::UpdateHatsStatus() {
-  std::array<int, 3> owned{};
-  for (std::size_t r = 0; r < menus.size(); ++r) {
-    engine::Node* content = Content(menus[r]);
-    if (!content) continue;
-    for (std::size_t i = 0; i < content->childCount(); ++i) {
-      auto* cell = content->GetChild(i).GetComponent<HatUIItem>();
-      if (!cell || !cell->item) continue;
-      const bool has = Owned(*cell->item);
-      cell->SetLock(has);
-      if (has) ++owned[r];
-    }
+    if (menus[r].collectionText) menus[r].collectionText->text = CollectionText(owned[r], placed[r]);
   }
-  WriteCounts(owned);
-}
-
-void HatMenu::WriteCounts(const std::array<int, 3>& owned) {
-  std::array<int, 3> total{};
-  if (hatDatabase)
-    for (const HatItem& hat : hatDatabase->hatList()) ++total[static_cast<std::size_t>(hat.rarity)];
-  for (std::size_t r = 0; r < menus.size(); ++r)
-    if (menus[r].collectionText) menus[r].collectionText->text = CollectionText(owned[r], total[r]);
 }
 
 void HatMenu::SetCurrentHatDisplayText() {

@@ -38,6 +38,7 @@ class HatMenu : public engine::Component {
   };
 
   static constexpr float kLockScale = 2000.f;
+  static constexpr float kSpinPhaseStep = 137.5f;  // degrees between neighbouring cells' icons
 
   HatDatabase* hatDatabase = nullptr;
   // Makes one cell under the given parent: the scene's template, copied once per hat.
@@ -55,9 +56,7 @@ class HatMenu : public engine::Component {
   engine::Node* lockPlayButton = nullptr;
   engine::Node* lockRotateScrollView = nullptr;  // its x position turns the lock
   engine::Text* currentHatDisplayText = nullptr;
-  engine::Node* lockTapForGameplay = nullptr;  // may be null
   engine::Node* header = nullptr;
-  LockAnimator* inGameLock = nullptr;  // may be null
   // Raised each time the inventory opens (its first-opening tour listens).
   engine::Event<> onShown;
   bool isInitialized = false;
@@ -74,9 +73,6 @@ class HatMenu : public engine::Component {
  protected:
   void Awake() override;
   void Update(float deltaTime) override;
-
- private:
-  void WriteCounts(const std::array<int, 3>& owned);
 };
 
 }  // namespace SnapOpen

@@ -57,11 +57,11 @@ void HatPopUp::UnlockHat(int hatType, HatItem* hatItem) {
   if (parentObj) {
     Tweens::Kill(*parentObj);
     parentObj->rect.anchoredPosition = {0.f, -200.f};
-    if (!MasterManager::inGame) parentObj->localScale = glm::vec3(kMenuBodyScale);
+    if (inMenuScene) parentObj->localScale = glm::vec3(kMenuBodyScale);
   }
   if (canvasGroup) Tweens::Fade(*canvasGroup, 1.f, 0.3f);
   if (continueButton)
-    Tweens::Scale(*continueButton, MasterManager::inGame ? 1.f : 0.9f, 0.3f).SetDelay(0.3f);
+    Tweens::Scale(*continueButton, inMenuScene ? 0.9f : 1.f, 0.3f).SetDelay(0.3f);
   itemToUnlock = hatItem;
 }
 
@@ -87,7 +87,7 @@ void HatPopUp::PopUpNewHatCard() {
   card.localPosition = glm::vec3(0.f);
   card.rect.anchoredPosition = {0.f, 0.f};
   card.rect.sizeDelta = {0.f, 0.f};
-  card.localScale = glm::vec3(MasterManager::inGame ? 1.3f : 1.f);
+  card.localScale = glm::vec3(inMenuScene ? 1.f : 1.3f);
 }
 
 void HatPopUp::DropOpenLock() {

@@ -5,13 +5,14 @@
 // From UnlockHat to Close it holds the game behind it (engine::ModalPanels).
 //
 // One lives in each scene; the menu's is authored at 1/2300 of a canvas unit, so its
-// body is scaled up by that much when it opens there.
+// body is scaled up by that much whenever it opens, a game running behind it or not.
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "hats/HatItem.h"
+#include "hats/PrizeLock.h"
 #include "platform/core/Component.h"
 
 namespace SnapOpen {
@@ -31,7 +32,7 @@ class HatPopUp : public engine::Component {
   // the trigger "Unlock".
   using LockTemplate = std::function<engine::Node&(engine::Node& parent)>;
 
-  static constexpr const char* kUnlockTrigger = "Unlock";
+  static constexpr const char* kUnlockTrigger = PrizeLock::kUnlockTrigger;
   static constexpr float kMenuBodyScale = 2300.f;
   static constexpr float kOpenSeconds = 1.25f;  // the opening plays before the fall
   static constexpr float kCardDelay = 1.3f;
@@ -46,6 +47,7 @@ class HatPopUp : public engine::Component {
   HatItem* itemToUnlock = nullptr;
   EquipHatMenu* equipHatCard = nullptr;
   engine::Node* buyHatPopUp = nullptr;  // may be null; pushed aside when stars run short
+  bool inMenuScene = false;  // which scene's reveal this is, not whether a game runs
 
   // The prize lock of `hatType` (the first one for a type it has none of), closed.
   void UnlockHat(int hatType, HatItem* hatItem);

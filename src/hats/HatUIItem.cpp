@@ -38,10 +38,12 @@ void HatUIItem::Initialize(HatItem& hatItem, engine::Color rarityColor) {
     iconParts_.clear();
     CollectGraphics(icon.node(), iconParts_);
     // One endless turn per cell, however often the cell is filled again.
-    if (!spin_.IsActive())
+    if (!spin_.IsActive()) {
+      meshFilter->localEulerAngles.y = spinPhase;
       spin_ = engine::Tweens::LocalRotate(*meshFilter, {0.f, 360.f, 0.f}, kSpinSeconds, engine::RotateMode::LocalAxisAdd)
                   .SetEase(engine::Ease::Linear)
                   .SetLoops(-1, engine::LoopType::Restart);
+    }
   }
   for (engine::Graphic* image : colorImages)
     if (image) image->color = rarityColor;

@@ -42,6 +42,7 @@ class HatUIItem : public engine::Component {
   // [0] the owned look (the icon's own), [1] the locked look put on every part of it.
   std::array<engine::MaterialRef, 2> materials;
   EquipHatMenu* equipHatMenu = nullptr;
+  float spinPhase = 0.f;  // degrees the icon's turn starts at
 
   void Initialize(HatItem& hatItem, engine::Color rarityColor);
   void SetLock(bool unlocked);

@@ -44,8 +44,8 @@ void GameManager::Awake() {
   playerLock->onEndRound.AddListener(this, &GameManager::EndRound);
   if (gameUI) {
     auto share = [this](bool twitter) {
-      if (SocialManager::instance && playerLock->animator)
-        SocialManager::instance->ShareMedia(twitter, currentLevel - 1, gameMode, *playerLock->animator,
+      if (SocialManager::instance && playerLock->animator && lastBeaten_ > 0)
+        SocialManager::instance->ShareMedia(twitter, lastBeaten_, gameMode, *playerLock->animator,
                                             gameUI->currentGradient);
     };
     if (gameUI->twitterButton) gameUI->twitterButton->onClick.AddListener([share] { share(true); });
@@ -86,6 +86,7 @@ void GameManager::InitializeGame(GameMode mode, bool multiplayer, bool ignorePro
     }
     playerLock->Initialize(mode, currentLevel, hat);
   }
+  lastBeaten_ = 0;
   if (gameUI) {
     gameUI->Initialize(mode, multiplayer);
     gameUI->TransitionBackground(currentLevel);
@@ -150,6 +151,8 @@ void GameManager::EndRound(bool winRound, int tapNum) {
     Haptic(0);
     spdlog::info("{} level {} won, score {}", GameModeName(gameMode), currentLevel, tapNum);
     AnalyticsManager::CompleteLevel(std::string(GameModeName(gameMode)), currentLevel, tempStarAdd);
+    lastBeaten_ = currentLevel;
+    if (gameUI) gameUI->ShowShare(true);
     currentLevel += 1;
     const bool firstReach = gameMode != GameMode::Endless && currentLevel % 5 == 0 && ProfileCounter(gameMode) < currentLevel;
     if (firstReach && gameUI) gameUI->InitPayout();
@@ -164,7 +167,9 @@ void GameManager::EndRound(bool winRound, int tapNum) {
     // An Endless best of 0 would make the share infinite, which JSON cannot carry.
     const float percent = currentLevel > 0 ? static_cast<float>(taps) / static_cast<float>(currentLevel) : 0.f;
     AnalyticsManager::FailLevel(std::string(GameModeName(gameMode)), currentLevel, tempStarAdd, percent, true, false);
+    lastBeaten_ = 0;
     if (gameUI) {
+      gameUI->ShowShare(false);
       gameUI->ShowLose(true);
       gameUI->ShowContinue(true);
     }

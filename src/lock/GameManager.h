@@ -58,6 +58,8 @@ class GameManager : public engine::Component {
 
  private:
   void Haptic(int pattern);
+
+  int lastBeaten_ = 0;  // the level the last round won, 0 after a loss: what sharing names
 };
 
 }  // namespace SnapOpen

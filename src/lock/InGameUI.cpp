@@ -75,9 +75,12 @@ void InGameUI::Initialize(GameMode gameMode, bool isMultiplayer) {
   if (multiplayerCanvas) multiplayerCanvas->SetEnabled(isMultiplayer);
   if (modeLevelText) modeLevelText->node().SetActive(!isMultiplayer);
   if (isMultiplayer && hatInventoryButton) hatInventoryButton->SetActive(false);
-  // A match shares its placing from the results screen, not a level.
+  ShowShare(false);
+}
+
+void InGameUI::ShowShare(bool show) {
   for (engine::Button* share : {twitterButton, facebookButton})
-    if (share) share->node().SetActive(!isMultiplayer);
+    if (share) share->node().SetActive(show);
 }
 
 void InGameUI::TransitionBackground(int num) {

@@ -46,7 +46,7 @@ class InGameUI : public engine::Component {
   engine::Button* continueButton = nullptr;
   engine::Button* retryButton = nullptr;
   engine::Button* menuButton = nullptr;
-  engine::Button* twitterButton = nullptr;  // share buttons, wired by GameManager
+  engine::Button* twitterButton = nullptr;  // share buttons, wired by GameManager, shown after a win
   engine::Button* facebookButton = nullptr;
   engine::Node* continuePanel = nullptr;
   engine::Node* continueBasePanel = nullptr;
@@ -85,6 +85,8 @@ class InGameUI : public engine::Component {
   void UpdateLevelText(GameMode gameMode, int levelNum);
   static std::string LevelText(GameMode gameMode, int count);
   void ShowLose(bool show);
+  // The share buttons, for the level just beaten; a match shares its placing elsewhere.
+  void ShowShare(bool show);
   void ShowContinue(bool show);
   // The offer runs out: CONTINUE and "no thanks" fold away, retry and menu come.
   void DeclineContinue();

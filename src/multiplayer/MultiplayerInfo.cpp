@@ -1,5 +1,13 @@
 #include "multiplayer/MultiplayerInfo.h"
 
+#include <spdlog/spdlog.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "app/AssetsDir.h"
+#include "player/PlayerPrefsMethods.h"
 #include "rules/PayoutTable.h"
 
 namespace SnapOpen {
@@ -24,9 +32,34 @@ MultiplayerInfo MultiplayerInfo::FromJson(const nlohmann::json& record) {
 }
 
 MultiplayerInfo MultiplayerInfo::Default() {
+  const auto path = AssetsDir() / "title-data" / "multiplayerInfo.json";
+  std::ifstream in(path);
+  try {
+    return FromJson(nlohmann::json::parse(in));
+  } catch (const std::exception& e) {
+    spdlog::error("the match rules {} cannot be read ({}); matches pay nothing until the backend's arrive",
+                  path.string(), e.what());
+    return MultiplayerInfo{};
+  }
+}
+
+MultiplayerInfo MultiplayerInfo::LastGood() {
   MultiplayerInfo info;
-  info.payouts = {{{1, 1}, 100, 50}, {{2, 2}, 70, 30}, {{3, 3}, 50, 20}, {{4, 5}, 30, 10}, {{6, 10}, 10, 5}};
-  return info;
+  const std::string kept = PlayerPrefsMethods::PrefsGet(kPrefKey, std::string()).Get<std::string>();
+  if (!kept.empty() && KeepIfGood(kept, &info)) return info;
+  return Default();
+}
+
+bool MultiplayerInfo::KeepIfGood(const std::string& text, MultiplayerInfo* read) {
+  try {
+    MultiplayerInfo info = FromJson(nlohmann::json::parse(text));
+    PlayerPrefsMethods::PrefSet(kPrefKey, text);
+    if (read) *read = std::move(info);
+    return true;
+  } catch (const std::exception& e) {
+    spdlog::warn("{}; keeping the last good match rules", e.what());
+    return false;
+  }
 }
 
 }  // namespace SnapOpen

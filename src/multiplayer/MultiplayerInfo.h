@@ -31,8 +31,15 @@ struct MultiplayerInfo {
 
   // Reads the title-data text; throws std::invalid_argument naming what is wrong.
   static MultiplayerInfo FromJson(const nlohmann::json& record);
-  // The rewards used until the backend's arrive (and by a player who never connects).
+  // The rewards used until the backend's arrive (and by a player who never connects): the
+  // table the backend is seeded with (assets' title-data/multiplayerInfo.json). Unreadable,
+  // a table that pays nothing, never other numbers.
   static MultiplayerInfo Default();
+  // The last table the backend served that could be read, as kept on the device; else Default().
+  static MultiplayerInfo LastGood();
+  // Keeps `text` as the last good table when it reads as one; false (nothing kept) otherwise.
+  static bool KeepIfGood(const std::string& text, MultiplayerInfo* read = nullptr);
+  static constexpr const char* kPrefKey = "multiplayerInfo";
 };
 
 }  // namespace SnapOpen

@@ -69,6 +69,8 @@ void MultiplayerLobbyMenu::Initialize() {
     manager->onUpdateLobby.AddListener(this, &MultiplayerLobbyMenu::UpdateLobbyInfo);
     manager->onCreateRoom.AddListener(this, &MultiplayerLobbyMenu::StartCountdown);
     manager->onCreateRoomFailed.AddListener(this, &MultiplayerLobbyMenu::RoomRefused);
+    // The room is gone (the reason already shown): nothing left to wait for here.
+    manager->onRoomLost.AddListener(this, &MultiplayerLobbyMenu::RoomRefused);
     wired_ = true;
   }
   if (!lobbyBubbles.empty() || !lobbyBubbleObj || !lobbyBubbleHolder) return;

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/MasterManager.h"
@@ -30,7 +31,10 @@ std::int32_t MultiplayerManager::TickCount() {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
 }
 
-void MultiplayerManager::Awake() { instance = this; }
+void MultiplayerManager::Awake() {
+  instance = this;
+  info = MultiplayerInfo::LastGood();
+}
 
 void MultiplayerManager::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -205,7 +209,10 @@ void MultiplayerManager::OnDisconnected(const std::string& cause) {
   if (!outageShown_ && !held && !holdingRoom_ && PopupManager::instance)
     PopupManager::instance->ShowError(Failure::MultiplayerUnreachable, cause);
   outageShown_ = outageShown_ || (!held && !holdingRoom_);
-  const float delay = static_cast<float>(reconnect_.NextDelay());
+  // A held place is worth coming back for quickly, except to a node shedding load.
+  double next = reconnect_.NextDelay();
+  if (held && code != 4001) next = std::min(next, kHeldRetrySeconds);
+  const float delay = static_cast<float>(next);
   spdlog::debug("room service disconnected ({}); trying again in {:.1f} s", cause, delay);
   Invoke("ConnectToMaster", delay, [this] { ConnectToMaster(); });
 }

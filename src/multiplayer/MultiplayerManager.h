@@ -35,6 +35,8 @@ class MultiplayerManager : public engine::RoomCallbackReceiver {
   static std::int32_t TickCount();
   // How long a place is waited for when the node did not say how long it holds one.
   static constexpr double kDefaultRejoinSeconds = 20.0;
+  // The longest wait between attempts while a place is held: the backoff's first step.
+  static constexpr double kHeldRetrySeconds = 0.5;
 
   BoolIntEvent onUpdateLobby;  // (this client is the master client, players in the room)
   engine::Event<> onCreateRoom;

@@ -145,7 +145,8 @@ void MultiplayerMatch::RoomLost() {
 void MultiplayerMatch::ShowMatchTable() {
   if (!ui) return;
   std::vector<std::pair<int, const Lock*>> ranked;
-  const int own = placing > 0 ? placing : 0;
+  // Still racing when the room went: the best it can still come is among those in play.
+  const int own = placing > 0 ? placing : playersLeft;
   if (playerLock) ranked.emplace_back(playerLock->isPlaying ? 0 : own, playerLock);
   for (const auto& [key, lock] : currentPlayers) {
     const auto* opponent = static_cast<const MultiplayerLock*>(lock);
@@ -321,8 +322,9 @@ void MultiplayerMatch::SendPlayerLose(int playerId) {
   if (loseSent_) return;
   loseSent_ = true;
   // The moment travels ahead of the call, so every screen logs the loss at its time.
+  lostAt_ = Now();
   if (engine::RoomClient* client = Client()) {
-    client->SetPlayerProperties({{kLostAtKey, Now()}});
+    client->SetPlayerProperties({{kLostAtKey, lostAt_}});
     loseUnsent_ = !client->inRoom();
   }
   Rpc("PlayerLose", playerId);
@@ -331,7 +333,7 @@ void MultiplayerMatch::SendPlayerLose(int playerId) {
 void MultiplayerMatch::PlayerLose(int playerId) {
   if (MultiplayerManager::instance && playerId == MultiplayerManager::instance->playerId) {
     spdlog::info("eliminated actor {} placing {} at {:.4f} on the room clock (this player)", playerId, playersLeft,
-                 Now());
+                 loseSent_ ? lostAt_ : Now());
     CheckEnd();
     return;
   }
@@ -386,7 +388,8 @@ void MultiplayerMatch::CheckEnd() {
     }
   }
   if (playerLock && playerLock->isPlaying) {
-    if (countdownText) Bounce(countdownText->node());
+    // "GO" has faded away by now: the placing the player holds is what marks each loss.
+    if (playersLeftText) Bounce(playersLeftText->node());
     UpdatePositionText();
     return;
   }

@@ -104,6 +104,7 @@ class MultiplayerMatch : public engine::NetworkedView {
 
   bool loseSent_ = false;
   bool loseUnsent_ = false;  // reported while the connection was down: sent on the rejoin
+  double lostAt_ = 0.0;      // the player's own loss on the room clock, as reported
   void RoomLost();
   void CatchUp();
   bool started_ = false;

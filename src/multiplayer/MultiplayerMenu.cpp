@@ -37,7 +37,6 @@ void MultiplayerMenu::FindMatch() {
 
 void MultiplayerMenu::Initialize() {
   if (Offline()) return;
-  loaded_ = true;
   if (findMatchButton) findMatchButton->interactable = true;
   const auto alive = lifetimeToken();
   BackendMethods::GetLeaderboard([this, alive](const std::vector<engine::LeaderboardEntry>& entries) {
@@ -77,7 +76,8 @@ void MultiplayerMenu::UpdateLeaderboard(bool showAroundPlayer) {
 }
 
 void MultiplayerMenu::Show(bool show) {
-  if (show && !loaded_ && PlayerManager::status == ConnectionStatus::Connected) Initialize();
+  // Loaded afresh at every opening: the points a match just paid show at once.
+  if (show && PlayerManager::status == ConnectionStatus::Connected) Initialize();
   if (panel) panel->SetActive(show);
 }
 

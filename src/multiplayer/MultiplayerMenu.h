@@ -1,8 +1,8 @@
 // The menu's multiplayer panel: the find-match button that opens the lobby, and the
 // global "MultiplayerPoints" leaderboard, either the top ten or the ten around the
 // player, with a highlight that slides behind the chosen switch button. The lists are
-// loaded once at start-up (Initialize) and kept; offline there is no leaderboard and
-// no matchmaking.
+// loaded at start-up (Initialize) and again each time the panel opens, so the menu a
+// match returns to shows what it paid; offline there is no leaderboard and no matchmaking.
 #pragma once
 
 #include <functional>
@@ -54,8 +54,6 @@ class MultiplayerMenu : public engine::Component {
   void Awake() override;
 
  private:
-  bool loaded_ = false;
-
   void FindMatch();
 };
 

@@ -1,9 +1,9 @@
 #include "player/BackendMethods.h"
 
-#include <charconv>
 #include <spdlog/spdlog.h>
 
 #include "app/PopupManager.h"
+#include "hats/HatDatabase.h"
 #include "player/PlayerManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Device.h"
@@ -50,20 +50,10 @@ ErrorHandler ShowThen(Failure doing, BackendMethods::Failed onFailed) {
 }
 
 // What a failed server function meant for the player.
-Failure FunctionFailure(const std::string& name) {
-  if (name == "BuyGemHat") return Failure::HatNotBought;
+Failure FunctionFailure(const std::string& name, const BackendError& error) {
+  if (name == "BuyGemHat") return error.code() == "tier_owned" ? Failure::HatAlreadyOwned : Failure::HatNotBought;
   if (name == "UpdateStatistic") return Failure::LeaderboardUnavailable;
   return Failure::ServerTrouble;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char at) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const auto end = text.find(at, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
 }
 
 // Passes on only an answer that names the won hat, the second item; any other is a failure.
@@ -171,26 +161,23 @@ void BackendMethods::GetCatalogTerms(Handler<CatalogTerms> onResult, Failed onFa
 
 void BackendMethods::UnlockGemHat(std::string_view itemId, int price, Handler<engine::FunctionResult> onResult,
                                   Failed onFailed, std::string idempotencyKey) {
-  const auto parts = Split(itemId, '_');
-  int level = 0;
-  const bool tier = parts.size() == 3 && !parts[0].empty() && parts[1] == "hat" && [&] {
-    const std::string_view digits = parts[2];
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
-    return !digits.empty() && ec == std::errc{} && end == digits.data() + digits.size();
-  }();
+  const auto tier = HatDatabase::ParseLevelledId(itemId);
   if (!tier)
     return FailLater(ShowThen(Failure::HatNotBought, std::move(onFailed)),
                      BackendError(BackendError::Kind::BadRequest, "UnlockGemHat", "not_a_tier",
                                   "\"" + std::string(itemId) +
                                       "\" is not a battle-pass tier id (name_hat_level); nothing was bought"));
-  ExecuteCloudScript("BuyGemHat", BuyGemHatArgs{std::string(parts[0]) + "_hat", level, price}, std::move(onResult),
+  ExecuteCloudScript("BuyGemHat", BuyGemHatArgs{std::string(tier->hatId), tier->level, price}, std::move(onResult),
                      std::move(onFailed), std::move(idempotencyKey));
 }
 
 void BackendMethods::RunFunction(const std::string& name, const nlohmann::json& arguments,
                                  Handler<engine::FunctionResult> onResult, Failed onFailed,
                                  std::string idempotencyKey) {
-  ErrorHandler shown = ShowThen(FunctionFailure(name), std::move(onFailed));
+  ErrorHandler shown = [name, onFailed = std::move(onFailed)](const BackendError& error) {
+    ShowError(FunctionFailure(name, error), error);
+    if (onFailed) onFailed(error);
+  };
   WithClient("ExecuteCloudScript", std::move(shown), [&](BackendClient& client, ErrorHandler onError) {
     client.RunFunction(name, arguments, std::move(onResult), onError, std::move(idempotencyKey));
   });

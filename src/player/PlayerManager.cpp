@@ -97,6 +97,7 @@ struct StatField {
 const StatField kStatFields[] = {
     {"showTutorial", &PlayerManager::showTutorial},
     {"showHatTutorial", &PlayerManager::showHatTutorial},
+    {"showIntroTutorial", &PlayerManager::showIntroTutorial},
     {"preferredRegion", &PlayerManager::preferredRegion},
     {"currentHat", &PlayerManager::currentHat},
     {"dailyRewardNum", &PlayerManager::dailyRewardNum},
@@ -206,13 +207,8 @@ void PlayerManager::OnTitleData(int generation, const engine::LoginResult& login
     }
   }
   titleData = data;
-  if (MultiplayerManager* multiplayer = MultiplayerManager::instance) {
-    try {
-      multiplayer->info = MultiplayerInfo::FromJson(nlohmann::json::parse(data.at("multiplayerInfo")));
-    } catch (const std::invalid_argument& e) {
-      spdlog::warn("{}; keeping the default match rules", e.what());
-    }
-  }
+  if (MultiplayerManager* multiplayer = MultiplayerManager::instance)
+    MultiplayerInfo::KeepIfGood(data.at("multiplayerInfo"), &multiplayer->info);
   LockUtils::stats = LockStats::FromJson(nlohmann::json::parse(data.at("lockInfo")));
 
   if (login.newlyCreated) {
@@ -288,15 +284,19 @@ void PlayerManager::OnInventory(const engine::Inventory& inventory, bool levelsR
 
 void PlayerManager::AddOwnedHat(const engine::InventoryItem& item) {
   HatItem& hat = hats->GetHatItem(item.itemId);
-  if (OwnsHat(hat)) return;
+  const bool owned = OwnsHat(hat);
   if (auto level = item.customData.find(std::string(BackendMethods::kHatLevel)); level != item.customData.end()) {
     const auto value = ParseInt(level->second);
-    if (value && *value >= 1 && *value <= 3)
-      hat.rarity = static_cast<ItemRarity>(*value - 1);
-    else
+    // A second copy of an owned hat (a battle-pass tier above it) raises its level; a
+    // lower one never takes it down.
+    if (value && *value >= 1 && *value <= 3) {
+      const auto rarity = static_cast<ItemRarity>(*value - 1);
+      if (!owned || rarity > hat.rarity) hat.rarity = rarity;
+    } else {
       spdlog::warn("the hat \"{}\" has the level \"{}\", not 1 to 3; keeping its rarity", item.itemId, level->second);
+    }
   }
-  unlockedHats.push_back(&hat);
+  if (!owned) unlockedHats.push_back(&hat);
 }
 
 bool PlayerManager::OwnsHat(const HatItem& hat) const {

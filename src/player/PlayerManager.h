@@ -65,7 +65,7 @@ class PlayerManager : public engine::Component {
   HatDatabase* hats = nullptr;  // the shared catalogue
 
   bool showTutorial = true;
-  bool showIntroTutorial = false;  // the account was made by this run's login
+  bool showIntroTutorial = false;  // the account was made by this run's login, or the menu tour is still owed (saved)
   bool showHatTutorial = false;
   std::string preferredRegion = "us";
   std::string currentHat = "classic_hat";

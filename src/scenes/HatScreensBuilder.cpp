@@ -259,6 +259,7 @@ HatRevealParts BuildHatReveal(engine::Scene& scene, bool menu, LockAnimator* loc
   group.alpha = 0.f;
   auto& popUp = root.AddComponent<HatPopUp>();
   popUp.canvasGroup = &group;
+  popUp.inMenuScene = menu;
   auto& dim = ui::Panel(ui::Fill(root, "Dim"), Color{0.06f, 0.03f, 0.16f, 0.82f});
   dim.raycastTarget = true;
   dim.coversWindow = true;

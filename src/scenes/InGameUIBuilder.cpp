@@ -107,15 +107,17 @@ BuyHatPrompt& BuildBuyHatPrompt(Node& canvas, InGameUI& ui, HatDatabase* hats) {
   return component;
 }
 
-// Share the level just beaten: the bottom right corner, clear of the header, the
+// Share the level just beaten (shown after a win): the bottom right corner, clear of the header, the
 // choices after a loss and the hat prompt on the left.
 void BuildShareButtons(Node& canvas, InGameUI& ui) {
   ui.twitterButton =
       &ui::TextButton(canvas, "Twitter Button", "TWEET", {1.f, 0.f}, {-110.f, 70.f}, {170.f, 86.f}, kSky, kWhite);
   ui.facebookButton =
       &ui::TextButton(canvas, "Facebook Button", "POST", {1.f, 0.f}, {-300.f, 70.f}, {170.f, 86.f}, kInk, kWhite);
-  for (engine::Button* button : {ui.twitterButton, ui.facebookButton})
+  for (engine::Button* button : {ui.twitterButton, ui.facebookButton}) {
     button->node().GetComponentInChildren<engine::Text>()->fontSize = 40.f;
+    button->node().SetActive(false);  // until a level is beaten
+  }
 }
 
 // What continuing costs, on the button's right: a video icon and the video's length.

@@ -5,6 +5,7 @@
 #include <glm/trigonometric.hpp>
 #include <string>
 
+#include "hats/PrizeLock.h"
 #include "lock/GodraySpin.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
@@ -15,7 +16,6 @@
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 #include "rewards/NineLockRewardManager.h"
-#include "rewards/PrizeLockModel.h"
 #include "rewards/PrizeLockRow.h"
 #include "scenes/UiBuilder.h"
 #include "scenes/UiPalette.h"
@@ -60,7 +60,7 @@ void BuildRays(Node& node) {
 }
 
 // A padlock with a shackle that lifts on its own node.
-void BuildPadlock(Node& model, const LockLook& look, PrizeLockModel& pose) {
+void BuildPadlock(Node& model, const LockLook& look, PrizeLock& pose) {
   Node& padlock = ui::Node(model, "Padlock", ui::kCentre, {0.f, 0.f}, {240.f, 300.f});
   Node& shackle = ui::Node(padlock, "Shackle", ui::kCentre, {0.f, 40.f}, {160.f, 160.f});
   const Color steel = Color::FromHex("#DCD6F0");
@@ -75,7 +75,11 @@ void BuildPadlock(Node& model, const LockLook& look, PrizeLockModel& pose) {
   ui::Shape(face, Shape::Circle{22.f}, kInk.WithAlpha(0.75f), {0.f, 10.f});
   ui::Shape(face, Shape::Capsule{{0.f, 4.f}, {0.f, -40.f}, 18.f}, kInk.WithAlpha(0.75f));
   pose.shackle = &shackle;
-  pose.padlock = &padlock;
+  pose.dropAway = &padlock;
+  // Straight up at once: the padlock falls away soon after.
+  pose.shackleLift = 34.f;
+  pose.shackleDelay = 0.f;
+  pose.shackleSwing = 0.f;
 }
 
 void BuildPrizeLock(Node& row, int index, NineLockRewardManager& event) {
@@ -102,7 +106,7 @@ void BuildPrizeLock(Node& row, int index, NineLockRewardManager& event) {
   burst.startColors = {Color::FromHex("#FFE27A"), kLooks[static_cast<std::size_t>(index)].light};
   Node& model = ui::Node(body, "Lock Model", ui::kCentre, {0.f, 0.f}, {240.f, 300.f});
   auto& animator = model.AddComponent<engine::Animator>();
-  auto& pose = model.AddComponent<PrizeLockModel>();
+  auto& pose = model.AddComponent<PrizeLock>();
   pose.animator = &animator;
   BuildPadlock(model, kLooks[static_cast<std::size_t>(index)], pose);
   model.localScale = glm::vec3(0.f);

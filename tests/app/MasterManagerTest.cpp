@@ -286,6 +286,24 @@ TEST_F(IntroTest, WithoutTheTapTutorialTheTitlePlaysAndClassicStartsWhenItsPause
   EXPECT_FALSE(PlayerPrefsMethods::PrefsGet("showIntro", true).Get<bool>());
 }
 
+TEST_F(IntroTest, TheTitleLettersShowAndAreGoneBeforeTheTutorialLockRisesOverThem) {
+  LaunchFirstTime(true);
+  float largest = 0.f;
+  for (int frame = 0; frame < 180; ++frame) {
+    Advance(kFrame);
+    const float lockY = TutorialLock().node().activeSelf() ? TutorialLock().node().localPosition.y : IntroAnimation::kLockStartY;
+    for (engine::Node* holder : intro->letterHolders)
+      for (std::size_t i = 0; i < holder->childCount(); ++i) {
+        const float scale = holder->GetChild(i).localScale.x;
+        largest = std::max(largest, scale);
+        // Half way up, the lock reaches the title.
+        if (lockY > (IntroAnimation::kLockStartY + IntroAnimation::kLockRestY) / 2.f)
+          ASSERT_FLOAT_EQ(scale, 0.f) << "a letter still shows under the rising lock, frame " << frame;
+      }
+  }
+  EXPECT_GT(largest, .9f) << "the letters never showed";
+}
+
 TEST_F(IntroTest, AHitEndsTheTutorialWithGreatJobAndPassesItBeforeTheFirstGame) {
   LaunchFirstTime(true);
   // The lock slides in from 1.1 s, for 1.5 s.

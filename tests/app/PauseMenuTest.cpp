@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSettings.h"
+#include "app/IntroAnimation.h"
 #include "app/MasterManager.h"
 #include "app/PopupManager.h"
 #include "hats/HatDatabase.h"
@@ -40,6 +41,7 @@ class PauseMenuTest : public ::testing::Test {
   engine::InputRouter* input = nullptr;
   PauseMenu* pause = nullptr;
   PlayerManager* player = nullptr;
+  PopupManager* popups = nullptr;
 
   void SetUp() override {
     MasterManager::ResetFlags();
@@ -58,6 +60,7 @@ class PauseMenuTest : public ::testing::Test {
       sound.mixer = SoundBank::CreateMixer();
       sound.audioClips = {{"uiClick", engine::AudioClip::Make("uiClick", std::vector<float>(400, .1f), 1000)}};
       auto& popups = s.CreateNode("Popup Manager").AddComponent<PopupManager>();
+      this->popups = &popups;
       pause = &BuildPauseMenu(s, popups, GameSettings{});
     });
     engine.scenes().LoadSceneAsync(0, engine::LoadSceneMode::Additive);
@@ -199,6 +202,19 @@ TEST_F(PauseMenuTest, EscapeOpensAndClosesItExceptInAMatch) {
   input->InjectKey("Escape");
   Step();
   EXPECT_FALSE(pause->opened());
+}
+
+TEST_F(PauseMenuTest, EscapeDoesNothingWhileTheIntroRuns) {
+  engine::Node& intro = engine.scenes().GetSceneAt(0).CreateNode("Intro");
+  popups->intro = &intro.AddComponent<IntroAnimation>();
+  input->InjectKey("Escape");
+  Step();
+  EXPECT_FALSE(pause->opened()) << "a pause menu opened under the intro";
+  intro.Destroy();
+  Step();
+  input->InjectKey("Escape");
+  Step();
+  EXPECT_TRUE(pause->opened());
 }
 
 // The daily calendar, say, is up: Escape opens no second panel over it.

@@ -1,11 +1,9 @@
-// Curved and scrolling text on the real text layout: where the warp puts each
-// character, and a scrolling band that never opens a gap.
+// Curved text on the real text layout: where the warp puts each character.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "WidgetFixture.h"
-#include "app/RepeatTextScrolling.h"
 #include "app/WarpTextParent.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/text/FontLibrary.h"
@@ -91,40 +89,6 @@ TEST_F(TextEffectsTest, TheWarpGroupSpinsAtItsSpeed) {
   warp.SpeedMultiplier = 30.f;
   Run(2.f);
   EXPECT_NEAR(warp.node().localEulerAngles.z, 60.f, 1.f);
-}
-
-TEST_F(TextEffectsTest, TwinScrollingTextsNeverOpenAGap) {
-  for (bool reverse : {false, true}) {
-    engine::Text* a = nullptr;
-    engine::Text* b = nullptr;
-    Load([&](engine::Scene& scene) {
-      engine::Node& band = scene.CreateNode("Band");
-      band.AddComponent<engine::Canvas>();
-      a = &Line(band, "NEW HATS EVERY WEEK ");
-      b = &Line(band, "NEW HATS EVERY WEEK ");
-      for (auto [text, twin] : {std::pair{a, b}, std::pair{b, a}}) {
-        auto& scroll = text->node().AddComponent<RepeatTextScrolling>();
-        scroll.otherText = twin;
-        scroll.speed = 8.f;
-        scroll.isReverse = reverse;
-      }
-    });
-    const float width = a->preferredWidth();
-    ASSERT_GT(width, 300.f);
-    b->node().localPosition.x = reverse ? width : -width;
-    int leaps = 0;
-    float last = a->node().localPosition.x;
-    for (int frame = 0; frame < 60 * 30; ++frame) {
-      Step();
-      const float x = a->node().localPosition.x;
-      if (std::abs(x - last) > 100.f) ++leaps;
-      last = x;
-      // The two sit one width apart, give or take one frame's move.
-      EXPECT_NEAR(std::abs(a->node().localPosition.x - b->node().localPosition.x), width, 10.f) << frame;
-      if (HasFailure()) break;
-    }
-    EXPECT_GE(leaps, 3) << reverse;
-  }
 }
 
 }  // namespace

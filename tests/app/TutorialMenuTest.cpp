@@ -108,6 +108,19 @@ TEST_F(TutorialMenuTest, StepsWaitForTheNextButtonOrTheirControlAndSkipWhatIsNot
   EXPECT_FALSE(CanvasOn());
 }
 
+TEST_F(TutorialMenuTest, APressWhileTheTourFadesInSkipsNoStep) {
+  Build(kTour);
+  tutorial->StartTutorial(TutorialType::Intro);
+  Run(.1f);
+  Next();
+  Tap({0.f, 0.f});
+  Run(TutorialMenu::kFadeSeconds + .3f);
+  EXPECT_EQ(tutorial->currentScreen, 0);
+  EXPECT_EQ(tutorial->tutText->text, "Welcome");
+  Next();
+  EXPECT_EQ(tutorial->currentScreen, 1) << "the first step's button does not lead on once shown";
+}
+
 // A control at either edge of the window: the ring and the hand stay whole on screen,
 // the hand on the side towards the middle, and both are drawn over the step's panel.
 TEST_F(TutorialMenuTest, TheRingAndTheHandStayOnScreenOverThePanelAtEitherEdge) {

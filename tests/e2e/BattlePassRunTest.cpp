@@ -18,21 +18,8 @@ namespace fs = std::filesystem;
 
 using SnapOpen::testing::ProcessResult;
 
-class BattlePassRunTest : public ::testing::Test {
+class BattlePassRunTest : public SnapOpen::testing::BackendRunTest {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("snapopen-e2e-pass-" + std::to_string(::getpid()));
-  SnapOpen::testing::Backend backend;
-
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    backend.Start(dir);
-  }
-  void TearDown() override {
-    backend.Stop();
-    fs::remove_all(dir);
-  }
-
   ProcessResult Game(const fs::path& script) {
     return SnapOpen::testing::RunCommand(std::string(SNAPOPEN_BINARY) + " --headless --size 108x192 --backend " +
                backend.url() + " --data-dir '" + (dir / "game").string() +

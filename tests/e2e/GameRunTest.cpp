@@ -310,6 +310,38 @@ TEST_F(GameRunTest, AFirstLaunchRunsTheIntroTheTapTutorialTheFirstGameAndTheTour
   EXPECT_EQ(Count(second.output, "Classic mode, level 1"), 1) << second.output;
 }
 
+TEST_F(GameRunTest, AFirstLaunchQuitInsideTheFirstGameKeepsTheMenuTourForTheNextOnce) {
+  auto play = [this](const char* name, const std::string& script) {
+    const fs::path path = dir / name;
+    std::ofstream(path) << script;
+    return Game("--today 2027-01-04 --log-level debug --input '" + path.string() + "'");
+  };
+  // The one-tap tutorial as first-run.txt takes it, then a quit inside the first game.
+  ProcessResult quitInGame =
+      play("first.txt", "3.2 key Space\n5.05 key Space\n9.5 click Close Calendar Button\n10.0 key Space\n11.0 quit\n");
+  ASSERT_EQ(quitInGame.status, 0) << quitInGame.output;
+  ASSERT_EQ(Count(quitInGame.output, "tutorial completed: intro_tut"), 1) << quitInGame.output;
+  EXPECT_EQ(Count(quitInGame.output, "tutorial started: Intro"), 0) << quitInGame.output;
+
+  // The next start opens on a game; back on the menu the tour runs, and only this once.
+  const std::string backToMenu =
+      "0.0 wait Close Calendar Button\n3.0 click Close Calendar Button\n3.5 key Space\n3.8 key Space\n"
+      "6.0 click Menu Button\n";
+  ProcessResult second =
+      play("next.txt", backToMenu +
+                           "6.0 wait Tutorial Next Button\n"
+                           // the tour's steps, as first-run.txt takes them
+                           "9.0 click Tutorial Next Button\n9.8 click Tutorial Bubble\n10.6 click Tutorial Next Button\n"
+                           "11.4 click Tutorial Next Button\n12.2 click Tutorial Next Button\n13.0 click Tutorial Bubble\n"
+                           "13.8 click Tutorial Bubble\n14.6 click Tutorial Next Button\n16.0 quit\n");
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(Count(second.output, "tutorial started: Intro"), 1) << second.output;
+  EXPECT_EQ(Count(second.output, "tutorial completed: Intro"), 1) << second.output;
+  ProcessResult third = play("quit.txt", backToMenu + "9.0 quit\n");
+  ASSERT_EQ(third.status, 0) << third.output;
+  EXPECT_EQ(Count(third.output, "tutorial started"), 0) << third.output;
+}
+
 // The very first picture of a launch, first or later, on a phone-shaped and a landscape
 // window: the title screen over the whole window, never an empty frame of the clear
 // colour (or black bars beside it).

@@ -42,8 +42,12 @@ TEST(BattlePassInfoTest, ReadsThePassLikeThePlainRecordItIs) {
     const char* id;
     std::optional<int> level;
   } levels[] = {{"rocket_hat_2", 2}, {"rocket_hat", std::nullopt}, {"rocket_cap_2", std::nullopt},
-                {"a_hat_2_x", std::nullopt}, {"x_hat_", std::nullopt}, {"x_hat_z", std::nullopt}};
-  for (const auto& l : levels) EXPECT_EQ(BattlePassInfo::Level(l.id), l.level) << l.id;
+                {"a_hat_2_x", std::nullopt}, {"x_hat_", std::nullopt}, {"x_hat_z", std::nullopt},
+                {"_hat_2", std::nullopt}, {"a-b_hat_2", std::nullopt}};
+  for (const auto& l : levels) {
+    const auto parsed = HatDatabase::ParseLevelledId(l.id);
+    EXPECT_EQ(parsed ? std::optional<int>(parsed->level) : std::nullopt, l.level) << l.id;
+  }
 }
 
 class BattlePassTest : public PlayerFixture {
@@ -184,6 +188,44 @@ TEST_F(BattlePassTest, ABoughtTierTakesItsGemsRevealsItsHatAndIsMarkedOwned) {
   ASSERT_TRUE(Click(Tier(3).node()));
   Run(0.6f);
   EXPECT_FALSE(buy->isOpen());
+}
+
+TEST_F(BattlePassTest, ATierOfAHatOwnedBelowItsLevelRaisesItAndCannotBeBoughtTwice) {
+  // The pirate hat from a 500-star drop: Basic, so tier 3 (its Rare copy) is still for sale.
+  Function("GrantHats", {{"itemIds", {"pirate_hat"}}});
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  pass->ShowMenu(true);
+  Run(0.5f);
+  EXPECT_FALSE(Shown(*Tier(3).ownedMark));
+  ASSERT_TRUE(Click(Tier(3).node()));
+  Run(0.6f);
+  ASSERT_TRUE(Click(buy->unlockButton->node()));
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(hats->GetHatItem("pirate_hat").rarity, ItemRarity::Rare);
+  EXPECT_TRUE(Shown(*Tier(3).ownedMark));
+  EXPECT_EQ(player->displayGems, kGems - 50);
+
+  // Bought again (an old screen, a second device): refused, nothing taken.
+  reveal->node().SetActive(false);
+  MasterManager::isBuyingNewHat = false;
+  buy->Open();
+  buy->ShowHat("pirate_hat_2", "Tier 3", 50, 1);
+  buy->UnlockGemHat();
+  ASSERT_TRUE(Answered());
+  Run(0.2f);
+  ASSERT_TRUE(errors->current());
+  EXPECT_EQ(*errors->current(), FailureSentence(Failure::HatAlreadyOwned));
+  EXPECT_EQ(ServerGems(), kGems - 50);
+  EXPECT_EQ(player->displayGems, kGems - 50);
+  EXPECT_FALSE(reveal->node().activeSelf());
+
+  // The next start reads both copies back, in either order: the higher level holds.
+  hats->GetHatItem("pirate_hat").rarity = ItemRarity::Basic;
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(hats->GetHatItem("pirate_hat").rarity, ItemRarity::Rare);
+  pass->ShowMenu(true);
+  Run(0.5f);
+  EXPECT_TRUE(Shown(*Tier(3).ownedMark));
 }
 
 TEST_F(BattlePassTest, ARefusedPurchaseTakesNothingAndShowsTheError) {

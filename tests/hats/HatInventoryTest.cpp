@@ -7,7 +7,6 @@
 #include "hats/EquipHatMenu.h"
 #include "hats/HatMenu.h"
 #include "hats/HatScreensFixture.h"
-#include "hats/HatTester.h"
 #include "hats/HatUIItem.h"
 #include "hats/HatUiManager.h"
 #include "lock/LockAnimator.h"
@@ -119,6 +118,44 @@ TEST_F(HatInventoryTest, LaterOpeningsRefreshTheSameCells) {
   EXPECT_EQ(Card().rarityText->text, "Gold");
 }
 
+TEST_F(HatInventoryTest, AHatWhoseLevelRisesMovesToItsTabAndEveryCountMatchesItsCells) {
+  Own({"classic_hat", "party_hat"});
+  Open();
+  EXPECT_EQ(Count(ItemRarity::Basic), "2/12");
+  menu->ShowMenu(false);
+  Run(1.f);
+
+  // A battle-pass tier grants the party hat again, at level 2.
+  player->hats = hats.get();
+  player->AddGrantedHats({{"party_hat", "i2", "Hat", {{"hatLevel", "2"}}}});
+  Open();
+  ASSERT_EQ(Cells(ItemRarity::Basic).size(), 11u);
+  ASSERT_EQ(Cells(ItemRarity::Rare).size(), 3u);
+  EXPECT_EQ(Count(ItemRarity::Basic), "1/11");
+  EXPECT_EQ(Count(ItemRarity::Rare), "1/3");
+  HatUIItem& party = Cell("party_hat");
+  EXPECT_EQ(party.tagText->text, "R");
+  EXPECT_EQ(party.colorImages.front()->color, menu->menus[1].color);
+  // The tab is laid out afresh: no two cells on one place, none left where the hat was.
+  for (ItemRarity r : {ItemRarity::Basic, ItemRarity::Rare}) {
+    const auto cells = Cells(r);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      for (std::size_t j = i + 1; j < cells.size(); ++j)
+        EXPECT_NE(cells[i]->node().rect.anchoredPosition, cells[j]->node().rect.anchoredPosition)
+            << cells[i]->item->id << " and " << cells[j]->item->id;
+  }
+}
+
+TEST_F(HatInventoryTest, TheIconsOfATabDoNotTurnAsOne) {
+  Open();
+  const auto cells = Cells(ItemRarity::Basic);
+  ASSERT_GE(cells.size(), 3u);
+  const float a = cells[0]->meshFilter->localEulerAngles.y, b = cells[1]->meshFilter->localEulerAngles.y,
+              c = cells[2]->meshFilter->localEulerAngles.y;
+  EXPECT_GT(std::abs(a - b), 5.f);
+  EXPECT_GT(std::abs(b - c), 5.f);
+}
+
 TEST_F(HatInventoryTest, EquippingWearsTheHatStoresItAndRewritesTheHeaderWhileItIsSmall) {
   Own({"classic_hat", "party_hat"});
   Open();
@@ -191,26 +228,6 @@ TEST_F(HatInventoryTest, TheLockTurnsWithTheStrip) {
   menu->lockRotateScrollView->rect.anchoredPosition.x = -400.f;
   Step();
   EXPECT_FLOAT_EQ(menu->playerCurrentLock->node().localEulerAngles.y, 400.f);
-}
-
-TEST_F(HatInventoryTest, TheBenchStopsAtBothEndsOfTheCatalogue) {
-  Lock* bench = nullptr;
-  HatTester* tester = nullptr;
-  engine.scenes().Register(1, "Bench", [&](engine::Scene& scene) {
-    bench = &BuildLock(scene.CreateNode("Bench"), LockBuildOptions{.name = "Bench Lock", .pressable = false});
-    tester = &scene.CreateNode("Tester").AddComponent<HatTester>();
-    tester->hatDatabase = hats.get();
-    tester->player = bench;
-  });
-  engine.scenes().LoadSceneAsync(1, engine::LoadSceneMode::Additive);
-  Step(2);
-  ASSERT_TRUE(tester);
-  EXPECT_EQ(bench->animator->lastHat, &hats->GetHatItem(0));
-  tester->PreviousHat();
-  EXPECT_EQ(tester->currentHat, 0);
-  for (std::size_t i = 0; i < hats->size() + 3; ++i) tester->NextHat();
-  EXPECT_EQ(tester->currentHat, static_cast<int>(hats->size()) - 1);
-  EXPECT_EQ(bench->animator->lastHat, &hats->GetHatItem(static_cast<int>(hats->size()) - 1));
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ class HatRevealTest : public HatScreensFixture {
   EquipHatMenu* card = nullptr;
   engine::Node* prompt = nullptr;
 
-  void Build(bool inGame) {
+  // `inGame`: the game scene's reveal, unless `menuReveal` asks for the menu's over a game.
+  void Build(bool inGame, bool menuReveal = false) {
     MasterManager::inGame = inGame;
-    Load([this, inGame](engine::Scene& scene) {
-      HatRevealParts parts = BuildHatReveal(scene, !inGame, gameLock);
+    Load([this, inGame, menuReveal](engine::Scene& scene) {
+      HatRevealParts parts = BuildHatReveal(scene, !inGame || menuReveal, gameLock);
       popUp = &parts.popUp;
       card = &parts.card;
       prompt = &ui::Node(scene.CreateNode("Prompt Canvas"), "Buy Hat Prompt", ui::kLeft, {0.f, 0.f}, {300.f, 100.f});
@@ -79,6 +80,18 @@ TEST_F(HatRevealTest, DropTapOpenFallThenTheCard) {
   Run(0.4f);
   EXPECT_FALSE(MasterManager::isBuyingNewHat);
   EXPECT_FALSE(popUp->node().activeSelf());
+}
+
+TEST_F(HatRevealTest, TheMenusRevealOverARunningGameHasItsMenuSizes) {
+  Build(true, true);  // the calendar's hat, collected while a game runs behind it
+  Reveal(0, "rocket_hat");
+  Run(0.65f);
+  EXPECT_FLOAT_EQ(popUp->parentObj->localScale.x, HatPopUp::kMenuBodyScale);
+  EXPECT_NEAR(popUp->continueButton->localScale.x, 0.9f, 1e-4f);
+  ASSERT_TRUE(Click(popUp->openButton->node()));
+  Run(1.4f);
+  ASSERT_TRUE(card->isOpen());
+  EXPECT_FLOAT_EQ(card->node().localScale.x, 1.f);
 }
 
 TEST_F(HatRevealTest, EachTierShowsItsOwnPrizeLock) {

@@ -165,7 +165,8 @@ TEST_F(GameFlowTest, RoundsReportTheLevelPlayedAndTheStarsOfTheRound) {
   game->TapGoal(true);
   game->EndRound(true, 8);
   ASSERT_EQ(analytics.pending(), 2u);
-  const auto& failed = analytics.queued()[0];
+  const auto queued = analytics.queued();
+  const auto& failed = queued[0];
   EXPECT_EQ(failed.name, "level_failed");
   EXPECT_EQ(failed.params, (nlohmann::json{{"level_name", "Shifty"},
                                            {"level_index", 12},
@@ -173,9 +174,28 @@ TEST_F(GameFlowTest, RoundsReportTheLevelPlayedAndTheStarsOfTheRound) {
                                            {"percent_complete", 0.25},
                                            {"continue_trigger", true},
                                            {"continue_selected", false}}));
-  const auto& won = analytics.queued()[1];
+  const auto& won = queued[1];
   EXPECT_EQ(won.name, "level_complete");
   EXPECT_EQ(won.params, (nlohmann::json{{"level_name", "Classic"}, {"level_index", 7}, {"stars_collected", 2}}));
+}
+
+TEST_F(GameFlowTest, TheShareButtonsComeAfterAWinAndGoWithALoss) {
+  auto shown = [this] {
+    return ui->twitterButton->node().activeInHierarchy() || ui->facebookButton->node().activeInHierarchy();
+  };
+  Start(GameMode::Classic, 7);
+  EXPECT_FALSE(shown()) << "a share offered before anything was beaten";
+  game->EndRound(false, 3);
+  Step(10);
+  EXPECT_FALSE(shown()) << "a loss offered a share";
+  Start(GameMode::Classic, 7);
+  game->EndRound(true, 7);
+  Step(10);
+  ExpectPressable(ui->twitterButton->node());
+  ExpectPressable(ui->facebookButton->node());
+  game->EndRound(false, 2);
+  Step(10);
+  EXPECT_FALSE(shown());
 }
 
 TEST_F(GameFlowTest, EndlessBestBeatenRaisesTheCounterWithoutReward) {

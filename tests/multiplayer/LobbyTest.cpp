@@ -362,6 +362,26 @@ TEST_F(LobbyTest, ClosingStopsTheCountdownAndTheInventedPlayersAndLeavesTheRoom)
   EXPECT_FALSE(watcher->rooms->inRoom());
 }
 
+// A joiner waiting in a room that went with its server's restart is told so in one
+// sentence, and the lobby closes instead of waiting for players who never come.
+TEST_F(LobbyTest, AJoinerWhoseRoomWentWithARestartIsToldSoAndTheLobbyCloses) {
+  Launch();
+  auto host = Hosting("ROOM_HOST", Json{{"randomseed", 5}});
+  Ready();
+  OpenLobby();
+  ASSERT_EQ(Rooms().currentRoom()->name, "ROOM_HOST");
+  EXPECT_EQ(Countdown(), LobbyRules::kWaitingLine);
+  peers.clear();
+  host.reset();
+  const std::uint16_t at = port;
+  StopServer();
+  StartServer(at);
+  ASSERT_TRUE(Until([&] { return !lobby->shown() && popups->errorPopup->current(); }));
+  EXPECT_EQ(*popups->errorPopup->current(), FailureSentence(Failure::MatchServerRestarted));
+  EXPECT_FALSE(Rooms().inRoom());
+  EXPECT_TRUE(Rooms().heldRoom().empty());
+}
+
 TEST_F(LobbyTest, ARoomThatCannotBeMadeShowsWhyAndClosesTheLobby) {
   Launch();
   // Another player of the same name holds the room name, and the room is full.

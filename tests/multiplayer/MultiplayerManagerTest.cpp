@@ -2,12 +2,16 @@
 // the manual clock holds the manager, and other players are bare room clients.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "app/AssetsDir.h"
 #include "app/PopupManager.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "multiplayer/RoomFixture.h"
 #include "platform/rooms/NetworkedView.h"
 #include "platform/rooms/RoomClient.h"
 #include "player/PlayerPrefsMethods.h"
+#include "store/Store.h"
 
 namespace SnapOpen::testing {
 namespace {
@@ -200,6 +204,35 @@ TEST_F(MultiplayerManagerTest, AnOutageIsShownOnceAndTheConnectionComesBack) {
   StartServer(at);
   ASSERT_TRUE(Until([&] { return manager->status == ConnectionStatus::Connected; }));
   EXPECT_EQ(Warnings(std::string(FailureName(Failure::MultiplayerUnreachable))), 1u);
+}
+
+// A table that reads as JSON but not as match rules never replaces the last good one,
+// on this start or the next, and no other numbers than the backend's seed stand in.
+TEST_F(MultiplayerManagerTest, AMalformedTableKeepsTheLastGoodOneNeverABuiltInOne) {
+  auto setTable = [&](const std::string& text) {
+    server->GetStore().Write([&](server::StoreTransaction& tx) { tx.SetTitleData("multiplayerInfo", text, 0); });
+  };
+  std::ifstream seedFile(AssetsDir() / "title-data" / "multiplayerInfo.json");
+  const MultiplayerInfo seed = MultiplayerInfo::FromJson(Json::parse(seedFile));
+  auto points = [](const MultiplayerInfo& info) {
+    std::vector<int> all;
+    for (const auto& row : info.payouts) all.push_back(row.pointPayout);
+    return all;
+  };
+  EXPECT_EQ(points(MultiplayerInfo::Default()), points(seed));
+
+  setTable(R"({"maxPlayersPerRoom": 8, "payouts": [{"positions": {"x": 1, "y": 8}, "pointPayout": 7, "gemPayout": 1}]})");
+  Online();
+  EXPECT_EQ(manager->info.maxPlayersPerRoom, 8);
+  EXPECT_EQ(points(manager->info), std::vector<int>{7});
+  for (const char* malformed : {R"({"maxPlayersPerRoom": 10})", R"({"maxPlayersPerRoom": 10, "payouts": []})",
+                                R"({"maxPlayersPerRoom": "10", "payouts": [{}]})"}) {
+    SCOPED_TRACE(malformed);
+    setTable(malformed);
+    Online();
+    EXPECT_EQ(manager->info.maxPlayersPerRoom, 8);
+    EXPECT_EQ(points(manager->info), std::vector<int>{7});
+  }
 }
 
 TEST(MultiplayerInfoTest, GetPayoutTakesTheRowOfThePlacingElseTheLast) {

@@ -243,6 +243,25 @@ TEST_F(MultiplayerMatchTest, OpponentsOutAreLabelledByTheLocksInPlayAndThePlayer
   EXPECT_EQ(match->placing, 8);
 }
 
+// Each loss while the player races on is marked where the player can see it: "GO" has
+// faded out by then, the placing above has not.
+TEST_F(MultiplayerMatchTest, EachLossBouncesThePlacingOnScreen) {
+  Room(1);
+  SetUpMatch();
+  Race();
+  Play(90);  // "GO" fades out
+  EXPECT_FLOAT_EQ(match->countdownText->color.a, 0.f);
+  engine::Node& placing = match->playersLeftText->node();
+  EXPECT_FLOAT_EQ(placing.localScale.x, 1.f);
+  Computers()[0]->EndRound(false);
+  Play(9);
+  EXPECT_GT(placing.localScale.x, 1.1f);
+  EXPECT_GT(match->playersLeftText->color.a, 0.9f);
+  EXPECT_EQ(match->playersLeftText->text, PositionText(9));
+  Play(60);
+  EXPECT_FLOAT_EQ(placing.localScale.x, 1.f);
+}
+
 TEST_F(MultiplayerMatchTest, TheFirstOutOfTenIsPlacedTenth) {
   Room(1);
   SetUpMatch();

@@ -12,6 +12,7 @@
 #include "platform/input/ExpectPressable.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/text/Text.h"
+#include "player/BackendMethods.h"
 #include "player/PressFixture.h"
 #include "scenes/LobbyBuilder.h"
 #include "scenes/MultiplayerMenuBuilder.h"
@@ -111,6 +112,26 @@ TEST_F(MultiplayerMenuTest, TheTwoBoardsShowPlacesFromOneWithThePlayersRowInGold
   engine->Advance(MultiplayerMenu::kSwitchSeconds + 0.1f);
   EXPECT_EQ(Titles(), around);
   EXPECT_EQ(menu->leaderButtonBG->rect.anchoredPosition, menu->youLeaderButton->node().rect.anchoredPosition);
+}
+
+// Points paid after the start-up load (a match's) show the next time the panel opens.
+TEST_F(MultiplayerMenuTest, ThePanelOpenedAgainShowsThePointsPaidMeanwhile) {
+  FillBoard(3);
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->UpdatePlayerName("zed");
+  ASSERT_TRUE(StepUntil([&] { return player->playerName == "ZED"; }));
+  Points(5);
+  Open();
+  ASSERT_TRUE(StepUntil([&] { return Titles().size() == 4u; }));
+  EXPECT_EQ(Titles().back(), "4. ZED");
+  ASSERT_TRUE(ClickNode(menu->closeButton->node()));
+  // What a match pays while the panel is closed.
+  server->GetStore().Write([&](server::StoreTransaction& tx) {
+    tx.AddToStatistic(*BackendMethods::backendPlayerId, "MultiplayerPoints", 2000, 1 << 30, 99);
+  });
+  engine->Advance(1.f);
+  Open();
+  ASSERT_TRUE(StepUntil([&] { return !Titles().empty() && Titles().front() == "1. ZED"; }));
 }
 
 TEST_F(MultiplayerMenuTest, TheTopBoardIsEmptyUntilItsAnswerAndNamesAreShownAsTyped) {

@@ -64,8 +64,9 @@ struct Peer : engine::RoomCallbacks {
 class RoomFixture : public PlayerFixture {
  protected:
   void AddServices() override {
-    auto& rooms = engine->AddService<engine::RoomClient>(
-        engine::RoomClientSettings::ForBackend("http://127.0.0.1:" + std::to_string(port)));
+    auto settings = engine::RoomClientSettings::ForBackend("http://127.0.0.1:" + std::to_string(roomPort ? roomPort : port));
+    settings.heartbeat = roomHeartbeat;
+    auto& rooms = engine->AddService<engine::RoomClient>(settings);
     rooms.ticket = [this] { return engine->Service<engine::BackendClient>().sessionTicket(); };
   }
 
@@ -98,6 +99,8 @@ class RoomFixture : public PlayerFixture {
   }
 
   MultiplayerManager* manager = nullptr;  // set by the scene of the test
+  std::uint16_t roomPort = 0;             // where the game's room client connects; 0: the server
+  std::chrono::seconds roomHeartbeat{15};
   std::vector<Peer*> peers;
 };
 

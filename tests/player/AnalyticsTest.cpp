@@ -2,6 +2,8 @@
 // and typed parameters, the wait while the backend is down, the bound and the pace.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/backend/AnalyticsUploader.h"
@@ -89,6 +91,47 @@ TEST_F(AnalyticsTest, EventsWaitWhileTheBackendIsDownAndArriveOnceItReturns) {
   for (std::size_t i = 0; i < stored.size(); ++i)
     EXPECT_EQ(json::parse(stored[i].params)["level_index"], static_cast<int>(i) + 4);
   EXPECT_EQ(uploader->dropped(), 3u);
+}
+
+TEST_F(AnalyticsTest, EventsQueuedWhenTheGameQuitsAreSentByTheNextStartOnceEach) {
+  options.batchSize = 2;
+  options.store = dataDir / engine::AnalyticsUploader::kStoreFileName;
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  const auto at = port;
+  StopServer();
+  for (int level = 1; level <= 3; ++level) AnalyticsManager::CompleteLevel("Classic", level, 0);
+  // The first batch is formed and tried (it may still be on its way); the game quits with
+  // it and one more event.
+  ASSERT_TRUE(StepUntil([&] { return uploader->batches().size() == 1 && uploader->pending() == 3; }));
+  const std::string key = uploader->batches().front().idempotencyKey;
+
+  Launch(false);  // the next start, before it reaches a backend
+  EXPECT_EQ(uploader->pending(), 3u);
+  ASSERT_EQ(uploader->batches().size(), 1u);
+  EXPECT_EQ(uploader->batches().front().idempotencyKey, key) << "a batch must keep the key it was formed with";
+  EXPECT_EQ(uploader->batches().front().events.size(), 2u);
+
+  StartServer(at);
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  ASSERT_TRUE(AllSent());
+  const auto stored = Stored();
+  ASSERT_EQ(stored.size(), 3u);
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    EXPECT_EQ(json::parse(stored[i].params)["level_index"], static_cast<int>(i) + 1);
+  Launch(false);
+  EXPECT_EQ(uploader->pending(), 0u) << "sent events were kept for another run";
+}
+
+TEST_F(AnalyticsTest, AKeptQueueThatCannotBeReadIsSetAsideAndEventsGoOn) {
+  options.store = dataDir / engine::AnalyticsUploader::kStoreFileName;
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(options.store) << R"({"batches": [{"idempotencyKey": 7}], "open": [)";
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  EXPECT_EQ(uploader->pending(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(options.store.string() + ".bad"));
+  AnalyticsManager::UnlockHat();
+  ASSERT_TRUE(AllSent());
+  EXPECT_EQ(Stored().size(), 1u);
 }
 
 TEST_F(AnalyticsTest, OneRequestAnIntervalWhileEventsFlow) {

@@ -92,15 +92,15 @@ TEST_F(PlayerManagerTest, TheInventoryLoadAppliesHatLevelsSkipsOwnedHatsAndSorts
   GrantHats({"wizard_hat", "top_hat", "pirate_hat", "halo_hat", "classic_hat", "chef_hat"});
   Function("UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 200}});
   Function("BuyGemHat", {{"hatId", "astronaut_hat"}, {"hatLevel", 3}, {"price", 150}});  // Rare in the catalogue
-  Function("BuyGemHat", {{"hatId", "pirate_hat"}, {"hatLevel", 2}, {"price", 50}});      // owned already
+  Function("BuyGemHat", {{"hatId", "pirate_hat"}, {"hatLevel", 2}, {"price", 50}});      // owned at level 1
 
   ASSERT_EQ(Start(), ConnectionStatus::Connected);
-  const std::vector<std::string> sorted{"chef_hat",      "classic_hat", "pirate_hat", "top_hat",  // Basic, by name
-                                        "wizard_hat",                                             // Rare
-                                        "astronaut_hat", "halo_hat"};                             // Gold
+  const std::vector<std::string> sorted{"chef_hat",      "classic_hat", "top_hat",  // Basic, by name
+                                        "pirate_hat",    "wizard_hat",             // Rare
+                                        "astronaut_hat", "halo_hat"};              // Gold
   EXPECT_EQ(HatIds(), sorted);
   EXPECT_EQ(hats->GetHatItem("astronaut_hat").rarity, ItemRarity::Gold);
-  EXPECT_EQ(hats->GetHatItem("pirate_hat").rarity, ItemRarity::Basic);
+  EXPECT_EQ(hats->GetHatItem("pirate_hat").rarity, ItemRarity::Rare) << "the higher level of two copies holds";
 
   // A retry adds nothing twice; the local rocket flag adds its hat once.
   Prefs().SetInt("rocketHat", 1);
@@ -109,7 +109,7 @@ TEST_F(PlayerManagerTest, TheInventoryLoadAppliesHatLevelsSkipsOwnedHatsAndSorts
     ASSERT_TRUE(StepUntil([] { return PlayerManager::status == ConnectionStatus::Connected; }));
   }
   std::vector<std::string> withRocket = sorted;
-  withRocket.insert(withRocket.begin() + 3, "rocket_hat");  // "Rocket" sorts before "Top Hat"
+  withRocket.insert(withRocket.begin() + 2, "rocket_hat");  // "Rocket" sorts before "Top Hat"
   EXPECT_EQ(HatIds(), withRocket);
 }
 

@@ -457,9 +457,10 @@ TEST_F(ApiTest, AnIdempotencyKeyReplaysTheFirstAnswer) {
   EXPECT_EQ(changed.ErrorCode(), "idempotency_key_reused");
   // a key under which the action failed is free for its retry
   const std::vector<std::pair<std::string, std::string>> gemKey = {{"Idempotency-Key", "gem-1"}};
-  const json gemHat = {{"hatId", "party_hat"}, {"hatLevel", 1}, {"price", 20}};
+  // A tier above any level the random hat bought above can have come at.
+  const json gemHat = {{"hatId", "astronaut_hat"}, {"hatLevel", 3}, {"price", 150}};
   EXPECT_EQ(Function(p, "BuyGemHat", gemHat, gemKey).status, 422);
-  Function(p, "UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 20}});
+  Function(p, "UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 150}});
   EXPECT_EQ(Function(p, "BuyGemHat", gemHat, gemKey).status, 200);
   EXPECT_EQ(Function(p, "BuyGemHat", gemHat, gemKey).status, 200);
   EXPECT_EQ(Gems(p), 0);

@@ -427,6 +427,7 @@ TEST(ServerProcessTest, SigtermClosesEveryRoomSocketWithServiceRestart) {
   server.Kill(SIGTERM);
   EXPECT_EQ(server.ExitStatus(), 0);
   for (auto* socket : {&idle, &inRoom}) {
+    SCOPED_TRACE(socket == &idle ? "idle" : "in a room");
     const auto closed = socket->ReadToClose();
     ASSERT_TRUE(closed) << "the socket ended without a close frame";
     EXPECT_EQ(closed->first, 1012);

@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendError.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Engine.h"
 
 namespace SnapOpen::engine {
 
 namespace {
+
+using nlohmann::json;
 
 // Refusals that the same batch would meet again; anything else is worth a retry.
 bool Permanent(const BackendError& error) {
@@ -21,11 +25,29 @@ bool Permanent(const BackendError& error) {
          status != 408 && status != 429;
 }
 
+json EventsJson(const std::vector<AnalyticsEvent>& events) {
+  json list = json::array();
+  for (const auto& event : events) list.push_back({{"name", event.name}, {"params", event.params}, {"time", event.time}});
+  return list;
+}
+
+std::vector<AnalyticsEvent> EventsFrom(const json& list) {
+  std::vector<AnalyticsEvent> events;
+  for (const auto& entry : list)
+    events.push_back({entry.at("name").get<std::string>(), entry.at("params"), entry.at("time").get<std::string>()});
+  return events;
+}
+
 }  // namespace
 
 AnalyticsUploader::AnalyticsUploader(Options options) : options_(std::move(options)) {
   options_.capacity = std::max<std::size_t>(options_.capacity, 1);
   options_.batchSize = std::max<std::size_t>(options_.batchSize, 1);
+  Load();
+}
+
+AnalyticsUploader::~AnalyticsUploader() {
+  if (unsaved_) Save();
 }
 
 std::string AnalyticsUploader::UtcNow() {
@@ -43,19 +65,42 @@ std::string AnalyticsUploader::UtcNow() {
 
 void AnalyticsUploader::Queue(AnalyticsEvent event) {
   if (event.time.empty()) event.time = UtcNow();
-  queue_.push_back(std::move(event));
+  open_.push_back(std::move(event));
   Trim();
+  unsaved_ = true;
+}
+
+std::vector<AnalyticsEvent> AnalyticsUploader::queued() const {
+  std::vector<AnalyticsEvent> all;
+  for (const Batch& batch : batches_) all.insert(all.end(), batch.events.begin(), batch.events.end());
+  all.insert(all.end(), open_.begin(), open_.end());
+  return all;
+}
+
+std::size_t AnalyticsUploader::pending() const {
+  std::size_t count = open_.size();
+  for (const Batch& batch : batches_) count += batch.events.size();
+  return count;
 }
 
 void AnalyticsUploader::Trim() {
-  while (queue_.size() > options_.capacity) {
-    queue_.pop_front();
-    ++dropped_;
+  while (pending() > options_.capacity) {
+    // A batch goes whole, so that its key never names other events; one in flight stays.
+    const std::size_t oldest = inFlight_ ? 1 : 0;
+    if (batches_.size() > oldest) {
+      dropped_ += batches_[oldest].events.size();
+      batches_.erase(batches_.begin() + static_cast<std::ptrdiff_t>(oldest));
+    } else {
+      open_.pop_front();
+      ++dropped_;
+    }
   }
 }
 
 void AnalyticsUploader::BeforeUpdate(Engine& engine) {
-  if (inFlight_ || queue_.empty()) return;
+  // A write a frame is too many while events flow: the store catches up once a second.
+  if (unsaved_ && options_.clock() - lastSave_ >= std::chrono::seconds(1)) Save();
+  if (inFlight_ || (batches_.empty() && open_.empty())) return;
   BackendClient* client = engine.FindService<BackendClient>();
   if (!client || !client->loggedIn()) return;
   const auto now = options_.clock();
@@ -65,28 +110,73 @@ void AnalyticsUploader::BeforeUpdate(Engine& engine) {
 }
 
 void AnalyticsUploader::Send(BackendClient& client) {
-  const auto count = std::min(options_.batchSize, queue_.size());
-  std::vector<AnalyticsEvent> batch(std::make_move_iterator(queue_.begin()),
-                                    std::make_move_iterator(queue_.begin() + static_cast<std::ptrdiff_t>(count)));
-  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (batches_.empty()) {
+    const auto count = static_cast<std::ptrdiff_t>(std::min(options_.batchSize, open_.size()));
+    Batch batch{BackendClient::NewIdempotencyKey(),
+                {std::make_move_iterator(open_.begin()), std::make_move_iterator(open_.begin() + count)}};
+    open_.erase(open_.begin(), open_.begin() + count);
+    batches_.push_back(std::move(batch));
+    Save();  // the key is kept from the moment the batch is formed
+  }
   inFlight_ = true;
   // Answers arrive on the main thread while the engine, and so this service, lives.
-  auto shared = std::make_shared<std::vector<AnalyticsEvent>>(batch);
+  const Batch& batch = batches_.front();
   client.SendEvents(
-      batch, [this] { inFlight_ = false; },
-      [this, shared](const BackendError& error) { Failed(std::move(*shared), error); });
+      batch.events, [this] { Sent(); }, [this](const BackendError& error) { Failed(error); }, batch.idempotencyKey);
 }
 
-void AnalyticsUploader::Failed(std::vector<AnalyticsEvent> batch, const BackendError& error) {
+void AnalyticsUploader::Sent() {
   inFlight_ = false;
+  if (!batches_.empty()) batches_.pop_front();
+  unsaved_ = true;
+}
+
+void AnalyticsUploader::Failed(const BackendError& error) {
+  inFlight_ = false;
+  if (batches_.empty()) return;
   if (Permanent(error)) {
-    dropped_ += batch.size();
-    spdlog::warn("{} analytics event(s) refused and dropped: {}", batch.size(), error.Report());
+    dropped_ += batches_.front().events.size();
+    spdlog::warn("{} analytics event(s) refused and dropped: {}", batches_.front().events.size(), error.Report());
+    batches_.pop_front();
+    unsaved_ = true;
     return;
   }
   spdlog::debug("analytics events kept for later: {}", error.Report());
-  queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
   Trim();
+  unsaved_ = true;
+}
+
+void AnalyticsUploader::Load() {
+  if (options_.store.empty()) return;
+  const auto text = AtomicFile::Read(options_.store);
+  if (!text) return;  // nothing left by an earlier run
+  try {
+    const json stored = json::parse(*text);
+    for (const auto& batch : stored.at("batches"))
+      batches_.push_back({batch.at("idempotencyKey").get<std::string>(), EventsFrom(batch.at("events"))});
+    for (AnalyticsEvent& event : EventsFrom(stored.at("open"))) open_.push_back(std::move(event));
+  } catch (const json::exception& e) {
+    batches_.clear();
+    open_.clear();
+    std::error_code ignored;
+    std::filesystem::rename(options_.store, options_.store.string() + ".bad", ignored);
+    spdlog::warn("the analytics events kept in {} cannot be read and are set aside: {}", options_.store.string(),
+                 e.what());
+    return;
+  }
+  Trim();
+  spdlog::debug("{} analytics event(s) kept from an earlier run", pending());
+}
+
+void AnalyticsUploader::Save() {
+  unsaved_ = false;
+  lastSave_ = options_.clock();
+  if (options_.store.empty()) return;
+  json batches = json::array();
+  for (const Batch& batch : batches_)
+    batches.push_back({{"idempotencyKey", batch.idempotencyKey}, {"events", EventsJson(batch.events)}});
+  const std::vector<AnalyticsEvent> open(open_.begin(), open_.end());
+  AtomicFile::Write(options_.store, json{{"batches", std::move(batches)}, {"open", EventsJson(open)}}.dump());
 }
 
 }  // namespace SnapOpen::engine

@@ -453,7 +453,7 @@ void BackendClient::GetLeaderboardAroundPlayer(const std::string& statistic, int
 }
 
 void BackendClient::SendEvents(const std::vector<AnalyticsEvent>& events, std::function<void()> onResult,
-                               ErrorHandler onError) {
+                               ErrorHandler onError, std::string idempotencyKey) {
   json list = json::array();
   for (const auto& event : events) {
     json entry{{"name", event.name}, {"params", event.params}};
@@ -461,7 +461,8 @@ void BackendClient::SendEvents(const std::vector<AnalyticsEvent>& events, std::f
     list.push_back(std::move(entry));
   }
   HttpCall call{"POST", "/api/v1/events", json{{"events", list}}.dump()};
-  call.repeatable = false;  // the server keeps every copy it is sent
+  if (!idempotencyKey.empty()) call.headers.emplace_back("Idempotency-Key", std::move(idempotencyKey));
+  call.repeatable = false;  // a server that ignores the key keeps every copy it is sent
   Request<bool>(
       std::move(call), true, [](const json&) { return true; },
       [onResult = std::move(onResult)](const bool&) {

@@ -82,7 +82,9 @@ class BackendClient : public EngineService {
                       ErrorHandler onError);
   void GetLeaderboardAroundPlayer(const std::string& statistic, int max,
                                   Handler<std::vector<LeaderboardEntry>> onResult, ErrorHandler onError);
-  void SendEvents(const std::vector<AnalyticsEvent>& events, std::function<void()> onResult, ErrorHandler onError);
+  // `idempotencyKey` names the batch: a batch sent again under it is stored once.
+  void SendEvents(const std::vector<AnalyticsEvent>& events, std::function<void()> onResult, ErrorHandler onError,
+                  std::string idempotencyKey = {});
 
   // 128 random bits as 32 hex digits.
   static std::string NewIdempotencyKey();

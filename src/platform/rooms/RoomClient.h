@@ -143,6 +143,8 @@ class RoomClient : public EngineService {
   bool RefusedUnlessConnected(const char* op);
   void Lost(const std::string& cause);
   void Welcomed(const nlohmann::json& message);
+  // A create or a joinOrCreate: the room's options and the player block.
+  void OpenRoom(const char* op, const std::string& name, const RoomOptions& options);
   void Send(const nlohmann::json& message);
   nlohmann::json PlayerBlock() const;
   template <class F>
