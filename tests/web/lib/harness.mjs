@@ -13,7 +13,7 @@ export const webRoot = process.env.SNAPOPEN_WEB_ROOT ?? path.join(root, 'build/w
 
 // Buttons the tests press; the page is told where they are drawn.
 export const buttons = ['Collect Day 1', 'Close Calendar Button', 'Menu Button', 'Retry Button', 'Collect Button',
-  'Reward Close Button', 'Tutorial Next Button', 'Tutorial Bubble', 'Multiplayer Button', 'Twitter Button'];
+  'Reward Close Button', 'Tutorial Next Button', 'Tutorial Bubble', 'Multiplayer Button'];
 
 export function tempDir(name) {
   return mkdtempSync(path.join(tmpdir(), `snapopen-web-${name}-`));
