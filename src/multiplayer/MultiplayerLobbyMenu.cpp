@@ -232,7 +232,7 @@ void MultiplayerLobbyMenu::RunCountdown(int from, float firstStep) {
 engine::Routine MultiplayerLobbyMenu::Countdown(float firstStep) {
   float step = firstStep;
   while (count > 0) {
-    co_await engine::WaitForSeconds(step);
+    co_await engine::WaitForSeconds{step};
     step = 1.f;
     // A room that filled up meanwhile has already set the count to 0.
     count = std::max(0, count - 1);
