@@ -9,6 +9,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/PageState.h"
 #include "platform/input/InputRouter.h"
+#include "platform/input/OnPressButton.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/text/Text.h"
 #include "player/PlayerManager.h"
@@ -27,6 +28,15 @@ void PageProbe::Update(float) {
   state["lockShown"] = lock && lock->node().activeInHierarchy();
   state["playing"] = lock && lock->isPlaying;
   state["overGoal"] = lock && lock->isPlaying && LockUtils::IsCorrectTap(lock->dialAngle, lock->goalAngle);
+  // Where that lock's button is, and whether a click there would reach it.
+  if (lock && lock->lockButton && input && lock->node().activeInHierarchy()) {
+    engine::Node& area = lock->lockButton->node();
+    if (const auto point = input->ScreenPointOf(engine, area)) {
+      const engine::Graphic* hit = input->Raycast(engine, *point);
+      state["lockAt"] = {point->x, point->y};
+      state["lockOnTop"] = hit && (&hit->node() == &area || hit->node().IsChildOf(area));
+    }
+  }
   if (const PlayerManager* player = PlayerManager::instance) {
     state["stars"] = player->displayStars;
     state["starsOwed"] = UnreportedGains::Stars().Unreported();

@@ -1,6 +1,7 @@
 // Tells the page hosting the game what a player would see, once a frame: whether the
-// lock is playing and its needle is over the goal, the stars shown, and where the named
-// buttons are drawn on top (in window pixels). The browser tests click by it.
+// lock is playing and its needle is over the goal, where its button is and whether it is
+// on top there, the stars shown, and where the named buttons are drawn on top (in window
+// pixels). The browser tests click by it.
 #pragma once
 
 #include <string>

@@ -117,10 +117,14 @@ export async function tapOnGoal(page, timeout = 30000) {
   await page.evaluate((limit) => new Promise((resolve, reject) => {
     const canvas = Module.canvas;
     const box = canvas.getBoundingClientRect();
-    const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height * 0.55, bubbles: true, button: 0 };
     const until = performance.now() + limit;
     const look = () => {
-      if (Module.gameState?.overGoal) {
+      const state = Module.gameState;
+      if (state?.overGoal && state.lockOnTop) {
+        // On the lock's button where it is drawn now: a match does not draw it where a level does.
+        const [x, y] = state.lockAt;
+        const at = { clientX: box.left + x * box.width / canvas.width, clientY: box.top + y * box.height / canvas.height,
+          bubbles: true, button: 0 };
         canvas.dispatchEvent(new MouseEvent('mousedown', at));
         canvas.dispatchEvent(new MouseEvent('mouseup', at));
         resolve();
