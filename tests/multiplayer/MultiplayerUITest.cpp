@@ -200,6 +200,25 @@ TEST_F(MultiplayerUITest, AClaimTheServerCouldNotHearIsKeptAndPaidOnceAtTheNextS
   }
 }
 
+// The game gets back online without a restart: the reconnect sends what was kept.
+TEST_F(MultiplayerUITest, AClaimTheServerCouldNotHearIsPaidOnceWhenTheGameReconnectsInSession) {
+  OpenGame();
+  MultiplayerManager::instance->matchId = RecordMatch();
+  const std::uint16_t address = port;
+  StopServer();
+  results->InitPayout(2);
+  Run(3.f);
+  ASSERT_TRUE(OwedMatchClaims::Next());
+
+  StartServer(address);
+  player->ConnectionLost();
+  player->TryConnect();
+  ASSERT_TRUE(StepUntil([&] { return player->status == ConnectionStatus::Connected; }));
+  ASSERT_TRUE(StepUntil([] { return !OwedMatchClaims::Next(); }));
+  EXPECT_EQ(ServerGems(), 15);
+  EXPECT_EQ(ServerPoints(), 35);
+}
+
 TEST_F(MultiplayerUITest, ACappedDoubleIsNeverShownAndTheOtherButtonsFollowTheCount) {
   struct Case {
     bool capped;
