@@ -2,6 +2,9 @@
 
 function(snapopen_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(EMSCRIPTEN)  # the browser build's inline JavaScript names its arguments $0, $1...
+    target_compile_options(${target} PRIVATE -Wno-dollar-in-identifier-extension)
+  endif()
 endfunction()
 
 if(SNAPOPEN_SANITIZE)
@@ -9,10 +12,29 @@ if(SNAPOPEN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# In the browser build a file of src/platform/web/ takes the place of the native file
+# of the same name: the adapter behind the same header.
+function(snapopen_browser_sources list)
+  if(NOT EMSCRIPTEN)
+    return()
+  endif()
+  set(result)
+  foreach(source ${${list}})
+    get_filename_component(name ${source} NAME)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/src/platform/web/${name})
+      list(APPEND result ${PROJECT_SOURCE_DIR}/src/platform/web/${name})
+    else()
+      list(APPEND result ${source})
+    endif()
+  endforeach()
+  set(${list} ${result} PARENT_SCOPE)
+endfunction()
+
 # snapopen_library(NAME DIR [PUBLIC deps...]): a static library of every .cpp below DIR.
 function(snapopen_library name dir)
   cmake_parse_arguments(ARG "" "" "PUBLIC" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  snapopen_browser_sources(sources)
   if(NOT sources)  # a part whose first sources are still to come
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)

@@ -8,7 +8,9 @@
 #include "api/Tokens.h"
 #include "api/JsonLog.h"
 #include "app/SeedData.h"
+#include "http/CorsPolicy.h"
 #include "http/HttpServer.h"
+#include "http/WebRoot.h"
 #include "api/MatchPayouts.h"
 #include "rooms/PostgresRoomRegistry.h"
 #include "rooms/RoomService.h"
@@ -86,9 +88,11 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
     seeded = SeedData::LoadMissing(*store_, config_.AssetsDir(), now);
     api_ = std::make_unique<BackendApi>(
         *store_, config_.api, config_.testClockFile.empty() ? Clock(SystemMilliseconds) : TestClockFromFile(config_.testClockFile));
+    cors_ = std::make_unique<CorsPolicy>(config_.corsOrigins);
+    if (auto webRoot = config_.WebRootDir()) web_ = std::make_unique<WebRoot>(std::move(*webRoot));
     StartRooms(options);
     http_ = std::make_unique<HttpServer>(
-        options, [this](const HttpRequest& request) { return api_->Handle(request); },
+        options, [this](const HttpRequest& request) { return Handle(request); },
         [this](const HttpRequest& request) { return api_->RunsInline(request); });
     api_->SetConnectionCounter([this] { return http_->OpenConnections(); });
     port = http_->Start();
@@ -97,6 +101,8 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
     http_.reset();
     rooms_.reset();
     api_.reset();
+    web_.reset();
+    cors_.reset();
     store_.reset();
     throw;
   }
@@ -110,8 +116,17 @@ std::uint16_t ServerApp::Start(const ServerConfig& config) {
                   {"store", store_->Describe()},
                   {"schemaVersion", store_->Migration().current},
                   {"migrationsApplied", migrated},
-                  {"seeded", seeded}});
+                  {"seeded", seeded},
+                  {"webRoot", web_ ? web_->folder().string() : ""}});
   return port;
+}
+
+HttpResponse ServerApp::Handle(const HttpRequest& request) {
+  if (auto preflight = cors_->Preflight(request)) return std::move(*preflight);
+  std::optional<HttpResponse> file = web_ ? web_->Serve(request) : std::nullopt;
+  HttpResponse response = file ? std::move(*file) : api_->Handle(request);
+  cors_->Grant(request, response);
+  return response;
 }
 
 void ServerApp::Stop() {

@@ -17,6 +17,10 @@
 namespace SnapOpen::server {
 
 class BackendApi;
+class CorsPolicy;
+class WebRoot;
+struct HttpRequest;
+struct HttpResponse;
 class HttpServer;
 class RoomRegistry;
 class RoomService;
@@ -41,10 +45,14 @@ class ServerApp {
   void StartRooms(HttpServerOptions& options);
   std::string RoomsUrl(const std::string& host, std::uint16_t port) const;
   std::unique_ptr<RoomRegistry> RoomRegistryFor(std::uint16_t port, const std::string& host) const;
+  // The page's files first, then the API; other origins' preflights and grants around both.
+  HttpResponse Handle(const HttpRequest& request);
 
   ServerConfig config_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<BackendApi> api_;
+  std::unique_ptr<WebRoot> web_;  // none when no browser build is served
+  std::unique_ptr<CorsPolicy> cors_;
   std::unique_ptr<RoomService> rooms_;
   std::unique_ptr<HttpServer> http_;
 };

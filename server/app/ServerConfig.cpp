@@ -68,6 +68,12 @@ void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
   AddBudgetOptions(app, config);
   auto& a = config.api;
   app.add_option("--listen", config.listen, "HOST:PORT to listen on (port 0 picks one)")->envname("SNAPOPEN_LISTEN");
+  app.add_option("--web-root", config.webRoot,
+                 "folder of the browser build to serve at / (default: found beside the binary; none: not served)")
+      ->envname("SNAPOPEN_WEB_ROOT");
+  app.add_option("--cors-origin", config.corsOrigins,
+                 "an origin (https://host[:port]) whose pages may call the API; repeat for more")
+      ->envname("SNAPOPEN_CORS_ORIGINS")->delimiter(',');
   app.add_option("--io-threads", config.ioThreads, "network threads (0: one per core)")
       ->envname("SNAPOPEN_IO_THREADS")->check(CLI::Range(0, 64));
   app.add_option("--worker-threads", config.workerThreads,
@@ -129,6 +135,26 @@ std::string ServerConfig::AssetsDir() const {
   if (std::filesystem::exists(std::filesystem::path(SNAPOPEN_SERVER_SOURCE_ASSETS) / "title-data"))
     return SNAPOPEN_SERVER_SOURCE_ASSETS;
   return SNAPOPEN_SERVER_INSTALLED_ASSETS;
+}
+
+std::optional<std::filesystem::path> ServerConfig::WebRootDir() const {
+  namespace fs = std::filesystem;
+  const auto hasPage = [](const fs::path& dir) {
+    std::error_code error;
+    return fs::is_regular_file(dir / "snapopen.html", error);
+  };
+  if (webRoot == "none") return std::nullopt;
+  if (!webRoot.empty()) {
+    if (!hasPage(webRoot)) throw std::invalid_argument("--web-root " + webRoot + " holds no snapopen.html");
+    return fs::path(webRoot);
+  }
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  std::vector<fs::path> candidates{SNAPOPEN_SERVER_SOURCE_WEB};
+  if (!error) candidates.insert(candidates.begin(), {exe.parent_path() / "web", exe.parent_path().parent_path() / "share" / "snapopen" / "web"});
+  for (const fs::path& dir : candidates)
+    if (hasPage(dir)) return dir;
+  return std::nullopt;
 }
 
 int ServerConfig::IoThreads() const { return ioThreads > 0 ? ioThreads : UsableCores(); }

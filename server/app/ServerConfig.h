@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "api/ApiSettings.h"
 #include "rooms/RoomSettings.h"
@@ -19,6 +22,8 @@ struct ServerConfig {
   std::string db;  // empty: an SQLite file in the server's data folder
   std::string logLevel = "info";
   std::string assetsDir;  // holds title-data/; empty: the build's or the installed assets
+  std::string webRoot;    // the browser build's folder; empty: found beside the binary; "none": not served
+  std::vector<std::string> corsOrigins;  // other origins whose pages may call the API
   int ioThreads = 0;       // 0: one per core this process may run on
   int workerThreads = 0;   // threads for the work that blocks; 0: by the store
   std::size_t bodyLimit = 64 * 1024;
@@ -44,6 +49,8 @@ struct ServerConfig {
   // The store URL to open, creating the default data folder when it is used.
   std::string StoreUrl() const;
   std::string AssetsDir() const;
+  // The folder the browser version is served from, when there is one to serve.
+  std::optional<std::filesystem::path> WebRootDir() const;
   int IoThreads() const;
   // The cores this process may run on.
   static int UsableCores();

@@ -23,6 +23,8 @@ Words WordsFor(Failure failure) {
       return {"progress_not_saved", "Couldn't save your progress online. It's kept on this device."};
     case Failure::HatNotBought:
       return {"hat_not_bought", "Couldn't buy the hat. Nothing was spent; try again later."};
+    case Failure::HatRefused:
+      return {"hat_refused", "You can't buy this hat: too few to pay for it, or it's yours already. Nothing was spent."};
     case Failure::HatAlreadyOwned:
       return {"hat_already_owned", "You already own this hat. Nothing was spent."};
     case Failure::PrizeNotOpened:

@@ -14,7 +14,8 @@ enum class Failure {
   NameNotSaved,            // the display name could not be sent
   NameRefused,             // the backend will not take that display name
   ProgressNotSaved,        // the online copy of the progress was not updated
-  HatNotBought,            // a hat purchase did not go through
+  HatNotBought,            // a hat purchase did not go through; worth another try
+  HatRefused,              // the backend turned the purchase down; the same one fails again
   HatAlreadyOwned,         // a battle-pass tier bought again; the backend took nothing
   PrizeNotOpened,          // a won hat could not be opened
   RewardRefused,           // the server's records do not bear out a claimed reward

@@ -11,6 +11,7 @@
 #include "app/AssetsDir.h"
 #include "app/Autoplay.h"
 #include "app/MasterManager.h"
+#include "app/PageProbe.h"
 #include "app/QuickMatch.h"
 #include "app/ReplayScript.h"
 #include "hats/HatDatabase.h"
@@ -18,7 +19,9 @@
 #include "lock/Theme.h"
 #include "platform/backend/AnalyticsUploader.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/core/BackgroundLaunch.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
@@ -163,6 +166,37 @@ class ScriptRunner {
 
 }  // namespace
 
+// Everything a run holds, on the heap: in the browser the frames go on after Run returns.
+struct GameApp::Session {
+  Session(GameOptions o, std::future<std::vector<SoundManager::SoundClip>> c)
+      : options(std::move(o)),
+        clips(std::move(c)),
+        window(engine::WindowSettings{.title = "SnapOpen 2",
+                                      .width = options.width,
+                                      .height = options.height,
+                                      .headless = options.headless,
+                                      .drawPath = options.drawPath}),
+        dataDir(engine::Paths::DataDir(options.dataDir)) {}
+
+  bool Frame();
+  int Finish();
+
+  GameOptions options;
+  std::future<std::vector<SoundManager::SoundClip>> clips;
+  // The window outlives the engine: services hold on to it.
+  engine::Window window;
+  engine::Engine engine;
+  std::filesystem::path dataDir;
+  GameSceneSettings sceneSettings;
+  engine::Renderer* renderer = nullptr;
+  std::optional<ScriptRunner> runner;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  bool holdForLogin = false;  // headless with a backend: the clock stands while the login is out
+  std::chrono::steady_clock::time_point holdUntil;
+  long frame = 0;
+  int status = 0;
+};
+
 int GameApp::Run() {
   ConfigureLogging(options_.logLevel);
   if (options_.headless) {
@@ -171,27 +205,25 @@ int GameApp::Run() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   // The clips are synthesised while the window and services come up.
-  auto clips = std::async(std::launch::async, [] { return SoundBank::CreateClips(); });
+  auto clips = std::async(engine::BackgroundLaunch(), [] { return SoundBank::CreateClips(); });
   std::optional<ReplayScript> script;
   if (!options_.input.empty()) script = ReplayScript::Load(options_.input);
 
   engine::Random::InitState(options_.seed.value_or(SeedFromClock()));
   MasterManager::ResetFlags();
 
-  // The window outlives the engine: services hold on to it.
-  engine::Window window(engine::WindowSettings{.title = "SnapOpen 2",
-                                               .width = options_.width,
-                                               .height = options_.height,
-                                               .headless = options_.headless,
-                                               .drawPath = options_.drawPath});
-  engine::Engine engine;
-  const auto dataDir = engine::Paths::DataDir(options_.dataDir);
+  auto session = std::make_shared<Session>(options_, std::move(clips));
+  Session& s = *session;
+  engine::Window& window = s.window;
+  engine::Engine& engine = s.engine;
+  const auto& dataDir = s.dataDir;
   engine.AddService<engine::Prefs>(dataDir / "prefs.json");
   auto& input = engine.AddService<engine::InputRouter>(&window);
   engine.AddService<engine::TweenManager>();
   engine.AddService<engine::AudioDevice>(engine::AudioDevice::Options{.enabled = !options_.headless});
   engine.AddService<engine::FontLibrary>();
   auto& renderer = engine.AddService<engine::Renderer>(window);
+  s.renderer = &renderer;
   // Headless, a frame is drawn only when its picture is saved: drawing is most of a frame's cost.
   renderer.drawEveryFrame = !options_.headless || options_.drawEveryFrame;
   engine.AddServiceAs<engine::Haptics, engine::GamepadHaptics>();
@@ -212,7 +244,7 @@ int GameApp::Run() {
   engine.AddService<engine::AnalyticsUploader>(
       engine::AnalyticsUploader::Options{.store = dataDir / engine::AnalyticsUploader::kStoreFileName});
 
-  GameSceneSettings sceneSettings;
+  GameSceneSettings& sceneSettings = s.sceneSettings;
   if (options_.mode) sceneSettings.mode = *options_.mode;
   if (options_.level) sceneSettings.level = *options_.level;
   sceneSettings.hats = HatDatabase::Load(AssetsDir());
@@ -221,9 +253,9 @@ int GameApp::Run() {
     BuildGameScene(scene, sceneSettings);
   });
 
-  engine.scenes().Register(kMenuSceneIndex, "Menu", [&clips, &sceneSettings, &dataDir, this](engine::Scene& scene) {
-    BuildMenuScene(scene, MenuSceneSettings{clips.get(), sceneSettings.hats, options_.mode, options_.level,
-                                            options_.today, dataDir});
+  engine.scenes().Register(kMenuSceneIndex, "Menu", [&s](engine::Scene& scene) {
+    BuildMenuScene(scene, MenuSceneSettings{s.clips.get(), s.sceneSettings.hats, s.options.mode, s.options.level,
+                                            s.options.today, s.dataDir});
   });
   engine.scenes().LoadSceneAsync(kMenuSceneIndex, engine::LoadSceneMode::Additive);
 
@@ -253,53 +285,57 @@ int GameApp::Run() {
   }
 
   if (options_.quickMatch > 0) tools.CreateNode("Quick Match").AddComponent<QuickMatch>().players = options_.quickMatch;
+  if (!options_.pageProbe.empty()) tools.CreateNode("Page Probe").AddComponent<PageProbe>().buttons = options_.pageProbe;
 
-  std::optional<ScriptRunner> runner;
-  if (script) runner.emplace(std::move(*script), engine, input, window);
+  if (script) s.runner.emplace(std::move(*script), engine, input, window);
+  s.last = std::chrono::steady_clock::now();
+  s.holdForLogin = options_.headless && engine.FindService<engine::BackendClient>();
+  s.holdUntil = s.last + kLoginHold;
+  return engine::MainLoop::Run([session] { return session->Frame(); }, [session] { return session->Finish(); });
+}
 
-  auto last = std::chrono::steady_clock::now();
-  const bool holdForLogin = options_.headless && engine.FindService<engine::BackendClient>();
-  const auto holdUntil = last + kLoginHold;
-  long frame = 0;
-  int status = 0;
-  while (!window.quitRequested() && (options_.frames < 0 || frame < options_.frames)) {
-    window.PollEvents(engine);
-    float dt = kHeadlessFrame;
-    const bool held = holdForLogin && PlayerManager::status == ConnectionStatus::Off &&
-                      std::chrono::steady_clock::now() < holdUntil;
-    if (held) {
-      dt = 0.f;  // the answers still come in: the frame drains them
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!options_.headless) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-      last = now;
-    }
-    if (runner && !runner->RunDue()) {
-      status = 3;
-      break;
-    }
-    bool lastFrame = frame + 1 == options_.frames || (runner && runner->quit());
-    if ((runner && runner->picturesDue()) || (lastFrame && !options_.screenshot.empty())) renderer.RequestPicture();
-    engine.Step(dt);
-    if (!held) ++frame;
-    if (runner && (!runner->SaveShots() || runner->quit())) {
-      status = runner->error().empty() ? 0 : 3;
-      break;
-    }
-    if (!options_.headless && engine.targetFrameRate > 0) {
-      // Keep to the asked rate without spinning when vsync is off.
-      auto spent = std::chrono::steady_clock::now() - last;
-      auto budget = std::chrono::microseconds(1'000'000 / engine.targetFrameRate);
-      if (spent < budget) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
-    }
+bool GameApp::Session::Frame() {
+  if (window.quitRequested() || (options.frames >= 0 && frame >= options.frames)) return false;
+  window.PollEvents(engine);
+  float dt = kHeadlessFrame;
+  const bool held = holdForLogin && PlayerManager::status == ConnectionStatus::Off &&
+                    std::chrono::steady_clock::now() < holdUntil;
+  if (held) {
+    dt = 0.f;  // the answers still come in: the frame drains them
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  if (!options.headless) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+  }
+  if (runner && !runner->RunDue()) {
+    status = 3;
+    return false;
+  }
+  bool lastFrame = frame + 1 == options.frames || (runner && runner->quit());
+  if ((runner && runner->picturesDue()) || (lastFrame && !options.screenshot.empty())) renderer->RequestPicture();
+  engine.Step(dt);
+  if (!held) ++frame;
+  if (runner && (!runner->SaveShots() || runner->quit())) {
+    status = runner->error().empty() ? 0 : 3;
+    return false;
+  }
+  if (!options.headless && engine.targetFrameRate > 0 && engine::MainLoop::kPaced) {
+    // Keep to the asked rate without spinning when vsync is off.
+    auto spent = std::chrono::steady_clock::now() - last;
+    auto budget = std::chrono::microseconds(1'000'000 / engine.targetFrameRate);
+    if (spent < budget) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
+  }
+  return true;
+}
+
+int GameApp::Session::Finish() {
   if (runner && !runner->error().empty()) spdlog::error("{}", runner->error());
   // A run that ended early (a failed step, a quit request) has not drawn its last frame.
-  if (!options_.screenshot.empty() && !renderer.lastFrameDrawn()) renderer.Draw(engine);
-  if (!options_.screenshot.empty() && !window.SavePng(options_.screenshot)) {
-    spdlog::error("cannot write the screenshot {}", options_.screenshot);
+  if (!options.screenshot.empty() && !renderer->lastFrameDrawn()) renderer->Draw(engine);
+  if (!options.screenshot.empty() && !window.SavePng(options.screenshot)) {
+    spdlog::error("cannot write the screenshot {}", options.screenshot);
     status = status ? status : 4;
   }
   return status;

@@ -9,10 +9,12 @@ namespace SnapOpen {
 class GameApp {
  public:
   explicit GameApp(GameOptions options) : options_(std::move(options)) {}
-  // Runs until quit or the frame limit; returns the exit status.
+  // Runs until quit or the frame limit; returns the exit status. In the browser it
+  // returns 0 once everything is set up: the page's frames run the rest.
   int Run();
 
  private:
+  struct Session;
   GameOptions options_;
 };
 

@@ -31,6 +31,9 @@ std::optional<GameOptions> ParseGameOptions(int argc, const char* const* argv, i
   app.add_option("--quick-match", o.quickMatch,
                  "join a quick match once online; as its master, start it with this many players")
       ->check(CLI::Range(1, 60));
+  app.add_option("--page-probe", o.pageProbe,
+                 "in a browser: tell the page the lock's state and where these buttons are (for its tests)")
+      ->delimiter(',');
   auto* modeOpt = app.add_option("--mode", mode, "Classic, Shifty, Memory or Endless");
   auto* levelOpt = app.add_option("--level", level, "level to start at")->check(CLI::Range(1L, 100000L));
   auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lock/GameMode.h"
 #include "platform/render/Window.h"
@@ -23,6 +24,7 @@ struct GameOptions {
   bool drawEveryFrame = false;  // headless: draw frames nobody asked a picture of too
   bool autoplay = false;
   int quickMatch = 0;  // players to start a quick match with; 0 = none
+  std::vector<std::string> pageProbe;  // buttons the hosting page is told the places of
   std::optional<GameMode> mode;
   std::optional<int> level;
   std::optional<unsigned> seed;

@@ -226,7 +226,7 @@ engine::Routine MasterManager::StartGameRoutine(GameMode mode, bool multiplayer)
     menu->ShowMenu(false);
     menu->SetHeader(false, multiplayer);
   }
-  co_await engine::WaitForSeconds(1.f);
+  co_await engine::WaitForSeconds{1.f};
   auto& scenes = engine::Engine::current().scenes();
   // A match can begin while a game runs (a quick match joined from play): it replaces it.
   if (scenes.GetSceneByBuildIndex(kGameSceneIndex)) co_await engine::WaitFor(scenes.UnloadSceneAsync(kGameSceneIndex));
@@ -260,7 +260,7 @@ void MasterManager::BackToMenu(bool playAgain) {
 
 engine::Routine MasterManager::BackToMenuRoutine(bool playAgain) {
   if (PopupManager::instance) PopupManager::instance->ShowTransition(true, nullptr, "BACK TO MENU");
-  co_await engine::WaitForSeconds(1.f);
+  co_await engine::WaitForSeconds{1.f};
   auto& scenes = engine::Engine::current().scenes();
   co_await engine::WaitFor(scenes.UnloadSceneAsync(kGameSceneIndex));
   if (engine::Scene* menu = scenes.GetSceneByBuildIndex(kMenuSceneIndex)) scenes.SetActiveScene(*menu);

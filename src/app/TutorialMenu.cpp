@@ -199,7 +199,7 @@ engine::Routine TutorialMenu::IntroTourRoutine() {
   // The first game is under way: the tour waits for the menu it shows.
   co_await engine::WaitUntil([] { return MasterManager::inGame; });
   co_await engine::WaitUntil([] { return !MasterManager::inGame && !MasterManager::changingScenes; });
-  co_await engine::WaitForSeconds(PopupManager::kTransitionSeconds);
+  co_await engine::WaitForSeconds{PopupManager::kTransitionSeconds};
   StartTutorial(TutorialType::Intro);
 }
 

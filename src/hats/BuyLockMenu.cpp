@@ -153,6 +153,7 @@ void BuyLockMenu::UnlockGemHat() {
         // first one may have gone through, so its key stays for the repeat.
         const int status = error.httpStatus();
         if (error.kind() == engine::BackendError::Kind::Server && status >= 400 && status < 500) keys_.erase(tier);
+        if (error.refusedForGood() && PlayerManager::instance) PlayerManager::instance->ShowServerBalances();
       },
       PurchaseKey());
 }

@@ -49,6 +49,20 @@ void HatPose::OnParameter(const std::string& name) {
   }
 }
 
+void HatPose::ShowPopped() {
+  StopAll();
+  popped_ = true;
+  if (animator_) animator_->SetBool(Hat::kPoppedParameter, true);
+  if (engine::Node* s = shackle_.node) {
+    s->localPosition.y = shackle_.position.y + lift;
+    s->localEulerAngles = shackle_.euler + glm::vec3(0.f, 0.f, swing);
+  }
+  if (engine::Node* h = hat_.node) {
+    h->localPosition.y = hat_.position.y + hop;
+    h->localEulerAngles = hat_.euler + glm::vec3(0.f, 0.f, tilt);
+  }
+}
+
 void HatPose::StopAll() const {
   for (const Rest* part : {&shackle_, &hat_, &body_})
     if (part->node) Tweens::Kill(*part->node);

@@ -41,6 +41,8 @@ class HatPose : public engine::Component {
   // A part that wobbles by `degrees` about z on a pop and settles.
   void AddWobble(engine::Node& part, float degrees, float delay = 0.1f);
 
+  // Puts the parts in their popped pose at once, as a still picture shows an open lock.
+  void ShowPopped();
   bool popped() const { return popped_; }
 
  private:

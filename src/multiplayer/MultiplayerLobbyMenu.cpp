@@ -1,6 +1,8 @@
 #include "multiplayer/MultiplayerLobbyMenu.h"
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
@@ -8,6 +10,7 @@
 #include "lock/LockAnimator.h"
 #include "multiplayer/LobbyRules.h"
 #include "multiplayer/MultiplayerManager.h"
+#include "multiplayer/MultiplayerMatch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
@@ -15,6 +18,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/text/Text.h"
 #include "platform/tween/Tweens.h"
+#include "player/ShownName.h"
 #include "services/SoundManager.h"
 
 namespace SnapOpen {
@@ -48,6 +52,38 @@ engine::Image& MultiplayerLobbyMenu::Face(const engine::Toggle& bubble) {
 
 LockAnimator& MultiplayerLobbyMenu::SmallLock(const engine::Toggle& bubble) {
   return *bubble.node().GetChild(0).GetChild(1).GetComponent<LockAnimator>();
+}
+
+engine::Node& MultiplayerLobbyMenu::EmptySeat(const engine::Toggle& bubble) {
+  return bubble.node().GetChild(0).GetChild(2);
+}
+
+engine::Text& MultiplayerLobbyMenu::SeatName(const engine::Toggle& bubble) {
+  return *bubble.node().GetChild(0).GetChild(3).GetComponent<engine::Text>();
+}
+
+void MultiplayerLobbyMenu::FadeEmptySeat(const engine::Toggle& bubble, float alpha, float seconds) {
+  const engine::Node& seat = EmptySeat(bubble);
+  for (std::size_t i = 0; i < seat.childCount(); ++i) {
+    engine::Image* image = seat.GetChild(i).GetComponent<engine::Image>();
+    if (!image) continue;
+    Tweens::Kill(*image);
+    if (seconds > 0.f)
+      Tweens::Fade(*image, alpha, seconds);
+    else
+      image->color.a = alpha;
+  }
+}
+
+std::string MultiplayerLobbyMenu::NextSeatName() {
+  const engine::RoomState* room = MultiplayerManager::instance ? MultiplayerManager::instance->myCurrentRoom() : nullptr;
+  if (room && seatedReal_ < numRealPlayersLobby && seatedReal_ < room->playerCount()) {
+    auto joined = room->players.begin();
+    std::advance(joined, seatedReal_++);
+    return ShownName::Of(joined->second.nickName, std::to_string(joined->second.actorNumber));
+  }
+  if (inventedNames_.empty()) return {};
+  return inventedNames_[static_cast<std::size_t>(seatedInvented_++) % inventedNames_.size()];
 }
 
 bool MultiplayerLobbyMenu::IsFilled(int index) const {
@@ -104,6 +140,12 @@ void MultiplayerLobbyMenu::ResetLocks() {
 void MultiplayerLobbyMenu::Open() {
   numRealPlayersLobby = 0;
   numFakePlayersLobby = 0;
+  seatedReal_ = 0;
+  seatedInvented_ = 0;
+  inventedNames_ = MultiplayerMatch::ComputerNames();
+  // Its own draw: the room's shared random sequence is not touched by a popup's looks.
+  std::shuffle(inventedNames_.begin(), inventedNames_.end(),
+               std::minstd_rand(static_cast<std::uint32_t>(MultiplayerManager::TickCount())));
   PopUpMenu::Open();
   shown_ = true;
   sentOff_ = false;
@@ -116,6 +158,8 @@ void MultiplayerLobbyMenu::Open() {
     engine::Image& face = Face(*bubble);
     Tweens::Kill(face);
     face.color = kEmptyFace;
+    FadeEmptySeat(*bubble, 1.f, 0.f);
+    SeatName(*bubble).text.clear();
   }
   ResetLocks();
   if (lobbyInfoText) lobbyInfoText->text.clear();
@@ -162,7 +206,8 @@ void MultiplayerLobbyMenu::FillBubbles() {
     Tweens::ScaleY(node, kLockScale.y, .25f).SetEase(Ease::OutBack);
     Tweens::ScaleZ(node, kLockScale.z, .25f).SetEase(Ease::OutBack);
     Tweens::Fade(Face(bubble), 0.f, .25f);
-    if (lock.numText) lock.numText->text = std::to_string(a + 1);
+    FadeEmptySeat(bubble, 0.f, .25f);
+    SeatName(bubble).text = NextSeatName();
     Play("playerConnected", LobbyRules::ConnectedPitch(a));
   }
 }
@@ -187,7 +232,7 @@ void MultiplayerLobbyMenu::RunCountdown(int from, float firstStep) {
 engine::Routine MultiplayerLobbyMenu::Countdown(float firstStep) {
   float step = firstStep;
   while (count > 0) {
-    co_await engine::WaitForSeconds(step);
+    co_await engine::WaitForSeconds{step};
     step = 1.f;
     // A room that filled up meanwhile has already set the count to 0.
     count = std::max(0, count - 1);

@@ -7,13 +7,16 @@
 // starts the match. Everyone else shows "Waiting for players" until the start arrives.
 // The invented players exist in this popup only.
 //
-// A bubble's child 0 is its bobbing face; the face's child 1 is the small lock, whose
-// number is its animator's face text. A bubble is filled while its lock is active.
+// A bubble's child 0 is its bobbing face; the face's child 1 is the small lock, child 2
+// the empty seat's figure and child 3 the name of who took the place. A bubble is filled
+// while its lock is active. Real players take their places in the order they joined the
+// room; invented ones get names from the match's computer players.
 // Between a close and the next Open the lobby ignores the room entirely.
 #pragma once
 
 #include <functional>
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 #include "app/PopUpMenu.h"
@@ -80,6 +83,8 @@ class MultiplayerLobbyMenu : public PopUpMenu {
 
   static engine::Image& Face(const engine::Toggle& bubble);
   static LockAnimator& SmallLock(const engine::Toggle& bubble);
+  static engine::Node& EmptySeat(const engine::Toggle& bubble);
+  static engine::Text& SeatName(const engine::Toggle& bubble);
   bool IsFilled(int index) const;
   int FilledBubbles() const;
   bool counting() const { return counting_; }
@@ -93,6 +98,14 @@ class MultiplayerLobbyMenu : public PopUpMenu {
   bool wired_ = false;
   bool counting_ = false;
   double countdownEndsAt_ = 0.0;  // game time
+  int seatedReal_ = 0;
+  int seatedInvented_ = 0;
+  std::vector<std::string> inventedNames_;  // shuffled at each Open
+
+  // Who takes the next empty place: the next real player to have joined, or an invented one.
+  std::string NextSeatName();
+  // The empty seat's figure shown (alpha 1) or fading out as the place is taken.
+  void FadeEmptySeat(const engine::Toggle& bubble, float alpha, float seconds);
 
   engine::Routine Countdown(float firstStep);
   void RunCountdown(int from, float firstStep);

@@ -109,6 +109,13 @@ void BackendMethods::GetPlayerData(Handler<engine::UserData> onResult, Failed on
              [&](BackendClient& client, ErrorHandler onError) { client.GetUserData(std::move(onResult), onError); });
 }
 
+void BackendMethods::GetBalances(Handler<engine::Inventory> onResult) {
+  ErrorHandler logged = [](const BackendError& error) { spdlog::warn("balances not refreshed: {}", error.Report()); };
+  WithClient("GetPlayerInventory", logged, [&](BackendClient& client, ErrorHandler onError) {
+    client.GetInventory(std::move(onResult), onError);
+  });
+}
+
 void BackendMethods::GetPlayerInventory(Handler<engine::Inventory> onResult, Failed onFailed) {
   WithClient("GetPlayerInventory", ShowThen(Failure::ServerTrouble, std::move(onFailed)),
              [&](BackendClient& client, ErrorHandler onError) { client.GetInventory(std::move(onResult), onError); });
@@ -254,6 +261,7 @@ Failure BackendMethods::FailureOf(Failure doing, const BackendError& error) {
                            error.kind() == Kind::TornAnswer;
   if (unreachable) return doing == Failure::ServerTrouble ? Failure::ServerUnreachable : doing;
   if (doing == Failure::NameNotSaved && error.refusedForGood()) return Failure::NameRefused;
+  if (doing == Failure::HatNotBought && error.refusedForGood()) return Failure::HatRefused;
   return doing;
 }
 

@@ -53,6 +53,8 @@ class BackendMethods {
   static void GetPlayerProfile(Handler<engine::PlayerProfile> onResult, Failed onFailed = {});
   static void GetPlayerData(Handler<engine::UserData> onResult, Failed onFailed = {});
   static void GetPlayerInventory(Handler<engine::Inventory> onResult, Failed onFailed = {});
+  // The inventory again for its balances; a failure is only logged (it follows one already shown).
+  static void GetBalances(Handler<engine::Inventory> onResult);
   // Buys "RandomHat" for `price` "SR" (the catalogue's, PlayerManager::RandomHatPrice).
   // The result handler runs only for an answer that names the won hat, the second
   // granted item; any other answer is a failure.

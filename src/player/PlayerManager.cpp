@@ -689,6 +689,21 @@ void PlayerManager::SetBackendGems(int balance) {
   if (gemText) gemText->text = std::to_string(displayGems);
 }
 
+void PlayerManager::ShowServerBalances() {
+  BackendMethods::GetBalances([this, alive = lifetimeToken()](const engine::Inventory& inventory) {
+    if (alive.expired()) return;
+    if (const auto stars = inventory.currencies.find(std::string(BackendMethods::kStars));
+        stars != inventory.currencies.end()) {
+      displayStars = stars->second + OwedStars();
+      PlayerPrefsMethods::PrefSet("displayStars", displayStars);
+      ShowStarsNow(displayStars - landingStars_);
+    }
+    if (const auto gems = inventory.currencies.find(std::string(BackendMethods::kGems));
+        gems != inventory.currencies.end())
+      SetBackendGems(gems->second);
+  });
+}
+
 void PlayerManager::ShowStarFlyIn(int amount, std::function<void()> done) {
   PopupManager* popups = PopupManager::instance;
   if (popups && popups->currency) {
@@ -754,6 +769,7 @@ void PlayerManager::BuyRandomHat(std::function<void(const engine::PurchaseResult
   BackendMethods::PurchaseItem(randomHatPrice_, std::move(onBought),
                                [this, alive = lifetimeToken(), onFailed = std::move(onFailed)](const BackendError& e) {
                                  if (!alive.expired() && e.code() == "price_mismatch") LoadCatalogTerms();
+                                 if (!alive.expired() && e.refusedForGood()) ShowServerBalances();
                                  if (onFailed) onFailed(e);
                                });
 }

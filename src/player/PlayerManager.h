@@ -133,6 +133,9 @@ class PlayerManager : public engine::Component {
   // The backend's gem balance, as a purchase's answer gives it: shown with the gains it
   // has not confirmed yet.
   void SetBackendGems(int balance);
+  // After a refused purchase: reads the backend's balances and shows them, with the
+  // gains it has not confirmed yet, so the header holds what the server holds.
+  void ShowServerBalances();
   // Adds multiplayer points to the backend's "MultiplayerPoints"; `onReported` gets the
   // statistics read back after the report that carries them (never, if the backend
   // refuses it). No points ask the backend for the total alone.

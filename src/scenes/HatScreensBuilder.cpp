@@ -97,18 +97,6 @@ engine::Image& Card(Node& node, float radius) {
   return face;
 }
 
-// A round close button with a cross.
-engine::Button& CloseButton(Node& parent, std::string name, glm::vec2 anchor, glm::vec2 position) {
-  BubbleButton& button = BuildBubbleButton(parent, std::move(name), "", anchor, position, {110.f, 110.f}, BubbleStyle::Pink());
-  Node& cross = ui::Node(button.node(), "Cross", ui::kCentre, {0.f, 2.f}, {60.f, 60.f});
-  for (float a : {1.f, -1.f}) {
-    auto& bar = cross.AddComponent<ShapeRenderer>();
-    bar.shape = ShapeRenderer::Capsule{{-20.f, -20.f * a}, {20.f, 20.f * a}, 14.f};
-    bar.color = kWhite;
-  }
-  return button;
-}
-
 // A holder for a hat icon; the icon keeps its own layering under the canvas.
 Node& IconHolder(Node& parent, std::string name, glm::vec2 position, float scale) {
   Node& holder = ui::Node(parent, std::move(name), ui::kCentre, position, {10.f, 10.f});
@@ -197,7 +185,7 @@ EquipHatMenu& BuildEquipCard(engine::Scene& scene, const std::string& screen, Lo
   card.descriptionText->wrap = true;
   card.equipButton = &BuildBubbleButton(panel, screen + " Equip Button", "EQUIP", ui::kBottom, {0.f, 120.f},
                                         {440.f, 130.f}, BubbleStyle::Green());
-  card.closeButton = &CloseButton(panel, screen + " Card Close Button", {1.f, 1.f}, {-30.f, -30.f});
+  card.closeButton = &BuildCloseButton(panel, screen + " Card Close Button", {1.f, 1.f}, {-30.f, -30.f});
   canvas.SetEnabled(false);
   return card;
 }
@@ -426,7 +414,7 @@ HatMenu& BuildHatInventory(engine::Scene& scene, HatDatabase* hats) {
 
   Node& title = ui::Node(band, "Title", ui::kTop, {-230.f, -90.f}, {500.f, 100.f});
   FitLabel(title, "MY HATS", 64.f, kWhite, engine::HorizontalAlignment::Left).shadow.enabled = true;
-  menu.closeButton = &CloseButton(band, "Inventory Close Button", {1.f, 1.f}, {-80.f, -90.f});
+  menu.closeButton = &BuildCloseButton(band, "Inventory Close Button", {1.f, 1.f}, {-80.f, -90.f});
 
   // The inventory's own equip card.
   EquipHatMenu& card = BuildEquipCard(scene, "Inventory", lock.animator, true);
@@ -468,7 +456,7 @@ BuyLockMenu& BuildBuyLockMenu(engine::Scene& scene, HatDatabase* hats) {
                                          BubbleStyle::Green());
   Node& reason = ui::Node(window, "Reason", ui::kBottom, {0.f, 130.f}, {640.f, 100.f});
   menu.reasonText = &FitLabel(reason, "", 48.f, kPink);
-  menu.closeButton = &CloseButton(window, "Buy Lock Close Button", {1.f, 1.f}, {-30.f, -30.f});
+  menu.closeButton = &BuildCloseButton(window, "Buy Lock Close Button", {1.f, 1.f}, {-30.f, -30.f});
   menu.canvas->SetEnabled(false);
   return menu;
 }
@@ -559,7 +547,7 @@ BattlePassMenu& BuildBattlePass(engine::Scene& scene, HatDatabase* hats, BuyLock
   pass.gemText = &FitLabel(ui::Node(gems, "Amount", ui::kCentre, {25.f, 0.f}, {180.f, 80.f}), "0", 48.f, kWhite);
   Node& empty = ui::Node(panel, "Empty", ui::kCentre, {0.f, 0.f}, {900.f, 200.f});
   pass.emptyText = &FitLabel(empty, BattlePassMenu::kNoPass, 52.f, kWhite.WithAlpha(0.7f));
-  pass.closeButton = &CloseButton(band, "Battle Pass Close Button", {1.f, 1.f}, {-80.f, -90.f});
+  pass.closeButton = &BuildCloseButton(band, "Battle Pass Close Button", {1.f, 1.f}, {-80.f, -90.f});
   return pass;
 }
 

@@ -29,13 +29,17 @@ const Color kInk = Color::FromHex("#43386B");
 const Color kPurple = Color::FromHex("#7A4CF0");
 using ui::kWhite;
 
+const Color kSeatLight = Color::FromHex("#C27A16");
+const Color kSeatFigure = Color::FromHex("#8A4F05");
+
 constexpr float kBubbleSize = 186.f;
 constexpr float kBubbleSpacing = 192.f;
-constexpr float kRowY = 128.f;
+constexpr float kRowY = 150.f;
 constexpr float kLockLift = .075f;  // world units of the lock
 
-// One place: an amber face that bobs while the place is empty and fades away to leave
-// its glass rim round the small lock of the player who took it.
+// One place: an amber face with an empty seat's figure that bobs while the place is
+// empty and fades away to leave its glass rim round the small lock of the player who
+// took it; the player's name sits under it.
 engine::Toggle& BuildBubble(Node& holder, int index) {
   const float x = (static_cast<float>(index % 5) - 2.f) * kBubbleSpacing;
   const float y = index < 5 ? kRowY : -kRowY;
@@ -65,15 +69,30 @@ engine::Toggle& BuildBubble(Node& holder, int index) {
   // The body up to the middle of the bubble, wherever the lock itself rests.
   animator.lockParent->localPosition.y = kLockLift;
   if (lock.goalVisual) lock.goalVisual->SetActive(false);
-  if (animator.numText) {
-    animator.numText->fontSize = .085f;
-    animator.numText->text = std::to_string(index + 1);
-  }
+  if (animator.numText) animator.numText->text.clear();  // the name under the bubble says who it is
   Node& small = animator.node();
   small.AddComponent<engine::SortingGroup>();
   small.localPosition = MultiplayerLobbyMenu::kLockRest;
   small.localScale = glm::vec3(0.f);
   small.SetActive(false);
+
+  // The empty seat: lit from above, a darker rim below, and the figure of the player to come.
+  Node& seat = ui::Fill(face, "Empty Seat");
+  Node& light = ui::Node(seat, "Light", ui::kCentre, {0.f, 9.f}, {kBubbleSize - 36.f, kBubbleSize - 36.f});
+  ui::Panel(light, kSeatLight).shape = engine::Image::Shape::Circle;
+  Node& head = ui::Node(seat, "Head", ui::kCentre, {0.f, 26.f}, {58.f, 58.f});
+  ui::Panel(head, kSeatFigure).shape = engine::Image::Shape::Circle;
+  Node& shoulders = ui::Node(seat, "Shoulders", ui::kCentre, {0.f, -38.f}, {100.f, 60.f});
+  ui::Panel(shoulders, kSeatFigure).shape = engine::Image::Shape::Circle;
+
+  // Under the face, bobbing with it and the lock.
+  Node& name = ui::Node(face, "Seat Name", ui::kBottom, {0.f, -28.f}, {kBubbleSpacing - 6.f, 64.f});
+  auto& label = ui::Label(name, "", 34.f, kInk);
+  label.richText = false;  // a player's name is shown as typed
+  label.wrap = true;
+  label.autoSize = true;
+  label.minFontSize = 24.f;
+  label.verticalAlignment = engine::VerticalAlignment::Middle;
   return toggle;
 }
 

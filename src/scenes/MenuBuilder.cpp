@@ -70,8 +70,9 @@ constexpr float kParticleSpeed = .6f;  // the menu is a calm place
 constexpr glm::vec2 kHeaderSize{1040.f, 120.f};
 constexpr float kHeaderY = -95.f;
 constexpr glm::vec2 kCounterSize{260.f, 96.f};
-constexpr float kStarCounterLeft = 120.f;
-constexpr float kGemCounterLeft = 395.f;
+constexpr float kBadgeWidth = 172.f;  // the offline badge's, at the header's left end
+constexpr float kStarCounterLeft = kBadgeWidth + 12.f;
+constexpr float kGemCounterLeft = kStarCounterLeft + 275.f;
 constexpr float kSettingsSize = 110.f;
 
 engine::Text& FillLabel(engine::Node& node, std::string text, float fontSize, Color color,
@@ -233,7 +234,7 @@ MainMenuParts BuildMainMenu(engine::Scene& scene, HatDatabase* hats) {
                                              glm::vec2(kSettingsSize), settingsStyle);
   // A cog, not a pause mark: it opens the settings, and pauses only a game.
   Icon(MenuIcon::Gear, kSettingsSize, settingsStyle)(ui::Node(settings.node(), "Icon", ui::kCentre, {0.f, 4.f}, glm::vec2(kSettingsSize)));
-  BuildOfflineBadge(header);
+  BuildOfflineBadge(header, kBadgeWidth);
 
   engine::Node& menuCanvas = scene.CreateNode("Main Menu Canvas");
   auto& canvas = menuCanvas.AddComponent<engine::Canvas>();

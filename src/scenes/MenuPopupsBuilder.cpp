@@ -194,7 +194,7 @@ CalendarMenu& BuildCalendarMenu(engine::Scene& scene, PopupManager& manager, Hat
   menu.finger = &finger;
 
   BubbleButton& close =
-      BuildBubbleButton(card, "Close Calendar Button", "X", {1.f, 1.f}, {-30.f, -30.f}, {110.f, 110.f}, BubbleStyle::Pink());
+      BuildCloseButton(card, "Close Calendar Button", {1.f, 1.f}, {-30.f, -30.f});
   menu.canvas = holder.parent()->GetComponent<engine::Canvas>();
   menu.group = group;
   menu.panel = &card;

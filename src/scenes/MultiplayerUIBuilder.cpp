@@ -102,10 +102,7 @@ void BuildPayout(engine::Scene& scene, MultiplayerUI& ui) {
                                       {360.f, 120.f}, BubbleStyle::Blue());
   ui.payoutMenuButton = &BuildBubbleButton(card, "Payout Menu Button", "MENU", ui::kCentre, {200.f, -490.f},
                                            {360.f, 120.f}, BubbleStyle::Orange());
-  BubbleStyle round = BubbleStyle::Pink();
-  round.fontSize = 76.f;
-  ui.payoutCloseButton = &BuildBubbleButton(card, "Close Payout Button", "\u00D7", {1.f, 1.f}, {-30.f, -30.f},
-                                            {110.f, 110.f}, round);
+  ui.payoutCloseButton = &BuildCloseButton(card, "Close Payout Button", {1.f, 1.f}, {-30.f, -30.f});
 }
 
 // One row of the match table: the place and name on the left, the taps on the right.

@@ -1,5 +1,5 @@
-// The header's offline badge, drawn in code: a small tile with a crossed-out signal
-// over its word, at the header's left end, clear of the counters.
+// The header's offline badge, drawn in code: a tile `width` wide with a crossed-out
+// signal over its word, at the header's left end, clear of the counters.
 #pragma once
 
 namespace SnapOpen {
@@ -10,6 +10,6 @@ class Node;
 
 class OfflineBadge;
 
-OfflineBadge& BuildOfflineBadge(engine::Node& header);
+OfflineBadge& BuildOfflineBadge(engine::Node& header, float width);
 
 }  // namespace SnapOpen

@@ -23,6 +23,7 @@
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/text/Text.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UiPalette.h"
 
 namespace SnapOpen {
 
@@ -130,6 +131,17 @@ BubbleButton& BuildBubbleButton(engine::Node& parent, std::string name, std::str
 
   auto& button = node.AddComponent<BubbleButton>();
   button.particleColor = {style.top, style.bottom, Color{}};
+  return button;
+}
+
+BubbleButton& BuildCloseButton(engine::Node& parent, std::string name, glm::vec2 anchor, glm::vec2 position) {
+  BubbleButton& button = BuildBubbleButton(parent, std::move(name), "", anchor, position, {110.f, 110.f}, BubbleStyle::Pink());
+  engine::Node& cross = ui::Node(button.node(), "Cross", ui::kCentre, {0.f, 2.f}, {60.f, 60.f});
+  for (float a : {1.f, -1.f}) {
+    auto& bar = cross.AddComponent<engine::ShapeRenderer>();
+    bar.shape = engine::ShapeRenderer::Capsule{{-20.f, -20.f * a}, {20.f, 20.f * a}, 14.f};
+    bar.color = ui::kWhite;
+  }
   return button;
 }
 
@@ -262,7 +274,7 @@ ProfileMenu& BuildProfileMenu(engine::Scene& scene, PopupManager& manager) {
   BubbleButton& confirm =
       BuildBubbleButton(card, "Change Name Button", "SAVE", ui::kBottom, {0.f, 110.f}, {420.f, 130.f}, BubbleStyle::Green());
   BubbleButton& close =
-      BuildBubbleButton(card, "Close Name Button", "X", {1.f, 1.f}, {-30.f, -30.f}, {110.f, 110.f}, BubbleStyle::Pink());
+      BuildCloseButton(card, "Close Name Button", {1.f, 1.f}, {-30.f, -30.f});
 
   auto& menu = holder.AddComponent<ProfileMenu>();
   menu.canvas = root.GetComponent<engine::Canvas>();

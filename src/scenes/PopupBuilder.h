@@ -60,6 +60,8 @@ void BuildPointingHand(engine::Node& node, engine::Color outline);
 // there. Its burst takes the face's colours.
 BubbleButton& BuildBubbleButton(engine::Node& parent, std::string name, std::string label, glm::vec2 anchor,
                                 glm::vec2 position, glm::vec2 size, const BubbleStyle& style);
+// The one close button of every card and screen: a round pink bubble with a drawn cross.
+BubbleButton& BuildCloseButton(engine::Node& parent, std::string name, glm::vec2 anchor, glm::vec2 position);
 
 // The nodes the popup manager needs; the counters are the header's star and gem counters
 // the fly-in aims at (either may be null: those icons then fly to the middle).

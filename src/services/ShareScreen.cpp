@@ -1,10 +1,13 @@
 #include "services/ShareScreen.h"
 
 #include "app/Utilities.h"
+#include "hats/Hat.h"
 #include "hats/HatItem.h"
 #include "hats/HatModels.h"
+#include "hats/HatPose.h"
 #include "lock/Lock.h"
 #include "lock/LockAnimator.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Node.h"
 #include "platform/render/GradientQuad.h"
 #include "platform/render/Image.h"
@@ -72,6 +75,9 @@ void ShareScreen::SetupSinglePlayer(int level, GameMode gameMode, const LockAnim
     LockAnimator& look = CopyLock(*spLock, lockSpawn);
     look.UpdateFaceText(0);
     if (look.goalFace) look.goalFace->localScale = glm::vec3(0.f);
+    // Beaten means open: the shackle up, as it stood when the lock snapped.
+    if (look.hatAnimator && look.hatAnimator->animator)
+      if (HatPose* pose = look.hatAnimator->animator->node().GetComponent<HatPose>()) pose->ShowPopped();
   }
   if (spText) spText->text = ShareTexts::LevelLine(level);
   if (descriptionText) descriptionText->text = ShareTexts::LevelCaption(level, gameMode);

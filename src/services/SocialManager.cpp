@@ -108,7 +108,7 @@ engine::Routine SocialManager::SaveImageRoutine(bool twitter) {
     Fail("The share picture could not be saved to " + path.string() + ".");
     co_return;
   }
-  co_await engine::WaitForSeconds(0.5f);
+  co_await engine::WaitForSeconds{0.5f};
   if (twitter) PostToTwitter(uri);
   else PostToFacebook(uri);
 }
@@ -124,6 +124,7 @@ bool SocialManager::CopyToPictures() {
     return false;
   }
   posted_ = target;
+  engine::Device::OfferPicture(target);
   return true;
 }
 
@@ -147,7 +148,7 @@ void SocialManager::PostToFacebook(const std::string& imageUri) {
 }
 
 engine::Routine SocialManager::PostRoutine(std::string url) {
-  co_await engine::WaitForSeconds(1.f);
+  co_await engine::WaitForSeconds{1.f};
   if (!CopyToPictures()) co_return;
   if (!openUrl || !openUrl(url)) Fail("the share page could not be opened in the browser", Failure::LinkNotOpened);
 }

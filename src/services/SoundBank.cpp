@@ -1,5 +1,7 @@
 #include "services/SoundBank.h"
 
+#include "platform/core/BackgroundLaunch.h"
+
 #include <future>
 #include <map>
 #include <tuple>
@@ -300,7 +302,7 @@ std::vector<SoundManager::SoundClip> SoundBank::CreateClips() {
   using Clips = std::vector<std::shared_ptr<const engine::AudioClip>>;
   const Synth synth(kSampleRate);
   // Rendered side by side, a batch a thread, to keep start-up short.
-  auto batch = [&synth](auto make) { return std::async(std::launch::async, [&synth, make] { return make(Recipes(synth)); }); };
+  auto batch = [&synth](auto make) { return std::async(engine::BackgroundLaunch(), [&synth, make] { return make(Recipes(synth)); }); };
   auto menu = batch([](Recipes r) { return Clips{r.MenuMusic()}; });
   auto game = batch([](Recipes r) { return Clips{r.GameMusic()}; });
   auto effects = batch([](Recipes r) {

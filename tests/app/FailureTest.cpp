@@ -11,7 +11,7 @@ namespace {
 
 constexpr Failure kEvery[] = {
     Failure::ServerUnreachable, Failure::ServerTrouble,       Failure::NameNotSaved,
-    Failure::NameRefused,       Failure::ProgressNotSaved,    Failure::HatNotBought,
+    Failure::NameRefused,       Failure::ProgressNotSaved,    Failure::HatNotBought,  Failure::HatRefused,  Failure::HatAlreadyOwned,
     Failure::PrizeNotOpened,    Failure::LeaderboardUnavailable, Failure::MultiplayerUnreachable,
     Failure::MatchAlreadyOpen,  Failure::MatchNotSetUp,
     Failure::VideoUnavailable,  Failure::ShareFailed,         Failure::LinkNotOpened,

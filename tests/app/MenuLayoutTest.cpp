@@ -100,7 +100,7 @@ TEST_F(MenuLayoutTest, TheHeaderRowKeepsTheTitleCountersRingAndSettingsApart) {
     // Room is left at the counters' left, from the window's edge, for a status badge;
     // the settings button sits at the window's right edge whatever its shape.
     const engine::Rect star = parts[0].second;
-    EXPECT_GE(star.min.x / engine::Canvas::ScaleFor(window), 90.f);
+    EXPECT_GE(star.min.x / engine::Canvas::ScaleFor(window), 172.f);
     EXPECT_LE((window.x - parts[2].second.max.x) / engine::Canvas::ScaleFor(window), 40.f);
   }
 }

@@ -11,9 +11,11 @@
 #include "app/MasterManager.h"
 #include "app/MenuManager.h"
 #include "app/MenuUI.h"
+#include "app/OfflineBadge.h"
 #include "hats/HatDatabase.h"
 #include "multiplayer/MultiplayerMenu.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Button.h"
 #include "platform/input/InputRouter.h"
@@ -97,6 +99,49 @@ TEST(MenuPreviewTest, DISABLED_WritesTheMultiplayerPanel) {
     multiplayer.Show(false);
     preview.engine.Advance(0.2f);
     EXPECT_TRUE(preview.window.SavePng(PreviewDir() + "/menu-battle-button-" + size + ".png"));
+  }
+}
+
+// The badge at every window shape: on screen, clear of the header's counters and
+// settings, and its longer word on one line at a readable size. With
+// $SNAPOPEN_PREVIEW_DIR set, it also writes the header with each word for looking at.
+TEST(MenuPreviewTest, TheOfflineBadgeHoldsItsWordsClearOfTheHeaderAtEverySize) {
+  const char* dir = std::getenv("SNAPOPEN_PREVIEW_DIR");
+  for (auto [width, height] : {std::pair{540, 960}, std::pair{1080, 2400}, std::pair{1280, 720}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    MenuPreview preview(width, height);
+    preview.menu->ShowMenu(true);
+    preview.engine.Advance(1.f);
+    engine::Node& holder = *preview.engine.scenes().FindNode("Offline Badge");
+    holder.GetComponent<OfflineBadge>()->SetEnabled(false);  // shown by hand: no backend to be out of reach of
+    engine::Node& badge = holder.GetChild(0);
+    badge.SetActive(true);
+    engine::Text& label = *badge.GetComponentInChildren<engine::Text>();
+    auto& input = preview.engine.Service<engine::InputRouter>();
+    for (const char* word : {OfflineBadge::kOfflineText, OfflineBadge::kConnectingText}) {
+      label.text = word;
+      preview.engine.Advance(.1f);
+      const engine::TextLayout& layout = label.layout();
+      ASSERT_EQ(layout.lines().size(), 1u) << word;
+      EXPECT_LE(layout.lines()[0].width, label.node().rect.sizeDelta.x * 1.01f) << word;  // fitted, give or take rounding
+      EXPECT_GE(layout.fontSize(), 22.f) << word;
+      if (dir) EXPECT_TRUE(preview.window.SavePng(std::string(dir) + "/badge-" + word + "-" + size + ".png"));
+    }
+    const auto rect = input.ScreenRectOf(preview.engine, badge);
+    ASSERT_TRUE(rect);
+    EXPECT_GE(rect->min.x, 0.f);
+    EXPECT_GE(rect->min.y, 0.f);
+    EXPECT_LE(rect->max.x, static_cast<float>(width));
+    EXPECT_LE(rect->max.y, static_cast<float>(height));
+    for (const char* other : {"Star Counter", "Gem Counter", "Settings Button"}) {
+      const auto theirs = input.ScreenRectOf(preview.engine, *preview.engine.scenes().FindNode(other));
+      ASSERT_TRUE(theirs) << other;
+      const bool apart = rect->max.x <= theirs->min.x || theirs->max.x <= rect->min.x ||
+                         rect->max.y <= theirs->min.y || theirs->max.y <= rect->min.y;
+      EXPECT_TRUE(apart) << other;
+    }
+    ASSERT_EQ(input.HandlersAt(preview.engine, {rect->center()})[0], &badge) << "a press on the badge reaches it";
   }
 }
 

@@ -228,17 +228,22 @@ TEST_F(BattlePassTest, ATierOfAHatOwnedBelowItsLevelRaisesItAndCannotBeBoughtTwi
   EXPECT_TRUE(Shown(*Tier(3).ownedMark));
 }
 
-TEST_F(BattlePassTest, ARefusedPurchaseTakesNothingAndShowsTheError) {
+// A refusal fails again if repeated, so it says why rather than "try again", and the
+// header drops a stale balance for the server's.
+TEST_F(BattlePassTest, ARefusedPurchaseTakesNothingShowsTheServersBalanceAndSaysWhy) {
+  player->SetBackendGems(kGems + 40);  // a stale count, as left by an earlier answer
   buy->Open();
   buy->ShowHat("pirate_hat_2", "Tier 3", 49, 1);  // not the pass's price
   const std::string key = buy->PurchaseKey();
   buy->UnlockGemHat();
   ASSERT_TRUE(Answered());
+  ASSERT_TRUE(StepUntil([&] { return player->displayGems == kGems; }));
   Run(0.2f);
   ASSERT_TRUE(errors->current());
-  EXPECT_EQ(*errors->current(), FailureSentence(Failure::HatNotBought));
+  EXPECT_EQ(*errors->current(), FailureSentence(Failure::HatRefused));
+  EXPECT_EQ(errors->current()->find("try again"), std::string::npos);
   EXPECT_TRUE(Logged("price_mismatch"));
-  EXPECT_EQ(player->displayGems, kGems);
+  EXPECT_EQ(pass->gemText->text, std::to_string(kGems));
   EXPECT_EQ(ServerGems(), kGems);
   EXPECT_TRUE(buy->isOpen());
   EXPECT_TRUE(buy->unlockButton->interactable);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "app/AssetsDir.h"
@@ -32,6 +33,7 @@
 #include "platform/render/Window.h"
 #include "platform/render/text/FontLibrary.h"
 #include "player/PlayerPrefsMethods.h"
+#include "player/ShownName.h"
 #include "scenes/GameScene.h"
 #include "scenes/LobbyBuilder.h"
 #include "scenes/MenuBuilder.h"
@@ -145,7 +147,7 @@ class LobbyTest : public RoomFixture {
   const std::string& Countdown() const { return lobby->lobbyCountdownText->text; }
   const std::string& Info() const { return lobby->lobbyInfoText->text; }
   engine::Toggle& Bubble(int index) const { return *lobby->lobbyBubbles.at(static_cast<std::size_t>(index)); }
-  std::string Number(int index) const { return MultiplayerLobbyMenu::SmallLock(Bubble(index)).numText->text; }
+  std::string Name(int index) const { return MultiplayerLobbyMenu::SeatName(Bubble(index)).text; }
   // Every sound played so far, in order, with its pitch.
   std::vector<Sound> Sounds() const {
     std::vector<Sound> sounds;
@@ -204,11 +206,18 @@ TEST_F(LobbyTest, AloneTheCountdownRunsFromFifteenWhileInventedPlayersFillTheTen
   EXPECT_EQ(schedulingAtTen, false);
   EXPECT_EQ(lobby->numFakePlayersLobby, 9);
   EXPECT_EQ(Info(), "10 / 10 PLAYERS");
+  // Each place names who took it: the player first, then nine different invented names.
+  EXPECT_EQ(Name(0), "ZED");
+  std::set<std::string> invented;
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(Number(i), std::to_string(i + 1));
+    if (i > 0) invented.insert(Name(i));
     EXPECT_TRUE(MultiplayerLobbyMenu::SmallLock(Bubble(i)).node().activeInHierarchy());
+    EXPECT_EQ(MultiplayerLobbyMenu::SmallLock(Bubble(i)).numText->text, "");
     EXPECT_FLOAT_EQ(MultiplayerLobbyMenu::Face(Bubble(i)).color.a, 0.f);  // the lock shows in its place
+    EXPECT_FLOAT_EQ(MultiplayerLobbyMenu::EmptySeat(Bubble(i)).GetChild(1).GetComponent<engine::Image>()->color.a, 0.f);
   }
+  EXPECT_EQ(invented.size(), 9u);
+  EXPECT_EQ(invented.count(""), 0u);
   std::vector<float> rising;
   for (int i = 0; i < 10; ++i) rising.push_back(LobbyRules::ConnectedPitch(i));
   EXPECT_EQ(Pitches("playerConnected"), rising);
@@ -244,7 +253,11 @@ TEST_F(LobbyTest, ASecondPlayerTakesTheNextBubbleAndAClosedLobbyStaysStillDuring
   ASSERT_TRUE(Until([&] { return lobby->numRealPlayersLobby == 2; }));
   const int place = 1 + lobby->numFakePlayersLobby;  // after the creator and whoever was invented first
   EXPECT_TRUE(lobby->IsFilled(place));
-  EXPECT_EQ(Number(place), std::to_string(place + 1));
+  EXPECT_EQ(Name(place), ShownName::Of("", std::to_string(Rooms().currentRoom()->players.rbegin()->first)))
+      << "a guest without a name reads as its default";
+  // The places still empty show the seat's figure.
+  EXPECT_FLOAT_EQ(MultiplayerLobbyMenu::EmptySeat(Bubble(9)).GetChild(1).GetComponent<engine::Image>()->color.a, 1.f);
+  EXPECT_EQ(Name(9), "");
   const std::vector<float> pitches = Pitches("playerConnected");
   ASSERT_EQ(pitches.size(), before + 1);
   EXPECT_FLOAT_EQ(pitches.back(), .65f + .05f * static_cast<float>(place));
@@ -424,7 +437,7 @@ TEST_F(LobbyTest, PlayAgainAfterAMatchEndsWithTheLobbyOpenInANewRoom) {
 TEST_F(LobbyTest, DISABLED_WritesTheLobbyFilling) {
   const char* dir = std::getenv("SNAPOPEN_PREVIEW_DIR");
   const std::string out = dir ? dir : "/tmp";
-  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 1920}}) {
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 2400}}) {
     engine.reset();
     peers.clear();
     window.emplace(engine::WindowSettings{"lobby", w, h, true});

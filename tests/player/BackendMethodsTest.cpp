@@ -166,7 +166,8 @@ TEST(BackendFailureTest, TheWordsFollowWhatFailedAndWhy) {
       {"a name sent to nobody", Failure::NameNotSaved, Kind::Refused, 0, Failure::NameNotSaved},
       {"a name the backend refuses", Failure::NameNotSaved, Kind::Server, 400, Failure::NameRefused},
       {"a name the backend fails on", Failure::NameNotSaved, Kind::Server, 503, Failure::NameNotSaved},
-      {"a purchase refused", Failure::HatNotBought, Kind::Server, 422, Failure::HatNotBought},
+      {"a purchase refused", Failure::HatNotBought, Kind::Server, 422, Failure::HatRefused},
+      {"a purchase the backend fails on", Failure::HatNotBought, Kind::Server, 503, Failure::HatNotBought},
       {"a purchase with no backend", Failure::HatNotBought, Kind::Offline, 0, Failure::HatNotBought},
   };
   for (const auto& c : cases) {

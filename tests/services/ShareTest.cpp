@@ -8,6 +8,7 @@
 
 #include "app/ErrorPopup.h"
 #include "app/PopupManager.h"
+#include "hats/Hat.h"
 #include "hats/HatDatabase.h"
 #include "lock/Lock.h"
 #include "lock/LockAnimator.h"
@@ -119,6 +120,9 @@ TEST_F(ShareTest, EachVariantDrawsItsWordsOnAPictureWithoutAlpha) {
   const auto* shared = social->shareScreen->spLock->GetChild(0).GetComponent<LockAnimator>();
   ASSERT_TRUE(shared);
   EXPECT_EQ(shared->numText->text, "0");  // the beaten one
+  const engine::Node* shackle = shared->hatAnimator->node().Find("Shackle");
+  ASSERT_TRUE(shackle);
+  EXPECT_GT(shackle->localPosition.y, 0.f) << "the beaten lock stands open";
   Finish();
   auto level = Picture();
   ASSERT_FALSE(level.pixels.empty());

@@ -1,5 +1,7 @@
 #include "platform/core/AtomicFile.h"
 
+#include "platform/core/StorageSync.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -75,6 +77,7 @@ bool AtomicFile::Write(const std::filesystem::path& file, std::string_view conte
   // The rename is only durable once the folder's entry is on disk.
   Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.fd < 0 || ::fsync(dir.fd) != 0) return Fail("sync", folder);
+  StorageSync::AfterWrite();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // the user's pictures folder.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ class Device {
   // later call. Throws std::runtime_error when it can neither be read nor stored.
   static std::string UniqueIdentifier(const std::filesystem::path& dataDir, Prefs& prefs);
 
+  // `size` bytes from the system's random source. Throws std::runtime_error without one.
+  static void RandomBytes(unsigned char* out, std::size_t size);
+
+  // Whether `url` is an http or https link with no blanks or control characters.
+  static bool IsWebLink(std::string_view url);
+
   // Opens an http or https link in the system browser without waiting for it. Returns
   // false for any other link or when the browser could not be started.
   static bool OpenUrl(std::string_view url);
@@ -36,6 +43,10 @@ class Device {
   static std::optional<int> HelperExit(int pid);
   // A helper still running is reaped by a thread of its own when it ends.
   static void ReapInBackground(int pid);
+
+  // Hands a picture just saved in PicturesDir (or the data folder) to the user: in the
+  // browser it is offered as a download; natively the file in the folder is all.
+  static void OfferPicture(const std::filesystem::path& file);
 
   // The user's pictures folder as `xdg-user-dir PICTURES` names it, when that is an
   // existing folder other than the home folder (what the tool answers when none is set).

@@ -1,7 +1,7 @@
 // Resumable routines: C++20 coroutines that wait on game time, real time, a condition,
 // the next frame, the end of the frame, an asynchronous operation or another routine.
 //
-//   Routine Countdown(Engine& e) { co_await WaitForSeconds(1.f); ... }
+//   Routine Countdown(Engine& e) { co_await WaitForSeconds{1.f}; ... }
 //   component.StartRoutine(Countdown());
 //
 // A routine runs at once up to its first wait, then resumes from the frame loop, never

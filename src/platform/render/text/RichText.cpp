@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 namespace SnapOpen::engine {
 
@@ -47,8 +48,14 @@ bool ParseLength(std::string_view v, TextLength& out) {
     v.remove_suffix(2);
   }
   if (v.empty()) return false;
-  auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), length.value);
-  if (error != std::errc() || end != v.data() + v.size() || !std::isfinite(length.value)) return false;
+  // strtof, not from_chars: some standard libraries still lack the float overload.
+  // Only plain decimals: strtof would also take blanks, hex and "inf".
+  if (v.find_first_not_of("0123456789.+-eE") != std::string_view::npos) return false;
+  const std::string digits(v);
+  char* end = nullptr;
+  errno = 0;
+  length.value = std::strtof(digits.c_str(), &end);
+  if (errno != 0 || end != digits.c_str() + digits.size() || !std::isfinite(length.value)) return false;
   out = length;
   return true;
 }
