@@ -47,22 +47,32 @@ function(snapopen_library name dir)
   snapopen_warnings(${name})
 endfunction()
 
-# snapopen_test(NAME DIR deps...): one GoogleTest binary of every .cpp below tests/DIR;
-# none when a library it needs is not built (the game, with SNAPOPEN_BUILD_GAME off).
+# snapopen_test(NAME DIR deps... [SERIAL FILTER]): one GoogleTest binary of every .cpp below
+# tests/DIR; none when a library it needs is not built (the game, with SNAPOPEN_BUILD_GAME off).
+# Tests matching the gtest FILTER after SERIAL run alone: processes playing in real time
+# against each other must not share the machine with the rest of the suite.
 function(snapopen_test name dir)
+  cmake_parse_arguments(ARG "" "SERIAL" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  foreach(dep ${ARGN})
+  foreach(dep ${ARG_UNPARSED_ARGUMENTS})
     if(NOT TARGET ${dep})
       return()
     endif()
   endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main)
   snapopen_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  set(environment "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  if(ARG_SERIAL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_SERIAL}"
+      PROPERTIES ENVIRONMENT "${environment}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_SERIAL}"
+      TEST_LIST ${name}_SERIAL_TESTS PROPERTIES ENVIRONMENT "${environment}" RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()
