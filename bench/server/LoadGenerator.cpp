@@ -9,7 +9,8 @@
 //   server_load --target 127.0.0.1:7350 --workload purchase    # a running server
 //
 // A running server needs --rate-per-ticket 0 --rate-per-address 0 and, for the purchase
-// workload, --max-stars-per-call 1000000 --stars-per-hour 1e12; bench/server/run-bench
+// workload, --max-stars-per-call 1000000 --stars-per-hour 1e12 (the score workload:
+// --owed-points-until a day to come); bench/server/run-bench
 // starts one so.
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -81,7 +82,8 @@ class Player {
     } else if (workload == "profile") {
       timed("GET", "/api/v1/profile");
     } else if (workload == "score") {
-      timed("POST", "/api/v1/functions/UpdateStatistic", R"({"position":3})");
+      timed("POST", "/api/v1/functions/UpdateStatistic", R"({"position":3})",
+            {{"Idempotency-Key", tag_ + "-points-" + n}});
       timed("GET", "/api/v1/leaderboards/MultiplayerPoints?max=10");
     } else if (workload == "purchase") {
       if (stars_ < 500) {

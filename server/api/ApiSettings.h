@@ -19,6 +19,9 @@ struct ApiSettings {
   std::int64_t maxStarsPerCall = 5000;
   std::int64_t maxGemsPerCall = 500;
   std::int64_t maxPointsPerCall = 1000;
+  // Until when (milliseconds since the epoch, UTC) UpdateStatistic still credits the points
+  // saves owed from matches played before the server paid them: 2027-04-03.
+  std::int64_t owedPointsUntil = 1806710400000;
   // Clients hold balances and leaderboard values in 32-bit integers.
   std::int64_t maxBalance = 2147483647;
   std::int64_t maxStatistic = 2147483647;

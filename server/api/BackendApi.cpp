@@ -144,6 +144,15 @@ void BackendApi::AddRoutes() {
     const auto& args = body(call);
     const auto& name = call.params.at("name");
     if (name == "ClaimMatchPayout") return ClaimMatchPayout(call, args);
+    if (name == "UpdateStatistic") {
+      const auto key = call.request.Header("idempotency-key");
+      if (!key)
+        throw ApiError(400, "idempotency_key_required",
+                       "UpdateStatistic takes owed points once per save: send the Idempotency-Key the save fixed");
+      return Idempotent(call, [&](StoreTransaction& tx) {
+        return nlohmann::json{{"result", economy_.ClaimOwedPoints(tx, call.playerId, *key, args)}};
+      });
+    }
     return Idempotent(call, [&](StoreTransaction& tx) {
       return nlohmann::json{{"result", economy_.RunFunction(tx, call.playerId, name, args)}};
     });

@@ -180,7 +180,6 @@ nlohmann::json EconomyService::RunFunction(StoreTransaction& tx, const std::stri
   if (name == "ClaimRewardEvent") return claims_.ClaimRewardEvent(tx, playerId, args);
   if (name == "WinRandomHat") return WinRandomHat(tx, playerId, args);
   if (name == "BuyGemHat") return BuyGemHat(tx, playerId, args);
-  if (name == "UpdateStatistic") return UpdateStatistic(tx, playerId, args);
   if (name == "UpdateUserCurrency") return UpdateUserCurrency(tx, playerId, args);
   throw ApiError::NotFound("function_not_found", "there is no server function \"" + name + "\"");
 }
@@ -227,12 +226,27 @@ nlohmann::json EconomyService::BuyGemHat(StoreTransaction& tx, const std::string
   return {{"items", nlohmann::json::array({std::move(item)})}, {"currencies", {{kGemCurrency, balance}}}};
 }
 
-nlohmann::json EconomyService::UpdateStatistic(StoreTransaction& tx, const std::string& playerId,
-                                               const nlohmann::json& args) {
+namespace {
+
+ApiError OwedPointsClosed() {
+  return {410, "owed_points_closed",
+          "points owed from matches before the server paid them are no longer taken; "
+          "a match's points are paid by ClaimMatchPayout"};
+}
+
+}  // namespace
+
+nlohmann::json EconomyService::ClaimOwedPoints(StoreTransaction& tx, const std::string& playerId,
+                                               const std::string& key, const nlohmann::json& args) {
   const auto position = JsonInput::Integer(args, "position", 0, settings_.maxPointsPerCall);
-  // A placing that pays no points is a normal result: nothing is written, so the time
-  // the player reached the value (the leaderboard's tie-break) stays.
-  if (position == 0) {
+  const auto now = clock_();
+  // A key credited already answers the total, also after its stored answer was swept and
+  // after the transition closed; nothing is written, so the time the player reached the
+  // value (the leaderboard's tie-break) stays. So does a placing that paid no points.
+  const bool fresh = tx.AddOwedPoints(playerId, key, position, now);
+  // The refusal rolls the key's row back with the rest of the transaction.
+  if (fresh && now >= settings_.owedPointsUntil) throw OwedPointsClosed();
+  if (!fresh || position == 0) {
     std::int64_t value = 0;
     for (const auto& statistic : tx.Statistics(playerId))
       if (statistic.name == kPointsStatistic) value = statistic.value;

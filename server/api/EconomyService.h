@@ -35,6 +35,11 @@ class EconomyService {
   // A server function by name; 404 for an unknown one.
   nlohmann::json RunFunction(StoreTransaction& tx, const std::string& playerId, const std::string& name,
                              const nlohmann::json& args);
+  // UpdateStatistic {"position": points}: the points a save owed from a match played before
+  // the server paid matches, credited once per key (the request's Idempotency-Key) and only
+  // until owedPointsUntil; after it, 410 owed_points_closed.
+  nlohmann::json ClaimOwedPoints(StoreTransaction& tx, const std::string& playerId, const std::string& key,
+                                 const nlohmann::json& args);
   // Grants hats by id: for operators (`admin player grant-hats`), never a player's call.
   nlohmann::json GrantHats(StoreTransaction& tx, const std::string& playerId, const std::vector<std::string>& ids);
 
@@ -43,7 +48,6 @@ class EconomyService {
   // "milestone", "pick"}): opened as a purchase would open it, without a charge.
   nlohmann::json WinRandomHat(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
   nlohmann::json BuyGemHat(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
-  nlohmann::json UpdateStatistic(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
   nlohmann::json UpdateUserCurrency(StoreTransaction& tx, const std::string& playerId, const nlohmann::json& args);
 
   nlohmann::json Grant(StoreTransaction& tx, const std::string& playerId, const CatalogItem& item,

@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -20,6 +23,18 @@ std::filesystem::path DataDir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "snapopen-server";
   return std::filesystem::current_path() / "snapopen-server-data";
+}
+
+// Midnight UTC of a YYYY-MM-DD day, in milliseconds since the epoch.
+std::optional<std::int64_t> ParseDate(const std::string& text) {
+  int year = 0;
+  unsigned month = 0, day = 0;
+  char rest = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &rest) != 3)
+    return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+  if (!date.ok()) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::sys_days(date).time_since_epoch()).count();
 }
 
 }  // namespace
@@ -82,6 +97,16 @@ void ServerConfig::AddServerOptions(CLI::App& app, ServerConfig& config) {
       ->envname("SNAPOPEN_MAX_GEMS_PER_CALL")->check(CLI::Range(1, 1000000));
   app.add_option("--max-points-per-call", a.maxPointsPerCall, "most MultiplayerPoints one call may add")
       ->envname("SNAPOPEN_MAX_POINTS_PER_CALL")->check(CLI::Range(1, 1000000));
+  app.add_option_function<std::string>(
+         "--owed-points-until",
+         [&a](const std::string& date) {
+           const auto day = ParseDate(date);
+           if (!day) throw CLI::ValidationError("--owed-points-until", "\"" + date + "\" is not a date YYYY-MM-DD");
+           a.owedPointsUntil = *day;
+         },
+         "the day (YYYY-MM-DD, UTC) from which UpdateStatistic no longer credits points saves owe "
+         "(default 2027-04-03)")
+      ->envname("SNAPOPEN_OWED_POINTS_UNTIL");
   app.add_option("--test-clock-file", config.testClockFile,
                  "tests only (needs --testing): move the server's clock by the seconds written in this file")
       ->envname("SNAPOPEN_TEST_CLOCK_FILE");

@@ -172,6 +172,17 @@ CREATE TABLE refused_claims (
 );
 CREATE INDEX refused_claims_player ON refused_claims(player_id, id);
 )sql"},
+    // Points that saves owed from before the server paid matches, honoured once per key for
+    // good: the idempotency answers that also hold the key are swept after a day.
+    {5, "owed points", R"sql(
+CREATE TABLE owed_points (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  claim_key TEXT NOT NULL,
+  points BIGINT NOT NULL,
+  paid_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, claim_key)
+);
+)sql"},
 };
 
 std::string ForDialect(std::string sql, SqlDialect dialect) {

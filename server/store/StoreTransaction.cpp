@@ -340,6 +340,16 @@ bool StoreTransaction::AddMatchPayout(const std::string& matchId, const std::str
   return !rows.empty();
 }
 
+bool StoreTransaction::AddOwedPoints(const std::string& playerId, const std::string& key, std::int64_t points,
+                                     std::int64_t now) {
+  return !sql_
+              .Query(
+                  "INSERT INTO owed_points (player_id, claim_key, points, paid_at) VALUES ($1, $2, $3, $4) "
+                  "ON CONFLICT (player_id, claim_key) DO NOTHING RETURNING points",
+                  {playerId, key, points, now})
+              .empty();
+}
+
 void StoreTransaction::MarkGemsDoubled(const std::string& matchId, const std::string& playerId) {
   sql_.Query("UPDATE match_payouts SET gems_doubled = 1 WHERE match_id = $1 AND player_id = $2", {matchId, playerId});
 }

@@ -116,6 +116,8 @@ class StoreTransaction {
   // False when the player was paid for the match already.
   bool AddMatchPayout(const std::string& matchId, const std::string& playerId, const MatchPayoutRow& payout);
   void MarkGemsDoubled(const std::string& matchId, const std::string& playerId);
+  // False when the player's owed points under this key were credited already.
+  bool AddOwedPoints(const std::string& playerId, const std::string& key, std::int64_t points, std::int64_t now);
   void AddRefusedClaim(const std::string& playerId, const RefusedClaimRecord& claim);
   // A player's refused claims, newest first.
   std::vector<RefusedClaimRecord> RefusedClaims(const std::string& playerId, std::int64_t limit);

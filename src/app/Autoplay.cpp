@@ -65,6 +65,12 @@ void Autoplay::Update(float deltaTime) {
     if (until >= 0.0 && until <= deltaTime) Press(now + until);
     return;
   }
+  // A match starts its locks on the room's clock; a press meant to start one would land
+  // as a tap in the race's first frame and lose it.
+  if (game->isMultiplayer) {
+    readyFor_ = 0.f;
+    return;
+  }
   if (game->showingContinue) {
     // The choices after a loss: take "retry" once they have had time to appear.
     readyFor_ += deltaTime;

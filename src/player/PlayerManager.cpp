@@ -380,7 +380,12 @@ void PlayerManager::ClaimMatch(const MatchClaim& claim, MatchPaidHandler onPaid)
 }
 
 void PlayerManager::ReportMatches() {
-  if (reportingMatches_ || status != ConnectionStatus::Connected) return;
+  if (status != ConnectionStatus::Connected) return;
+  if (reportingMatches_) {
+    matchesAskedAgain_ = true;
+    return;
+  }
+  matchesAskedAgain_ = false;
   const auto claim = OwedMatchClaims::Next();
   if (!claim) return;
   reportingMatches_ = true;
@@ -421,6 +426,8 @@ void PlayerManager::ReportMatches() {
           std::erase_if(matchListeners_, [&](const auto& l) { return l.first == claim.matchId; });
           return ReportMatches();
         }
+        // Lost on the way while a reconnect already asked again: the reconnect's turn.
+        if (matchesAskedAgain_) return ReportMatches();
         // Early, or lost on the way (the game may be online again by now): sent again
         // shortly; past a while, the claim waits for the next connection.
         if (++earlyClaimTries_ < kEarlyClaimTries)

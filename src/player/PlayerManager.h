@@ -194,6 +194,8 @@ class PlayerManager : public engine::Component {
   bool reportingGems_ = false;
   bool reportingPoints_ = false;
   bool reportingMatches_ = false;
+  // A connect asked for the owed claims while one was on its way: sent again once it answers.
+  bool matchesAskedAgain_ = false;
   int earlyClaimTries_ = 0;
   std::vector<std::pair<std::string, MatchPaidHandler>> matchListeners_;
   std::vector<StatisticsHandler> pointsListeners_;  // waiting for the next points report

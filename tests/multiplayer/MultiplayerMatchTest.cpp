@@ -395,5 +395,18 @@ TEST_F(MultiplayerMatchTest, AnAutoplayerRacesOnUnderAPanel) {
   engine->modalPanels().Release(panel);
 }
 
+TEST_F(MultiplayerMatchTest, AnAutoplayerPressesNothingWhileItsMatchCountsDown) {
+  Room(1);
+  SetUpMatch();
+  int presses = 0;
+  auto& autoplay = match->node().AddComponent<Autoplay>();
+  autoplay.press = [&](double) { ++presses; };
+  Step(120);
+  EXPECT_TRUE(game->isMultiplayerCountdown);
+  EXPECT_EQ(presses, 0);
+  Race();
+  EXPECT_TRUE(game->playerLock->isPlaying);
+}
+
 }  // namespace
 }  // namespace SnapOpen::testing

@@ -49,8 +49,11 @@ class MultiplayerMenuTest : public PressFixture {
       }
     });
   }
+  // The logged-in player's points, as a paid match would have left them.
   void Points(int points) {
-    Function("UpdateStatistic", {{"position", points}});
+    server->GetStore().Write([&](server::StoreTransaction& tx) {
+      tx.AddToStatistic(*BackendMethods::backendPlayerId, "MultiplayerPoints", points, 1000, 1000);
+    });
   }
   std::vector<std::string> Titles() const {
     std::vector<std::string> titles;

@@ -180,23 +180,35 @@ TEST_F(MultiplayerUITest, ARecordedMatchPaysWhatTheServerDecidesOnceAndThePanelS
   EXPECT_EQ(ServerPoints(), 35);
 }
 
-TEST_F(MultiplayerUITest, AClaimTheServerCouldNotHearIsKeptAndPaidOnceAtTheNextStart) {
-  OpenGame();
-  MultiplayerManager::instance->matchId = RecordMatch();
-  const std::uint16_t address = port;
-  StopServer();
-  results->InitPayout(2);
-  Run(3.f);
-  EXPECT_EQ(player->displayGems, 0);  // the client pays nothing itself
-  ASSERT_TRUE(OwedMatchClaims::Next());
-  EXPECT_EQ(OwedMatchClaims::Next()->matchId, kMatchId);
+// The server is down when the payout is claimed; it comes back, and the game gets back
+// online at its next start or, without a restart, at a reconnect in the session.
+TEST_F(MultiplayerUITest, AClaimTheServerCouldNotHearIsKeptAndPaidOnceWhenTheGameIsBackOnline) {
+  for (const bool inSession : {false, true}) {
+    SCOPED_TRACE(inSession ? "in session" : "next start");
+    dataDir = dir / (inSession ? "in-session" : "next-start");
+    OpenGame();
+    MultiplayerManager::instance->matchId = RecordMatch();
+    const std::uint16_t address = port;
+    StopServer();
+    results->InitPayout(2);
+    Run(3.f);
+    EXPECT_EQ(player->displayGems, 0);  // the client pays nothing itself
+    ASSERT_TRUE(OwedMatchClaims::Next());
+    EXPECT_EQ(OwedMatchClaims::Next()->matchId, kMatchId);
 
-  StartServer(address);
-  for (int start = 0; start < 2; ++start) {
-    ASSERT_EQ(Start(), ConnectionStatus::Connected);
-    ASSERT_TRUE(StepUntil([] { return !OwedMatchClaims::Next(); }));
-    EXPECT_EQ(ServerGems(), 15);
-    EXPECT_EQ(ServerPoints(), 35);
+    StartServer(address);
+    for (int start = 0; start < 2; ++start) {
+      if (inSession && start == 0) {
+        player->ConnectionLost();
+        player->TryConnect();
+        ASSERT_TRUE(StepUntil([&] { return player->status == ConnectionStatus::Connected; }));
+      } else {
+        ASSERT_EQ(Start(), ConnectionStatus::Connected);
+      }
+      ASSERT_TRUE(StepUntil([] { return !OwedMatchClaims::Next(); }));
+      EXPECT_EQ(ServerGems(), 15);
+      EXPECT_EQ(ServerPoints(), 35);
+    }
   }
 }
 

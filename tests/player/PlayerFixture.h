@@ -4,6 +4,7 @@
 // the game on the same data folder; the log's warnings and errors are kept for checks.
 #pragma once
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,6 +51,7 @@ class PlayerFixture : public ::testing::Test {
     settings.ratePerTicket = settings.ratePerAddress = 0;
     // Tests of the budgets turn them on; the rest report as fast as a test runs.
     settings.starsPerHour = settings.gemsPerHour = settings.playSpeed = 0;
+    settings.owedPointsUntil = std::numeric_limits<std::int64_t>::max();
     return settings;
   }();
   engine::Text* starText = nullptr;

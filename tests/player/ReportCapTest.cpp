@@ -107,5 +107,15 @@ TEST_F(ReportCapTest, StarsOverTheBudgetStayOwedAndArePaidLater) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// Points a save still owes once the server stopped taking them are dropped, not sent for ever.
+TEST_F(ReportCapTest, OwedPointsRefusedAfterTheTransitionAreDropped) {
+  serverSettings.owedPointsUntil = 0;
+  StartServer();
+  ASSERT_EQ(Start(), ConnectionStatus::Connected);
+  player->AddMultiplayerPoints(7, {});
+  ASSERT_TRUE(StepUntil([] { return UnreportedGains::Points().Unreported() == 0; }));
+  EXPECT_FALSE(UnreportedGains::Points().Next(1000).has_value());
+}
+
 }  // namespace
 }  // namespace SnapOpen::testing

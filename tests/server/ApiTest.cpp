@@ -1,6 +1,7 @@
 // The backend's routes against the real server in-process, over SQLite.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -23,6 +24,11 @@ class ApiTest : public ::testing::Test {
                         const std::vector<std::pair<std::string, std::string>>& headers = {}) {
     return p.client.Post("/api/v1/functions/" + name, args, headers);
   }
+  // Points a save owed, each report under a key of its own.
+  TestResponse OwedPoints(TestPlayer& p, const json& args) {
+    return Function(p, "UpdateStatistic", args, {{"Idempotency-Key", "owed-" + std::to_string(++owedKeys_)}});
+  }
+  int owedKeys_ = 0;
 };
 
 TEST_F(ApiTest, LoginCreatesTheAccountOnceAndIssuesANewTicketEachTime) {
@@ -223,8 +229,8 @@ TEST_F(ApiTest, TheCatalogueTellsTheMostOneCallMayAddAsConfigured) {
   EXPECT_EQ(Function(p, "UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 3}}).status, 200);
   EXPECT_EQ(Function(p, "UpdateUserCurrency", {{"rewardType", "SR"}, {"rewardAmount", 4}}).status, 400);
   EXPECT_EQ(Function(p, "UpdateUserCurrency", {{"rewardType", "GM"}, {"rewardAmount", 3}}).status, 400);
-  EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 4}}).status, 200);
-  EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 5}}).status, 400);
+  EXPECT_EQ(OwedPoints(p, {{"position", 4}}).status, 200);
+  EXPECT_EQ(OwedPoints(p, {{"position", 5}}).status, 400);
 }
 
 TEST_F(ApiTest, GrantHatsIsNoPlayersCall) {
@@ -271,10 +277,10 @@ TEST_F(ApiTest, CurrencyAndStatisticUpdatesAreCappedPerCall) {
   ASSERT_EQ(added.status, 200);
   EXPECT_EQ(added.Json()["result"],
             (json{{"currency", "SR"}, {"balance", 40}, {"paid", 40}, {"deferred", 0}, {"retryAfterSeconds", 0}}));
-  EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 40}}).Json()["result"]["value"], 40);
-  EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 10}}).Json()["result"]["value"], 50);
+  EXPECT_EQ(OwedPoints(p, {{"position", 40}}).Json()["result"]["value"], 40);
+  EXPECT_EQ(OwedPoints(p, {{"position", 10}}).Json()["result"]["value"], 50);
   // No points is a placing like any other: accepted, nothing added, the total answered.
-  const auto none = Function(p, "UpdateStatistic", {{"position", 0}});
+  const auto none = OwedPoints(p, {{"position", 0}});
   EXPECT_EQ(none.status, 200);
   EXPECT_EQ(none.Json()["result"], (json{{"name", "MultiplayerPoints"}, {"value", 50}}));
 
@@ -285,7 +291,7 @@ TEST_F(ApiTest, CurrencyAndStatisticUpdatesAreCappedPerCall) {
                            json{{"rewardType", "XX"}, {"rewardAmount", 5}}, json{{"rewardAmount", 5}}})
     EXPECT_EQ(Function(p, "UpdateUserCurrency", args).status, 400) << args.dump();
   for (const json& args : {json{{"position", -1}}, json{{"position", 1001}}, json{{"position", "4"}}, json::object()})
-    EXPECT_EQ(Function(p, "UpdateStatistic", args).status, 400) << args.dump();
+    EXPECT_EQ(OwedPoints(p, args).status, 400) << args.dump();
   EXPECT_EQ(Function(p, "NoSuchFunction", json::object()).status, 404);
   EXPECT_EQ(Stars(p), 40);
   EXPECT_EQ(p.client.Get("/api/v1/statistics?names=MultiplayerPoints").Json(),
@@ -297,7 +303,7 @@ TEST_F(ApiTest, LeaderboardsRankPlayersAndCentreOnTheCaller) {
   for (int i = 0; i < 12; ++i) {
     players.push_back(server_.Login("d" + std::to_string(i)));
     players.back().client.Send("PUT", "/api/v1/profile/display-name", json{{"displayName", "P" + std::to_string(i)}}.dump());
-    ASSERT_EQ(Function(players.back(), "UpdateStatistic", {{"position", 10 * (i + 1)}}).status, 200);
+    ASSERT_EQ(OwedPoints(players.back(), {{"position", 10 * (i + 1)}}).status, 200);
   }
   auto& me = players[0];  // lowest score: position 11
   auto top = me.client.Get("/api/v1/leaderboards/MultiplayerPoints?start=0&max=10").Json();
@@ -490,13 +496,57 @@ TEST_F(ApiTest, ProbesReportHealthReadinessAndMetrics) {
   EXPECT_EQ(metrics.body.find(p.ticket), std::string::npos);
 }
 
+// Points saves owed from before the server paid matches: once per key, for good, and only
+// until the transition's end; a key honoured before it still answers after it.
+TEST_F(ApiTest, OwedPointsAreTakenOncePerKeyAndOnlyWithOne) {
+  auto p = server_.Login("d");
+  const std::vector<std::pair<std::string, std::string>> key = {{"Idempotency-Key", "save-1"}};
+  const auto missing = Function(p, "UpdateStatistic", {{"position", 5}});
+  EXPECT_EQ(missing.status, 400);
+  EXPECT_EQ(missing.ErrorCode(), "idempotency_key_required");
+  EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 5}}, key).Json()["result"]["value"], 5);
+  EXPECT_EQ(Function(p, "UpdateStatistic", {{"position", 5}}, key).Json()["result"]["value"], 5);
+  // The stored answers go after a day; the key stays honoured.
+  server_.GetStore().Write([](StoreTransaction& tx) { tx.DeleteAnswersOlderThan(std::numeric_limits<std::int64_t>::max()); });
+  const auto swept = Function(p, "UpdateStatistic", {{"position", 5}}, key);
+  EXPECT_EQ(swept.status, 200) << swept.body;
+  EXPECT_EQ(swept.Json()["result"]["value"], 5);
+}
+
+TEST(OwedPointsEndTest, AfterTheEndANewKeyIsRefusedAndAnHonouredOneAnswers) {
+  ApiSettings settings = TestServer::NoLimits();
+  settings.owedPointsUntil = 0;
+  TestServer server("sqlite", settings);
+  auto p = server.Login("d");
+  server.GetStore().Write([&](StoreTransaction& tx) {
+    tx.AddOwedPoints(p.playerId, "save-1", 7, 0);
+    tx.AddToStatistic(p.playerId, "MultiplayerPoints", 7, 1000, 0);
+  });
+  auto claim = [&](const std::string& key, int points) {
+    return p.client.Post("/api/v1/functions/UpdateStatistic", {{"position", points}}, {{"Idempotency-Key", key}});
+  };
+  for (int points : {0, 5}) {
+    const auto refused = claim("save-2", points);
+    EXPECT_EQ(refused.status, 410) << points;
+    EXPECT_EQ(refused.ErrorCode(), "owed_points_closed");
+  }
+  EXPECT_EQ(claim("save-1", 7).Json()["result"]["value"], 7);
+  // The refused key was not kept: it is refused again, not answered from a store.
+  EXPECT_EQ(claim("save-2", 5).status, 410);
+  EXPECT_EQ(p.client.Get("/api/v1/statistics?names=MultiplayerPoints").Json()[0]["value"], 7);
+}
+
 // Every player's client reads the board in 32-bit integers: no total may pass that.
 TEST(ApiLimitTest, PointsStopAtTheLimitEveryClientCanRead) {
   ApiSettings settings = TestServer::NoLimits();
   settings.maxStatistic = 100;
   TestServer server("sqlite", settings);
   auto p = server.Login("d");
-  auto add = [&](int points) { return p.client.Post("/api/v1/functions/UpdateStatistic", {{"position", points}}); };
+  int keys = 0;
+  auto add = [&](int points) {
+    return p.client.Post("/api/v1/functions/UpdateStatistic", {{"position", points}},
+                         {{"Idempotency-Key", "owed-" + std::to_string(++keys)}});
+  };
   EXPECT_EQ(add(60).Json()["result"]["value"], 60);
   const auto refused = add(41);
   EXPECT_EQ(refused.status, 422);

@@ -30,8 +30,11 @@ class BackendError {
   const std::string& message() const { return message_; }
   // The HTTP status of a server error; 0 when there was no answer.
   int httpStatus() const { return httpStatus_; }
-  // The backend refused the request itself (400 or 422): sending it again cannot pass.
-  bool refusedForGood() const { return kind_ == Kind::Server && (httpStatus_ == 400 || httpStatus_ == 422); }
+  // The backend refused the request itself (400 or 422), or no longer takes it at all (410):
+  // sending it again cannot pass.
+  bool refusedForGood() const {
+    return kind_ == Kind::Server && (httpStatus_ == 400 || httpStatus_ == 410 || httpStatus_ == 422);
+  }
 
   // "POST /api/v1/purchase failed: <message> [insufficient_funds, HTTP 422]"
   std::string Report() const;

@@ -366,18 +366,6 @@ void RoomClient::ForgetHeldRoom() {
   if (!inRoom()) local_.actorNumber = 0;
 }
 
-void RoomClient::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
-  if (RefusedUnlessConnected("joinOrCreate")) return;
-  Ask({{"op", "joinOrCreate"},
-        {"id", nextId_++},
-        {"room", name},
-        {"visible", options.isVisible},
-        {"open", options.isOpen},
-        {"maxPlayers", options.maxPlayers},
-        {"props", options.customRoomProperties},
-        {"player", PlayerBlock()}});
-}
-
 void RoomClient::SetNickName(const std::string& name) {
   local_.nickName = name;
   if (state_ != State::Disconnected && state_ != State::Connecting) Send({{"op", "setPlayer"}, {"name", name}});
@@ -408,8 +396,16 @@ void RoomClient::Ask(Json request) {
 }
 
 void RoomClient::CreateRoom(const std::string& name, const RoomOptions& options) {
-  if (RefusedUnlessConnected("create")) return;
-  Ask({{"op", "create"},
+  OpenRoom("create", name, options);
+}
+
+void RoomClient::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+  OpenRoom("joinOrCreate", name, options);
+}
+
+void RoomClient::OpenRoom(const char* op, const std::string& name, const RoomOptions& options) {
+  if (RefusedUnlessConnected(op)) return;
+  Ask({{"op", op},
        {"id", nextId_++},
        {"room", name},
        {"visible", options.isVisible},

@@ -1,5 +1,6 @@
 #include "server/support/TestServer.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "api/JsonLog.h"
@@ -11,6 +12,7 @@ ApiSettings TestServer::NoLimits() {
   settings.ratePerAddress = 0;
   settings.ratePerTicket = 0;
   settings.starsPerHour = settings.gemsPerHour = settings.playSpeed = 0;
+  settings.owedPointsUntil = std::numeric_limits<std::int64_t>::max();
   return settings;
 }
 
