@@ -143,7 +143,10 @@ export async function tapToStart(page, timeout = 30000) {
   while (Date.now() < until) {
     const state = await waitFor(page, '(s) => s.playing || s.lockShown', 'a lock on screen', timeout);
     if (state.playing) return;
-    await page.mouse.click(box[0] / 2, box[1] * 0.55);
+    // A prize that came up between levels is taken out of the way first.
+    const prize = state.buttons['Reward Close Button'];
+    const [x, y] = prize ?? (state.lockOnTop ? state.lockAt : [box[0] / 2, box[1] * 0.55]);
+    await page.mouse.click(x, y);
     try {
       await waitFor(page, '(s) => s.playing', 'the dial running', 1500);
       return;
@@ -151,7 +154,8 @@ export async function tapToStart(page, timeout = 30000) {
       // not yet ready for a tap
     }
   }
-  throw new Error(`the lock never started\n${page.log.slice(-20).join('\n')}`);
+  const state = await page.evaluate(() => JSON.stringify(Module.gameState));
+  throw new Error(`the lock never started; last state ${state}\n${page.log.slice(-20).join('\n')}`);
 }
 
 // A new player's way into Classic: the tutorial won, the first day's calendar stars taken.
