@@ -46,7 +46,10 @@ void PageProbe::Update(float) {
   for (const std::string& name : this->buttons) {
     engine::Node* button = engine.scenes().FindNode(name);
     if (!button || !button->activeInHierarchy() || !input) continue;
-    const auto point = input->ScreenPointOf(engine, *button);
+    auto point = input->ScreenPointOf(engine, *button);
+    // A panel slid out of the window keeps its buttons active; no click reaches them there.
+    const glm::vec2 screen = input->screenSize();
+    if (point && (point->x < 0.f || point->y < 0.f || point->x >= screen.x || point->y >= screen.y)) point.reset();
     const engine::Graphic* hit = point ? input->Raycast(engine, *point) : nullptr;
     // Only where a click would land on it: on top, not under a panel.
     if (hit && (&hit->node() == button || hit->node().IsChildOf(*button))) buttons[name] = {point->x, point->y};
