@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <spdlog/sinks/null_sink.h>
-#include <spdlog/spdlog.h>
 #include <thread>
 
-#include "app/ServerApp.h"
+#include "BenchBackend.h"
 #include "multiplayer/CutProxy.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "platform/backend/BackendClient.h"
@@ -31,26 +29,16 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kOutage = std::chrono::seconds(2);
 
 struct Stack {
-  fs::path folder = fs::temp_directory_path() / ("snapopen-bench-" + engine::BackendClient::NewIdempotencyKey());
-  server::ServerApp app;
-  std::uint16_t port = 0;
+  bench::BenchBackend server;
   std::unique_ptr<testing::CutProxy> proxy;
   engine::Engine engine;
   MultiplayerManager* manager = nullptr;
 
   Stack() {
-    spdlog::set_default_logger(
-        std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_mt>()));
-    fs::create_directories(folder);
-    server::ServerConfig config;
-    config.listen = "127.0.0.1:0";
-    config.db = "sqlite:" + (folder / "store.db").string();
-    config.api.ratePerTicket = config.api.ratePerAddress = 0;
-    port = app.Start(config);
-    proxy = std::make_unique<testing::CutProxy>(port);
-    engine.AddService<engine::Prefs>(folder / "prefs.json");
+    proxy = std::make_unique<testing::CutProxy>(server.port);
+    engine.AddService<engine::Prefs>(server.folder / "prefs.json");
     engine::BackendSettings backend;
-    backend.url = "http://127.0.0.1:" + std::to_string(port);
+    backend.url = server.url();
     auto& client = engine.AddService<engine::BackendClient>(backend);
     auto& rooms = engine.AddService<engine::RoomClient>(
         engine::RoomClientSettings::ForBackend("http://127.0.0.1:" + std::to_string(proxy->port())));
@@ -67,11 +55,7 @@ struct Stack {
     manager->JoinRoom();
     Until([&] { return rooms.inRoom(); });
   }
-  ~Stack() {
-    proxy.reset();
-    app.Stop();
-    fs::remove_all(folder);
-  }
+  ~Stack() { proxy.reset(); }
   engine::RoomClient& Rooms() { return engine.Service<engine::RoomClient>(); }
   // Frames at 60 a second, in real time.
   void Frame() {

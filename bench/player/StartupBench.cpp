@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <spdlog/sinks/null_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "app/AssetsDir.h"
-#include "app/ServerApp.h"
+#include "BenchBackend.h"
 #include "hats/HatDatabase.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
@@ -24,26 +22,7 @@ namespace {
 using namespace SnapOpen;
 namespace fs = std::filesystem;
 
-struct Backend {
-  fs::path folder = fs::temp_directory_path() / ("snapopen-bench-" + engine::BackendClient::NewIdempotencyKey());
-  server::ServerApp app;
-  std::uint16_t port = 0;
-
-  Backend() {
-    spdlog::set_default_logger(
-        std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_mt>()));
-    fs::create_directories(folder);
-    server::ServerConfig config;
-    config.listen = "127.0.0.1:0";
-    config.db = "sqlite:" + (folder / "store.db").string();
-    config.api.ratePerTicket = config.api.ratePerAddress = 0;
-    port = app.Start(config);
-  }
-  ~Backend() {
-    app.Stop();
-    fs::remove_all(folder);
-  }
-};
+using Backend = bench::BenchBackend;
 
 // One start of the game on `dataDir`; returns the seconds from Initialize to Connected.
 double StartOnce(const Backend& backend, const fs::path& dataDir, const std::shared_ptr<HatDatabase>& hats) {
@@ -51,7 +30,7 @@ double StartOnce(const Backend& backend, const fs::path& dataDir, const std::sha
   engine::Engine engine;
   engine.AddService<engine::Prefs>(dataDir / "prefs.json");
   engine::BackendSettings settings;
-  settings.url = "http://127.0.0.1:" + std::to_string(backend.port);
+  settings.url = backend.url();
   engine.AddService<engine::BackendClient>(settings);
   PlayerManager* player = nullptr;
   engine.scenes().Register(0, "Menu", [&](engine::Scene& scene) {
